@@ -1,0 +1,10 @@
+#include "console.h"
+#include "driver.h"
+
+int main()
+{
+    openConsole();
+    startAllRingDown(7);
+    waitForKey();
+    return 0;
+}

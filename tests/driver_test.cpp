@@ -1,0 +1,123 @@
+// The drivers: refusal, resets, and the console calls that pace every frame.
+#include <gtest/gtest.h>
+
+#include "board.h"
+#include "driver.h"
+#include "frames.h"
+
+namespace {
+
+void setBoard(int32_t steps, int32_t items, int32_t flag)
+{
+    stepCounter = steps;
+    totalItems = items;
+    for (int32_t &slot : flagArray) {
+        slot = flag;
+    }
+    flagArray[3] = 1 - flag;
+}
+
+void expectBoard(int32_t steps, int32_t items, int32_t flag)
+{
+    EXPECT_EQ(stepCounter, steps);
+    EXPECT_EQ(totalItems, items);
+    for (int slot = 0; slot < maxItems; ++slot) {
+        EXPECT_EQ(flagArray[slot], slot == 3 ? 1 - flag : flag) << "slot " << slot;
+    }
+}
+
+TEST(Drivers, refuseThirteenRingsAndLeaveTheBoardAlone)
+{
+    for (const bool down : {true, false}) {
+        for (const int rings : {13, 14, 1000}) {
+            SCOPED_TRACE(rings);
+            setBoard(7, 4, 1);
+            const std::string output = captureOutput([&] { down ? startAllRingDown(rings) : startAllRingUp(rings); });
+            EXPECT_EQ(output, "Too many items\n");
+            EXPECT_TRUE(consoleLog().empty()) << "the refusal cleared or held";
+            expectBoard(7, 4, 1);
+        }
+    }
+}
+
+TEST(Drivers, noRingsShowNothingButResetTheBoard)
+{
+    for (const int rings : {0, -1, -12}) {
+        SCOPED_TRACE(rings);
+        setBoard(9, 4, 0);
+        EXPECT_EQ(captureOutput([&] { startAllRingDown(rings); }), "");
+        EXPECT_TRUE(consoleLog().empty());
+        EXPECT_EQ(stepCounter, 0);
+        EXPECT_EQ(totalItems, rings);
+        for (int slot = 0; slot < maxItems; ++slot) {
+            EXPECT_EQ(flagArray[slot], 1) << slot;
+        }
+        setBoard(9, 4, 1);
+        EXPECT_EQ(captureOutput([&] { startAllRingUp(rings); }), "");
+        EXPECT_EQ(stepCounter, 0);
+        for (int slot = 0; slot < maxItems; ++slot) {
+            EXPECT_EQ(flagArray[slot], 0) << slot;
+        }
+    }
+}
+
+TEST(Drivers, twelveRingsAreAcceptedWithTwelveWideRows)
+{
+    const CapturedRun run = captureRun([] { startAllRingDown(12); });
+    ASSERT_EQ(run.frames.size(), 2730u);
+    for (const std::string &frame : run.frames) {
+        const size_t top = frame.find("\n\n") + 2;
+        const size_t bottom = frame.find('\n', top) + 1;
+        ASSERT_EQ(frame.find('\n', top) - top, 12u) << frame;
+        ASSERT_EQ(frame.find('\n', bottom) - bottom, 12u) << frame;
+    }
+}
+
+TEST(Drivers, twoRunsInARowBothNumberFromOne)
+{
+    const CapturedRun run = captureRun([] {
+        startAllRingDown(3);
+        startAllRingUp(2);
+    });
+    ASSERT_EQ(run.frames.size(), 7u);
+    EXPECT_EQ(run.frames[0].substr(0, 4), "001 ");
+    EXPECT_EQ(run.frames[4].substr(0, 4), "005 ");
+    EXPECT_EQ(run.frames[5],
+              "001 ------- 1 Up   -------\n"
+              "\n"
+              "O \n"
+              "^O\n"
+              "\n");
+}
+
+TEST(Drivers, putAllOnThreeRingsShowsFiveFrames)
+{
+    const CapturedRun run = captureRun([] { startAllRingUp(3); });
+    EXPECT_EQ(run.moves, movesOf("1U 2U 1D 3U 1U"));
+    EXPECT_EQ(run.frames[4],
+              "005 ------- 1 Up   -------\n"
+              "\n"
+              "OOO\n"
+              "^  \n"
+              "\n");
+}
+
+// Each frame: a clear on an empty screen, then the whole frame, then its hold.
+TEST(Drivers, everyFrameIsClearedThenHeldOnce)
+{
+    const CapturedRun run = captureRun([] { startAllRingDown(7); });
+    const std::vector<ConsoleEvent> &log = consoleLog();
+    ASSERT_EQ(log.size(), 2 * 85u);
+    long frameStart = 0;
+    for (size_t i = 0; i < log.size(); i += 2) {
+        SCOPED_TRACE("frame " + std::to_string(i / 2 + 1));
+        EXPECT_EQ(log[i].call, ConsoleCall::clear);
+        EXPECT_EQ(log[i].outputSize, frameStart) << "bytes written before the clear";
+        EXPECT_EQ(log[i + 1].call, ConsoleCall::hold);
+        frameStart += static_cast<long>(run.frames[i / 2].size());
+        EXPECT_EQ(log[i + 1].outputSize, frameStart) << "frame not complete at its hold";
+    }
+    EXPECT_EQ(frameStart, static_cast<long>(run.output.size()));
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "fake_console.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "console.h"
+
+namespace {
+
+FILE *captureFile;
+int savedStdout = -1;
+
+long outputSoFar()
+{
+    fflush(stdout);
+    struct stat info = {};
+    if (captureFile == nullptr || fstat(fileno(captureFile), &info) != 0) {
+        return -1;
+    }
+    return static_cast<long>(info.st_size);
+}
+
+void record(ConsoleCall call)
+{
+    consoleLog().push_back({call, outputSoFar()});
+}
+
+}  // namespace
+
+std::vector<ConsoleEvent> &consoleLog()
+{
+    static std::vector<ConsoleEvent> log;
+    return log;
+}
+
+void beginCapture()
+{
+    fflush(stdout);
+    captureFile = tmpfile();
+    savedStdout = dup(STDOUT_FILENO);
+    if (captureFile == nullptr || savedStdout < 0 || dup2(fileno(captureFile), STDOUT_FILENO) < 0) {
+        throw std::runtime_error("cannot capture standard output");
+    }
+    consoleLog().clear();
+}
+
+std::string endCapture()
+{
+    fflush(stdout);
+    dup2(savedStdout, STDOUT_FILENO);
+    close(savedStdout);
+    std::string output;
+    rewind(captureFile);
+    char chunk[4096];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, captureFile)) > 0) {
+        output.append(chunk, got);
+    }
+    fclose(captureFile);
+    captureFile = nullptr;
+    return output;
+}
+
+void openConsole()
+{
+    record(ConsoleCall::open);
+}
+
+void clearScreen()
+{
+    record(ConsoleCall::clear);
+}
+
+void holdFrame()
+{
+    record(ConsoleCall::hold);
+}
+
+void waitForKey()
+{
+    record(ConsoleCall::waitKey);
+}

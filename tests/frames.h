@@ -1,0 +1,38 @@
+// Helpers that take a captured run apart into its frames and moves.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fake_console.h"
+
+struct Move {
+    int ring;
+    int direction;  // 0 down, 1 up
+    bool operator==(const Move &other) const { return ring == other.ring && direction == other.direction; }
+};
+
+struct CapturedRun {
+    std::string output;
+    std::vector<std::string> frames;  // the bytes between one clear and the next
+    std::vector<Move> moves;          // read back from the frames' headers
+};
+
+// Runs body under capture and cuts the output at every clear.
+template <typename Body>
+CapturedRun captureRun(Body body);
+
+CapturedRun splitRun(std::string output);
+
+template <typename Body>
+CapturedRun captureRun(Body body)
+{
+    return splitRun(captureOutput(body));
+}
+
+// Moves in the puzzle's own notation, e.g. {{1, 0}, {3, 0}} from "1D 3D".
+std::vector<Move> movesOf(const std::string &notation);
+
+// The frame drawn for a move on a board of `rings` rings; `on` is the
+// position after the move, ring 1 first.
+std::string expectedFrame(int step, const Move &move, const std::vector<int> &on);
