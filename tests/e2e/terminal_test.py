@@ -1,0 +1,448 @@
+#!/usr/bin/env python3
+"""The real binary in a pseudo-terminal, the way a person meets it.
+
+Usage: terminal_test.py BINARY CASE   (or --list for the case names)
+
+Each case starts the program on a fresh pseudo-terminal of which it is the
+controlling process, types at it, signals it, and checks what reached the
+screen, how the program ended and that the terminal's settings are exactly
+what they were before it started.
+"""
+import fcntl
+import os
+import re
+import resource
+import select
+import signal
+import sys
+import termios
+import time
+
+CLEAR = b"\x1b[H\x1b[2J"
+HIDE_CURSOR = b"\x1b[?25l"
+SHOW_CURSOR = b"\x1b[?25h"
+PROMPT = b"Press any key to continue . . . "
+FRAMES = 85
+RUN_SECONDS = 42.5
+HANDED_DOWN = (signal.SIGINT, signal.SIGQUIT, signal.SIGTERM, signal.SIGHUP, signal.SIGPIPE,
+               signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU, signal.SIGCONT, signal.SIGCHLD)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def take_off_frames(rings=7):
+    """The frames of the take-all-off run, worked out from the reflected Gray
+    code rather than the recursion: the puzzle's positions, ring 1 as the
+    lowest bit, are the Gray codes of the numbers from the all-on position's
+    index down to 0, and each step between two of them is one move."""
+    def gray(i):
+        return i ^ (i >> 1)
+
+    index = 0
+    while gray(index) != (1 << rings) - 1:
+        index += 1
+    frames = []
+    for step, i in enumerate(range(index, 0, -1), start=1):
+        before, after = gray(i), gray(i - 1)
+        col = (before ^ after).bit_length() - 1
+        up = (after >> col) & 1
+        on = [(after >> c) & 1 for c in range(rings)]
+        top = "".join("O" if on[c] else "v" if c == col else " " for c in range(rings))
+        bottom = "".join(" " if on[c] else "O" for c in range(rings))
+        if up:
+            bottom = bottom[:col] + "^" + bottom[col + 1:]
+        header = "%03d ------- %d %s -------" % (step, col + 1, "Up  " if up else "Down")
+        frames.append(("%s\n\n%s\n%s\n\n" % (header, top, bottom)).encode())
+    return frames
+
+
+EXPECTED = take_off_frames()
+
+
+class Terminal:
+    """A program on a new pseudo-terminal; the test holds the master side."""
+
+    def __init__(self, argv, ignore=(), env=None):
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, b"\x18\x00\x50\x00\x00\x00\x00\x00")
+        self.before = termios.tcgetattr(self.slave)
+        self.chunks = []
+        self.status = None
+        self.ended_at = None
+        self.pid = os.fork()
+        if self.pid == 0:
+            self._child(argv, ignore, env)
+        self.started = time.monotonic()
+
+    def _child(self, argv, ignore, env):
+        try:
+            os.setsid()
+            fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
+            for fd in (0, 1, 2):
+                os.dup2(self.slave, fd)
+            os.closerange(3, 256)
+            # Whatever the test runner ignores or blocks is not handed down.
+            for number in HANDED_DOWN:
+                signal.signal(number, signal.SIG_DFL)
+            for number in ignore:
+                signal.signal(number, signal.SIG_IGN)
+            signal.pthread_sigmask(signal.SIG_SETMASK, [])
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            os.execve(argv[0], argv, env if env is not None else os.environ)
+        finally:
+            os._exit(127)
+
+    @property
+    def output(self):
+        return b"".join(data for _, data in self.chunks)
+
+    def settings(self):
+        return termios.tcgetattr(self.slave)
+
+    def pump(self, seconds):
+        """Reads what the program writes for up to `seconds`."""
+        deadline = time.monotonic() + seconds
+        while True:
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([self.master], [], [], max(left, 0))
+            if ready:
+                self.chunks.append((time.monotonic(), os.read(self.master, 65536)))
+            if left <= 0:
+                return
+            self.poll()
+
+    def poll(self):
+        if self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(status)
+                self.ended_at = time.monotonic()
+        return self.status
+
+    def expect(self, pattern, seconds, start=0):
+        """Waits until `pattern` has been written; returns where it ends."""
+        deadline = time.monotonic() + seconds
+        while True:
+            found = self.output.find(pattern, start)
+            if found >= 0:
+                return found + len(pattern)
+            check(time.monotonic() < deadline,
+                  "no %r within %.1f s; last output %r" % (pattern, seconds, self.output[-200:]))
+            self.pump(0.05)
+
+    def expect_frames(self, count, seconds):
+        """Waits until `count` frames have been cleared onto the screen."""
+        deadline = time.monotonic() + seconds
+        while self.output.count(CLEAR) < count:
+            check(time.monotonic() < deadline, "%d frames did not arrive in %.1f s" % (count, seconds))
+            self.pump(0.05)
+        self.pump(0.05)
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def wait(self, seconds):
+        """Waits for the program to end; returns its status, -N for signal N."""
+        deadline = time.monotonic() + seconds
+        while self.poll() is None:
+            check(time.monotonic() < deadline, "still running %.1f s later" % seconds)
+            self.pump(0.02)
+        self.pump(0.05)
+        return self.status
+
+    def arrival(self, offset):
+        """When the byte at `offset` reached the screen."""
+        seen = 0
+        for moment, data in self.chunks:
+            seen += len(data)
+            if seen > offset:
+                return moment
+        raise Failure("offset %d never written" % offset)
+
+    def close(self):
+        if self.poll() is None:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        os.close(self.master)
+        os.close(self.slave)
+
+
+def screen_text(raw):
+    """What the program wrote, with the terminal's CR before LF taken out."""
+    return raw.replace(b"\r\n", b"\n")
+
+
+def frames_of(raw):
+    """The frames between the clears; what preceded the first clear comes first."""
+    return screen_text(raw).split(CLEAR)
+
+
+def expect_restored(term):
+    check(term.settings() == term.before, "terminal settings changed: %r -> %r" % (term.before, term.settings()))
+    out = term.output
+    check(out.rfind(SHOW_CURSOR) >= out.rfind(HIDE_CURSOR), "cursor left hidden")
+
+
+def expect_whole_run(term, prompt_end):
+    """All 85 frames, byte for byte, each on a freshly cleared screen."""
+    run = term.output[:prompt_end - len(PROMPT)]
+    parts = frames_of(run)
+    check(parts[0] == HIDE_CURSOR, "before the first clear: %r" % parts[0])
+    frames = parts[1:]
+    check(len(frames) == FRAMES, "%d frames" % len(frames))
+    check(frames[-1].endswith(SHOW_CURSOR), "no cursor shown after the last frame")
+    frames[-1] = frames[-1][:-len(SHOW_CURSOR)]
+    for number, (seen, wanted) in enumerate(zip(frames, EXPECTED), start=1):
+        check(seen == wanted, "frame %d: %r, wanted %r" % (number, seen, wanted))
+
+
+def expect_paced(term, raw_marker, frames):
+    """Frames arrive half a second apart, not all at the end."""
+    out = term.output
+    offsets = [m.start() for m in re.finditer(re.escape(raw_marker), out)][:frames]
+    check(len(offsets) == frames, "only %d frames seen" % len(offsets))
+    times = [term.arrival(offset) for offset in offsets]
+    gaps = [b - a for a, b in zip(times, times[1:])]
+    check(min(gaps) >= 0.45, "frames %.3f s apart" % min(gaps))
+    return times
+
+
+def program(binary, redirections=""):
+    """A shell line that replaces the shell by the program, redirected."""
+    return ["/bin/sh", "-c", "exec \"$0\" %s" % redirections, binary]
+
+
+def expect_killed_by(term, number, seconds=0.3):
+    status = term.wait(seconds)
+    check(status == -number, "ended with %r, wanted signal %d" % (status, number))
+    expect_restored(term)
+
+
+# The cases --------------------------------------------------------------------
+
+
+def case_whole_run(binary):
+    """85 exact frames at half-second pace, one key ends it, nothing echoed."""
+    term = Terminal([binary])
+    try:
+        prompt_end = term.expect(PROMPT, RUN_SECONDS + 15)
+        expect_whole_run(term, prompt_end)
+        times = expect_paced(term, CLEAR, FRAMES)
+        check(41.5 < times[-1] - times[0] < 43.5, "run took %.2f s" % (times[-1] - times[0]))
+        check(not (term.settings()[3] & termios.ECHO), "echo is on during the wait")
+        term.pump(0.3)
+        check(term.poll() is None, "ended before a key was pressed")
+        term.send(b"x")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        rest = screen_text(term.output[prompt_end:])
+        check(rest == b"\n", "after the prompt: %r" % rest)
+        expect_restored(term)
+    finally:
+        term.close()
+
+
+def case_stray_keys(binary):
+    """Keys typed during the run are not echoed and do not end the wait."""
+    term = Terminal([binary])
+    try:
+        for frames in (3, 20, 84):
+            term.expect_frames(frames, RUN_SECONDS + 10)
+            term.send(b"abc\n\x1b[A ")
+        prompt_end = term.expect(PROMPT, 15)
+        expect_whole_run(term, prompt_end)
+        term.pump(0.5)
+        check(term.poll() is None, "a key typed during the run ended the wait")
+        term.send(b"\x1b[B")  # an arrow key: three bytes, one key
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        check(screen_text(term.output[prompt_end:]) == b"\n", "echoed: %r" % term.output[prompt_end:])
+        expect_restored(term)
+        os.set_blocking(term.slave, False)
+        try:
+            left = os.read(term.slave, 100)
+        except BlockingIOError:
+            left = b""
+        check(left == b"", "left for the shell: %r" % left)
+    finally:
+        term.close()
+
+
+def case_interrupt_during_frames(binary):
+    """Ctrl-C in the middle of a hold ends the run at once, as SIGINT."""
+    term = Terminal([binary])
+    try:
+        term.expect_frames(3, 10)
+        check(not (term.settings()[3] & termios.ECHO), "echo is on during the run")
+        term.send(b"\x03")
+        expect_killed_by(term, signal.SIGINT)
+    finally:
+        term.close()
+
+
+def case_signals_during_frames(binary):
+    """SIGTERM, SIGHUP and Ctrl-\\ (SIGQUIT) each restore and end the run."""
+    for number, key in ((signal.SIGTERM, None), (signal.SIGHUP, None), (signal.SIGQUIT, b"\x1c")):
+        term = Terminal([binary])
+        try:
+            term.expect_frames(2, 10)
+            if key:
+                term.send(key)
+            else:
+                os.kill(term.pid, number)
+            expect_killed_by(term, number)
+        finally:
+            term.close()
+
+
+def case_interrupt_at_wait(binary):
+    """Ctrl-C at the final wait leaves the terminal as it was."""
+    term = Terminal([binary])
+    try:
+        term.expect(PROMPT, RUN_SECONDS + 15)
+        term.send(b"\x03")
+        status = term.wait(1)
+        check(status in (0, -signal.SIGINT), "ended with %r" % status)
+        expect_restored(term)
+    finally:
+        term.close()
+
+
+def case_ignored_interrupt_stays_ignored(binary):
+    """Started with SIGINT ignored (nohup, a background job), Ctrl-C does nothing."""
+    term = Terminal([binary], ignore=(signal.SIGINT,))
+    try:
+        term.expect_frames(2, 10)
+        term.send(b"\x03")
+        term.pump(0.8)
+        check(term.poll() is None, "ended by an ignored SIGINT")
+        os.kill(term.pid, signal.SIGTERM)
+        expect_killed_by(term, signal.SIGTERM)
+    finally:
+        term.close()
+
+
+def case_suspend_and_resume(binary):
+    """Ctrl-Z under a job-control shell restores; fg takes the terminal again."""
+    shell = ["/bin/bash", "--norc", "--noprofile", "--noediting", "-i"]
+    env = dict(os.environ, PS1="$ ", TERM="xterm")
+    term = Terminal(shell, env=env)
+    try:
+        mark = term.expect(b"$ ", 10)
+        idle = term.settings()
+        term.send(b"'%s'\n" % binary.encode())
+        term.expect_frames(2, 10)
+        check(term.settings() != idle, "terminal not taken during the run")
+        term.send(b"\x1a")
+        mark = term.expect(b"$ ", 5, term.output.rfind(CLEAR))
+        stopped_at = term.output.rfind(CLEAR)
+        check(term.settings() == idle, "settings not restored on stop")
+        check(term.output.rfind(SHOW_CURSOR) > term.output.rfind(HIDE_CURSOR), "cursor hidden while stopped")
+        term.pump(1.2)
+        check(term.output.rfind(CLEAR) == stopped_at, "frames went on while stopped")
+        term.send(b"fg\n")
+        term.expect(CLEAR, 3, mark)
+        term.pump(0.6)
+        check(term.settings() != idle, "terminal not taken again after fg")
+        check(term.output.rfind(HIDE_CURSOR) > term.output.rfind(SHOW_CURSOR), "cursor not hidden again")
+        term.send(b"\x03")
+        term.expect(b"$ ", 3, term.output.rfind(CLEAR))
+        check(term.settings() == idle, "settings not restored after Ctrl-C")
+        term.send(b"exit\n")
+        term.wait(5)
+    finally:
+        term.close()
+
+
+def case_stdin_null(binary):
+    """With no input to read the program ends right after the last frame."""
+    term = Terminal(program(binary, "</dev/null"))
+    try:
+        term.expect(EXPECTED[-1].replace(b"\n", b"\r\n"), RUN_SECONDS + 15)
+        last = term.arrival(term.output.rfind(CLEAR))
+        check(term.wait(1.5) == 0, "exit status %r" % term.status)
+        check(term.ended_at - last < 1.0, "ended %.2f s after the last frame" % (term.ended_at - last))
+        check(PROMPT not in term.output, "prompted with nothing to read")
+        expect_restored(term)
+    finally:
+        term.close()
+
+
+def case_stdin_closed(binary):
+    """With standard input closed the program ends right after the last frame."""
+    term = Terminal(program(binary, "<&-"))
+    try:
+        term.expect(EXPECTED[-1].replace(b"\n", b"\r\n"), RUN_SECONDS + 15)
+        check(term.wait(1.5) == 0, "exit status %r" % term.status)
+        expect_restored(term)
+    finally:
+        term.close()
+
+
+def case_stdout_full(binary):
+    """Write errors are ignored; the key is still read from the terminal."""
+    term = Terminal(program(binary, ">/dev/full"))
+    try:
+        prompt_end = term.expect(PROMPT, RUN_SECONDS + 15)
+        check(term.output[:prompt_end] == PROMPT, "wrote to the terminal: %r" % term.output[:prompt_end])
+        check(term.started + RUN_SECONDS - 1 < term.arrival(prompt_end - 1), "the run was not paced")
+        term.send(b"k")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_restored(term)
+    finally:
+        term.close()
+
+
+def case_stdout_pipe(binary):
+    """Through a pipe the frames come one at a time, uncleared, at the run's pace."""
+    term = Terminal(["/bin/sh", "-c", "\"$0\" | cat", binary])
+    try:
+        term.expect(b"004 -------", 10)
+        term.pump(0.1)
+        out = screen_text(term.output)
+        check(CLEAR not in out and HIDE_CURSOR not in out, "terminal codes written into a pipe")
+        check(out.startswith(b"".join(EXPECTED[:4])), "frames through the pipe: %r" % out[:300])
+        expect_paced(term, b"------- ", 4)
+        term.send(b"\x03")
+        term.wait(1)
+        expect_restored(term)
+    finally:
+        term.close()
+
+
+def case_pipe_closed_early(binary):
+    """`chinese-rings | head -n 3` ends promptly, of SIGPIPE."""
+    term = Terminal(["/bin/bash", "-c", "\"$0\" | head -n 3; echo \"status=${PIPESTATUS[0]}\"", binary])
+    try:
+        term.expect(b"status=", 3)
+        term.wait(1)
+        check(b"status=%d" % (128 + signal.SIGPIPE) in term.output, "ended with %r" % term.output[-20:])
+        expect_restored(term)
+    finally:
+        term.close()
+
+
+CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
+
+
+def main(argv):
+    if argv[1:] == ["--list"]:
+        print(";".join(CASES))
+        return 0
+    binary, name = os.path.abspath(argv[1]), argv[2]
+    try:
+        CASES[name](binary)
+    except Failure as failure:
+        print("FAILED %s: %s" % (name, failure))
+        return 1
+    print("passed %s" % name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
