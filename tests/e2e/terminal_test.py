@@ -8,170 +8,23 @@ controlling process, types at it, signals it, and checks what reached the
 screen, how the program ended and that the terminal's settings are exactly
 what they were before it started.
 """
-import fcntl
 import os
 import re
-import resource
-import select
 import signal
 import sys
 import termios
-import time
 
-CLEAR = b"\x1b[H\x1b[2J"
+from expected import take_off_frames
+from ptyterm import CLEAR, Failure, Terminal, check
+
 HIDE_CURSOR = b"\x1b[?25l"
 SHOW_CURSOR = b"\x1b[?25h"
 PROMPT = b"Press any key to continue . . . "
 FRAMES = 85
 RUN_SECONDS = 42.5
-HANDED_DOWN = (signal.SIGINT, signal.SIGQUIT, signal.SIGTERM, signal.SIGHUP, signal.SIGPIPE,
-               signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU, signal.SIGCONT, signal.SIGCHLD)
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def take_off_frames(rings=7):
-    """The frames of the take-all-off run, worked out from the reflected Gray
-    code rather than the recursion: the puzzle's positions, ring 1 as the
-    lowest bit, are the Gray codes of the numbers from the all-on position's
-    index down to 0, and each step between two of them is one move."""
-    def gray(i):
-        return i ^ (i >> 1)
-
-    index = 0
-    while gray(index) != (1 << rings) - 1:
-        index += 1
-    frames = []
-    for step, i in enumerate(range(index, 0, -1), start=1):
-        before, after = gray(i), gray(i - 1)
-        col = (before ^ after).bit_length() - 1
-        up = (after >> col) & 1
-        on = [(after >> c) & 1 for c in range(rings)]
-        top = "".join("O" if on[c] else "v" if c == col else " " for c in range(rings))
-        bottom = "".join(" " if on[c] else "O" for c in range(rings))
-        if up:
-            bottom = bottom[:col] + "^" + bottom[col + 1:]
-        header = "%03d ------- %d %s -------" % (step, col + 1, "Up  " if up else "Down")
-        frames.append(("%s\n\n%s\n%s\n\n" % (header, top, bottom)).encode())
-    return frames
 
 
 EXPECTED = take_off_frames()
-
-
-class Terminal:
-    """A program on a new pseudo-terminal; the test holds the master side."""
-
-    def __init__(self, argv, ignore=(), env=None):
-        self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, b"\x18\x00\x50\x00\x00\x00\x00\x00")
-        self.before = termios.tcgetattr(self.slave)
-        self.chunks = []
-        self.status = None
-        self.ended_at = None
-        self.pid = os.fork()
-        if self.pid == 0:
-            self._child(argv, ignore, env)
-        self.started = time.monotonic()
-
-    def _child(self, argv, ignore, env):
-        try:
-            os.setsid()
-            fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
-            for fd in (0, 1, 2):
-                os.dup2(self.slave, fd)
-            os.closerange(3, 256)
-            # Whatever the test runner ignores or blocks is not handed down.
-            for number in HANDED_DOWN:
-                signal.signal(number, signal.SIG_DFL)
-            for number in ignore:
-                signal.signal(number, signal.SIG_IGN)
-            signal.pthread_sigmask(signal.SIG_SETMASK, [])
-            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-            os.execve(argv[0], argv, env if env is not None else os.environ)
-        finally:
-            os._exit(127)
-
-    @property
-    def output(self):
-        return b"".join(data for _, data in self.chunks)
-
-    def settings(self):
-        return termios.tcgetattr(self.slave)
-
-    def pump(self, seconds):
-        """Reads what the program writes for up to `seconds`."""
-        deadline = time.monotonic() + seconds
-        while True:
-            left = deadline - time.monotonic()
-            ready, _, _ = select.select([self.master], [], [], max(left, 0))
-            if ready:
-                self.chunks.append((time.monotonic(), os.read(self.master, 65536)))
-            if left <= 0:
-                return
-            self.poll()
-
-    def poll(self):
-        if self.status is None:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid:
-                self.status = os.waitstatus_to_exitcode(status)
-                self.ended_at = time.monotonic()
-        return self.status
-
-    def expect(self, pattern, seconds, start=0):
-        """Waits until `pattern` has been written; returns where it ends."""
-        deadline = time.monotonic() + seconds
-        while True:
-            found = self.output.find(pattern, start)
-            if found >= 0:
-                return found + len(pattern)
-            check(time.monotonic() < deadline,
-                  "no %r within %.1f s; last output %r" % (pattern, seconds, self.output[-200:]))
-            self.pump(0.05)
-
-    def expect_frames(self, count, seconds):
-        """Waits until `count` frames have been cleared onto the screen."""
-        deadline = time.monotonic() + seconds
-        while self.output.count(CLEAR) < count:
-            check(time.monotonic() < deadline, "%d frames did not arrive in %.1f s" % (count, seconds))
-            self.pump(0.05)
-        self.pump(0.05)
-
-    def send(self, data):
-        os.write(self.master, data)
-
-    def wait(self, seconds):
-        """Waits for the program to end; returns its status, -N for signal N."""
-        deadline = time.monotonic() + seconds
-        while self.poll() is None:
-            check(time.monotonic() < deadline, "still running %.1f s later" % seconds)
-            self.pump(0.02)
-        self.pump(0.05)
-        return self.status
-
-    def arrival(self, offset):
-        """When the byte at `offset` reached the screen."""
-        seen = 0
-        for moment, data in self.chunks:
-            seen += len(data)
-            if seen > offset:
-                return moment
-        raise Failure("offset %d never written" % offset)
-
-    def close(self):
-        if self.poll() is None:
-            os.kill(self.pid, signal.SIGKILL)
-            os.waitpid(self.pid, 0)
-        os.close(self.master)
-        os.close(self.slave)
 
 
 def screen_text(raw):
