@@ -1,7 +1,12 @@
 # A thin front over the CMake presets, so that `make run` and `make test` are
 # all a newcomer needs. The real build lives in CMakeLists.txt.
 
-.PHONY: all build run test clean
+SOURCES := $(shell git ls-files '*.cpp' '*.h')
+POSIX_SOURCES := src/board.cpp src/solver.cpp src/driver.cpp src/main.cpp src/console_posix.cpp
+CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exitcode=1 \
+	--inline-suppr --std=c++17 --quiet -I src
+
+.PHONY: all build run test bench paced-run animation windows install package lint clean
 
 all: build
 
@@ -14,6 +19,34 @@ run: build
 
 test: build
 	ctest --preset default
+
+bench: build
+	cmake --build --preset default --target bench
+
+paced-run: build
+	python3 bench/paced_run.py build/chinese-rings $(if $(REFERENCE),--reference $(REFERENCE))
+
+animation: build
+	python3 doc/make_animation.py build/chinese-rings doc/run.svg
+
+windows:
+	cmake --preset windows
+	cmake --build --preset windows
+
+install: build
+	cmake --install build $(if $(PREFIX),--prefix $(PREFIX))
+
+package: build
+	cd build && cpack -G DEB
+
+# clang-tidy needs the POSIX headers, so it reads the POSIX build; the Windows
+# console is checked by cppcheck without its windows library, whose entry for
+# FlushConsoleInputBuffer wrongly says that the call never returns.
+lint: build
+	clang-format --dry-run -Werror $(SOURCES)
+	clang-tidy -p build --quiet $(POSIX_SOURCES)
+	$(CPPCHECK) --library=posix --library=googletest $(POSIX_SOURCES) bench tests
+	$(CPPCHECK) src/console_windows.cpp
 
 clean:
 	rm -rf build build-*

@@ -51,8 +51,8 @@ static void takeAllOffFrames(benchmark::State &state)
     stdout = screen;
     state.SetBytesProcessed(bytesWritten);
     state.counters["moves/s"] = benchmark::Counter(static_cast<double>(framesShown), benchmark::Counter::kIsRate);
-    state.counters["s/move"] = benchmark::Counter(static_cast<double>(framesShown),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s/move"] =
+        benchmark::Counter(static_cast<double>(framesShown), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(takeAllOffFrames)->DenseRange(1, 12);
 

@@ -21,8 +21,8 @@ static void takeAllOff(benchmark::State &state)
         allRingDown(rings);
     }
     state.counters["moves/s"] = benchmark::Counter(static_cast<double>(movesMade), benchmark::Counter::kIsRate);
-    state.counters["s/move"] = benchmark::Counter(static_cast<double>(movesMade),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s/move"] =
+        benchmark::Counter(static_cast<double>(movesMade), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(takeAllOff)->DenseRange(1, 12);
 

@@ -5,9 +5,9 @@
 
 constexpr int maxItems = 12;
 
-extern int32_t flagArray[maxItems];  // slot i is ring i + 1; 1 on, 0 off
-extern int32_t totalItems;           // rings in the current run
-extern int32_t stepCounter;          // moves shown so far in the run
+extern int32_t flagArray[maxItems];     // slot i is ring i + 1; 1 on, 0 off
+extern int32_t totalItems;              // rings in the current run
+extern int32_t stepCounter;             // moves shown so far in the run
 extern const char *const directStr[2];  // by direction: 0 "Down", 1 "Up  "
 
 // Shows the move of ring ringNo (1-based) in direction 0 (down) or 1 (up)

@@ -122,11 +122,13 @@ void onStopSignal(int signalNumber)
     sigaddset(&stopOnly, signalNumber);
     sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
     raise(signalNumber);  // stops here until continued
+    // raise() returns here once the process is continued.
+    // cppcheck-suppress unreachableCode
     catchSignal(signalNumber, onStopSignal);
     errno = savedErrno;
 }
 
-void onContinue(int)
+void onContinue(int /*signalNumber*/)
 {
     const int savedErrno = errno;
     takeTerminal();
@@ -180,8 +182,7 @@ void readKey()
         return;
     }
     pollfd keyboard = {STDIN_FILENO, POLLIN, 0};
-    while (poll(&keyboard, 1, keyTailMilliseconds) > 0 && read(STDIN_FILENO, key, sizeof key) > 0) {
-    }
+    while (poll(&keyboard, 1, keyTailMilliseconds) > 0 && read(STDIN_FILENO, key, sizeof key) > 0) {}
 }
 
 }  // namespace
@@ -219,8 +220,7 @@ void holdFrame()
         (nextDeadline.tv_sec == now.tv_sec && nextDeadline.tv_nsec <= now.tv_nsec)) {
         nextDeadline = holdAfter(now);
     }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &nextDeadline, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &nextDeadline, nullptr) == EINTR) {}
 }
 
 // The prompt goes to standard error, and only when a key can be pressed, so

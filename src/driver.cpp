@@ -1,6 +1,8 @@
 #include "driver.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "board.h"
 #include "solver.h"
@@ -10,9 +12,7 @@ static void resetBoard(int ringCount, int32_t flag)
 {
     stepCounter = 0;
     totalItems = ringCount;
-    for (int32_t &slot : flagArray) {
-        slot = flag;
-    }
+    std::fill(std::begin(flagArray), std::end(flagArray), flag);
 }
 
 void startAllRingDown(int ringCount)

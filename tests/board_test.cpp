@@ -1,6 +1,9 @@
 // The frames, byte for byte, and the board's state as the frames show it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "board.h"
 #include "driver.h"
 #include "frames.h"
@@ -11,24 +14,21 @@ TEST(Frames, sevenRingRunShowsTheKnownFrames)
 {
     const CapturedRun run = captureRun([] { startAllRingDown(7); });
     ASSERT_EQ(run.frames.size(), 85u);
-    EXPECT_EQ(run.frames[0],
-              "001 ------- 1 Down -------\n"
-              "\n"
-              "vOOOOOO\n"
-              "O      \n"
-              "\n");
-    EXPECT_EQ(run.frames[2],
-              "003 ------- 1 Up   -------\n"
-              "\n"
-              "OO OOOO\n"
-              "^ O    \n"
-              "\n");
-    EXPECT_EQ(run.frames[84],
-              "085 ------- 1 Down -------\n"
-              "\n"
-              "v      \n"
-              "OOOOOOO\n"
-              "\n");
+    EXPECT_EQ(run.frames[0], "001 ------- 1 Down -------\n"
+                             "\n"
+                             "vOOOOOO\n"
+                             "O      \n"
+                             "\n");
+    EXPECT_EQ(run.frames[2], "003 ------- 1 Up   -------\n"
+                             "\n"
+                             "OO OOOO\n"
+                             "^ O    \n"
+                             "\n");
+    EXPECT_EQ(run.frames[84], "085 ------- 1 Down -------\n"
+                              "\n"
+                              "v      \n"
+                              "OOOOOOO\n"
+                              "\n");
 }
 
 TEST(Frames, oneRingRowsAreOneCharacterWide)
@@ -96,9 +96,7 @@ TEST(Board, slotsBeyondTheRunAreNeitherDrawnNorMoved)
 {
     totalItems = 2;
     stepCounter = 41;
-    for (int32_t &slot : flagArray) {
-        slot = 0;
-    }
+    std::fill(std::begin(flagArray), std::end(flagArray), 0);
     flagArray[1] = 1;
     flagArray[4] = 1;
     EXPECT_EQ(captureOutput([] { printRing(1, 1); }), "042 ------- 1 Up   -------\n\nOO\n^ \n\n");

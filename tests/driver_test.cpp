@@ -1,6 +1,9 @@
 // The drivers: refusal, resets, and the console calls that pace every frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "board.h"
 #include "driver.h"
 #include "frames.h"
@@ -11,9 +14,7 @@ void setBoard(int32_t steps, int32_t items, int32_t flag)
 {
     stepCounter = steps;
     totalItems = items;
-    for (int32_t &slot : flagArray) {
-        slot = flag;
-    }
+    std::fill(std::begin(flagArray), std::end(flagArray), flag);
     flagArray[3] = 1 - flag;
 }
 
@@ -82,24 +83,22 @@ TEST(Drivers, twoRunsInARowBothNumberFromOne)
     ASSERT_EQ(run.frames.size(), 7u);
     EXPECT_EQ(run.frames[0].substr(0, 4), "001 ");
     EXPECT_EQ(run.frames[4].substr(0, 4), "005 ");
-    EXPECT_EQ(run.frames[5],
-              "001 ------- 1 Up   -------\n"
-              "\n"
-              "O \n"
-              "^O\n"
-              "\n");
+    EXPECT_EQ(run.frames[5], "001 ------- 1 Up   -------\n"
+                             "\n"
+                             "O \n"
+                             "^O\n"
+                             "\n");
 }
 
 TEST(Drivers, putAllOnThreeRingsShowsFiveFrames)
 {
     const CapturedRun run = captureRun([] { startAllRingUp(3); });
     EXPECT_EQ(run.moves, movesOf("1U 2U 1D 3U 1U"));
-    EXPECT_EQ(run.frames[4],
-              "005 ------- 1 Up   -------\n"
-              "\n"
-              "OOO\n"
-              "^  \n"
-              "\n");
+    EXPECT_EQ(run.frames[4], "005 ------- 1 Up   -------\n"
+                             "\n"
+                             "OOO\n"
+                             "^  \n"
+                             "\n");
 }
 
 // Each frame: a clear on an empty screen, then the whole frame, then its hold.

@@ -20,8 +20,7 @@ std::string endCapture();
 
 // Runs body with standard output caught in a file; returns what it wrote.
 // consoleLog() is emptied first, and its sizes count from the start of it.
-template <typename Body>
-std::string captureOutput(Body body)
+template <typename Body> std::string captureOutput(Body body)
 {
     beginCapture();
     body();

@@ -19,8 +19,8 @@ CapturedRun splitRun(std::string output)
                 break;
             }
         }
-        const std::string frame = run.output.substr(static_cast<size_t>(log[i].outputSize),
-                                                    static_cast<size_t>(end - log[i].outputSize));
+        const std::string frame =
+            run.output.substr(static_cast<size_t>(log[i].outputSize), static_cast<size_t>(end - log[i].outputSize));
         Move move = {0, -1};
         char word[5] = {};
         if (sscanf(frame.c_str(), "%*d ------- %d %4c", &move.ring, word) == 2) {

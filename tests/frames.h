@@ -19,13 +19,11 @@ struct CapturedRun {
 };
 
 // Runs body under capture and cuts the output at every clear.
-template <typename Body>
-CapturedRun captureRun(Body body);
+template <typename Body> CapturedRun captureRun(Body body);
 
 CapturedRun splitRun(std::string output);
 
-template <typename Body>
-CapturedRun captureRun(Body body)
+template <typename Body> CapturedRun captureRun(Body body)
 {
     return splitRun(captureOutput(body));
 }

@@ -96,8 +96,7 @@ TEST(KnownSequences, sevenRingsBeginTurnAndEndAsKnown)
 {
     const std::vector<Move> moves = captureRun([] { startAllRingDown(7); }).moves;
     ASSERT_EQ(moves.size(), 85u);
-    EXPECT_EQ(std::vector<Move>(moves.begin(), moves.begin() + 12),
-              movesOf("1D 3D 1U 2D 1D 5D 1U 2U 1D 3U 1U 2D"));
+    EXPECT_EQ(std::vector<Move>(moves.begin(), moves.begin() + 12), movesOf("1D 3D 1U 2D 1D 5D 1U 2U 1D 3U 1U 2D"));
     EXPECT_EQ(moves[21], (Move{7, 0}));
     EXPECT_EQ(moves[53], (Move{6, 0}));
     EXPECT_EQ(std::vector<Move>(moves.begin() + 79, moves.end()), movesOf("2U 1D 3D 1U 2D 1D"));
