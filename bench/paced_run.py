@@ -16,7 +16,8 @@ import shutil
 import statistics
 import sys
 import tempfile
-import threading
+from concurrent.futures import ProcessPoolExecutor
+from multiprocessing import get_context
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from ptyterm import Terminal  # noqa: E402
@@ -85,18 +86,6 @@ def traced(binary):
     }
 
 
-def measure(binary, into):
-    parts = [{}, {}]
-    workers = [threading.Thread(target=lambda i=i, f=f: parts.__setitem__(i, f(binary)))
-               for i, f in enumerate((timed, traced))]
-    for worker in workers:
-        worker.start()
-    for worker in workers:
-        worker.join()
-    into.update(parts[0])
-    into.update(parts[1])
-
-
 def show(value):
     if value is None:
         return "-"
@@ -113,12 +102,10 @@ def main():
     binaries = [os.path.abspath(args.binary)]
     if args.reference:
         binaries.append(os.path.abspath(args.reference))
-    results = [{} for _ in binaries]
-    workers = [threading.Thread(target=measure, args=(binary, result)) for binary, result in zip(binaries, results)]
-    for worker in workers:
-        worker.start()
-    for worker in workers:
-        worker.join()
+    # One process per run, so that no run waits on another's reader.
+    with ProcessPoolExecutor(max_workers=2 * len(binaries), mp_context=get_context("fork")) as pool:
+        runs = [(pool.submit(timed, binary), pool.submit(traced, binary)) for binary in binaries]
+        results = [dict(timing.result(), **tracing.result()) for timing, tracing in runs]
 
     names = list(results[0])
     width = max(len(name) for name in names)
