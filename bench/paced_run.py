@@ -38,14 +38,11 @@ def peak_memory_kib(pid):
 
 def run_to_prompt(argv):
     """Runs argv to its final prompt, presses a key; returns the terminal."""
-    term = Terminal(argv)
-    try:
+    with Terminal(argv) as term:
         term.expect(PROMPT, FRAMES * 0.5 + 30)
         term.memory = peak_memory_kib(term.pid)
         term.send(b"x")
         term.wait(5)
-    finally:
-        term.close()
     return term
 
 

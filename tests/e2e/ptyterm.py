@@ -140,6 +140,12 @@ class Terminal:
                 return moment
         raise Failure("offset %d never written" % offset)
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
     def close(self):
         if self.poll() is None:
             os.kill(self.pid, signal.SIGKILL)

@@ -83,8 +83,7 @@ def expect_killed_by(term, number, seconds=0.3):
 
 def case_whole_run(binary):
     """85 exact frames at half-second pace, one key ends it, nothing echoed."""
-    term = Terminal([binary])
-    try:
+    with Terminal([binary]) as term:
         prompt_end = term.expect(PROMPT, RUN_SECONDS + 15)
         expect_whole_run(term, prompt_end)
         times = expect_paced(term, CLEAR, FRAMES)
@@ -97,14 +96,11 @@ def case_whole_run(binary):
         rest = screen_text(term.output[prompt_end:])
         check(rest == b"\n", "after the prompt: %r" % rest)
         expect_restored(term)
-    finally:
-        term.close()
 
 
 def case_stray_keys(binary):
     """Keys typed during the run are not echoed and do not end the wait."""
-    term = Terminal([binary])
-    try:
+    with Terminal([binary]) as term:
         for frames in (3, 20, 84):
             term.expect_frames(frames, RUN_SECONDS + 10)
             term.send(b"abc\n\x1b[A ")
@@ -122,70 +118,55 @@ def case_stray_keys(binary):
         except BlockingIOError:
             left = b""
         check(left == b"", "left for the shell: %r" % left)
-    finally:
-        term.close()
 
 
 def case_interrupt_during_frames(binary):
     """Ctrl-C in the middle of a hold ends the run at once, as SIGINT."""
-    term = Terminal([binary])
-    try:
+    with Terminal([binary]) as term:
         term.expect_frames(3, 10)
         check(not (term.settings()[3] & termios.ECHO), "echo is on during the run")
         term.send(b"\x03")
         expect_killed_by(term, signal.SIGINT)
-    finally:
-        term.close()
 
 
 def case_signals_during_frames(binary):
     """SIGTERM, SIGHUP and Ctrl-\\ (SIGQUIT) each restore and end the run."""
     for number, key in ((signal.SIGTERM, None), (signal.SIGHUP, None), (signal.SIGQUIT, b"\x1c")):
-        term = Terminal([binary])
-        try:
+        with Terminal([binary]) as term:
             term.expect_frames(2, 10)
             if key:
                 term.send(key)
             else:
                 os.kill(term.pid, number)
             expect_killed_by(term, number)
-        finally:
-            term.close()
 
 
 def case_interrupt_at_wait(binary):
     """Ctrl-C at the final wait leaves the terminal as it was."""
-    term = Terminal([binary])
-    try:
+    with Terminal([binary]) as term:
         term.expect(PROMPT, RUN_SECONDS + 15)
         term.send(b"\x03")
         status = term.wait(1)
         check(status in (0, -signal.SIGINT), "ended with %r" % status)
         expect_restored(term)
-    finally:
-        term.close()
 
 
 def case_ignored_interrupt_stays_ignored(binary):
     """Started with SIGINT ignored (nohup, a background job), Ctrl-C does nothing."""
-    term = Terminal([binary], ignore=(signal.SIGINT,))
-    try:
+    with Terminal([binary], ignore=(signal.SIGINT,)) as term:
         term.expect_frames(2, 10)
         term.send(b"\x03")
         term.pump(0.8)
         check(term.poll() is None, "ended by an ignored SIGINT")
         os.kill(term.pid, signal.SIGTERM)
         expect_killed_by(term, signal.SIGTERM)
-    finally:
-        term.close()
 
 
 def case_suspend_and_resume(binary):
     """Ctrl-Z under a job-control shell restores; fg takes the terminal again."""
     shell = ["/bin/bash", "--norc", "--noprofile", "--noediting", "-i"]
     env = dict(os.environ, PS1="$ ", TERM="xterm")
-    term = Terminal(shell, env=env)
-    try:
+    with Terminal(shell, env=env) as term:
         mark = term.expect(b"$ ", 10)
         idle = term.settings()
         term.send(b"'%s'\n" % binary.encode())
@@ -208,53 +189,41 @@ def case_suspend_and_resume(binary):
         check(term.settings() == idle, "settings not restored after Ctrl-C")
         term.send(b"exit\n")
         term.wait(5)
-    finally:
-        term.close()
 
 
 def case_stdin_null(binary):
     """With no input to read the program ends right after the last frame."""
-    term = Terminal(program(binary, "</dev/null"))
-    try:
+    with Terminal(program(binary, "</dev/null")) as term:
         term.expect(EXPECTED[-1].replace(b"\n", b"\r\n"), RUN_SECONDS + 15)
         last = term.arrival(term.output.rfind(CLEAR))
         check(term.wait(1.5) == 0, "exit status %r" % term.status)
         check(term.ended_at - last < 1.0, "ended %.2f s after the last frame" % (term.ended_at - last))
         check(PROMPT not in term.output, "prompted with nothing to read")
         expect_restored(term)
-    finally:
-        term.close()
 
 
 def case_stdin_closed(binary):
     """With standard input closed the program ends right after the last frame."""
-    term = Terminal(program(binary, "<&-"))
-    try:
+    with Terminal(program(binary, "<&-")) as term:
         term.expect(EXPECTED[-1].replace(b"\n", b"\r\n"), RUN_SECONDS + 15)
         check(term.wait(1.5) == 0, "exit status %r" % term.status)
         expect_restored(term)
-    finally:
-        term.close()
 
 
 def case_stdout_full(binary):
     """Write errors are ignored; the key is still read from the terminal."""
-    term = Terminal(program(binary, ">/dev/full"))
-    try:
+    with Terminal(program(binary, ">/dev/full")) as term:
         prompt_end = term.expect(PROMPT, RUN_SECONDS + 15)
         check(term.output[:prompt_end] == PROMPT, "wrote to the terminal: %r" % term.output[:prompt_end])
         check(term.started + RUN_SECONDS - 1 < term.arrival(prompt_end - 1), "the run was not paced")
         term.send(b"k")
         check(term.wait(2) == 0, "exit status %r" % term.status)
         expect_restored(term)
-    finally:
-        term.close()
 
 
 def case_stdout_pipe(binary):
     """Through a pipe the frames come one at a time, uncleared, at the run's pace."""
-    term = Terminal(["/bin/sh", "-c", "\"$0\" | cat", binary])
-    try:
+    with Terminal(["/bin/sh", "-c", "\"$0\" | cat", binary]) as term:
         term.expect(b"004 -------", 10)
         term.pump(0.1)
         out = screen_text(term.output)
@@ -264,20 +233,15 @@ def case_stdout_pipe(binary):
         term.send(b"\x03")
         term.wait(1)
         expect_restored(term)
-    finally:
-        term.close()
 
 
 def case_pipe_closed_early(binary):
     """`chinese-rings | head -n 3` ends promptly, of SIGPIPE."""
-    term = Terminal(["/bin/bash", "-c", "\"$0\" | head -n 3; echo \"status=${PIPESTATUS[0]}\"", binary])
-    try:
+    with Terminal(["/bin/bash", "-c", "\"$0\" | head -n 3; echo \"status=${PIPESTATUS[0]}\"", binary]) as term:
         term.expect(b"status=", 3)
         term.wait(1)
         check(b"status=%d" % (128 + signal.SIGPIPE) in term.output, "ended with %r" % term.output[-20:])
         expect_restored(term)
-    finally:
-        term.close()
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
