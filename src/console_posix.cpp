@@ -95,21 +95,19 @@ void giveBackTerminal()
     }
 }
 
-void onFatalSignal(int signalNumber)
-{
-    giveBackTerminal();
-    signal(signalNumber, SIG_DFL);
-    raise(signalNumber);  // delivered, with its default action, on return
-}
-
-void onStopSignal(int signalNumber);
-
 void catchSignal(int signalNumber, void (*handler)(int))
 {
     struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     sigaction(signalNumber, &action, nullptr);
+}
+
+void onFatalSignal(int signalNumber)
+{
+    giveBackTerminal();
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);  // delivered, with its default action, on return
 }
 
 void onStopSignal(int signalNumber)
@@ -240,6 +238,12 @@ void waitForKey()
     fputs(keyPrompt, stderr);
     tcflush(STDIN_FILENO, TCIFLUSH);
     readKey();
+    // From here on no stop or continue may take the terminal again.
+    sigset_t jobControl;
+    sigemptyset(&jobControl);
+    sigaddset(&jobControl, SIGTSTP);
+    sigaddset(&jobControl, SIGCONT);
+    sigprocmask(SIG_BLOCK, &jobControl, nullptr);
     giveBackTerminal();
     fputs("\n", stderr);
 }

@@ -18,11 +18,10 @@ struct CapturedRun {
     std::vector<Move> moves;          // read back from the frames' headers
 };
 
-// Runs body under capture and cuts the output at every clear.
-template <typename Body> CapturedRun captureRun(Body body);
-
+// Cuts captured output at every clear that the stand-in console logged.
 CapturedRun splitRun(std::string output);
 
+// Runs body under capture and cuts the output at every clear.
 template <typename Body> CapturedRun captureRun(Body body)
 {
     return splitRun(captureOutput(body));

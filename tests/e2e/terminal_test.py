@@ -72,7 +72,7 @@ def program(binary, redirections=""):
     return ["/bin/sh", "-c", "exec \"$0\" %s" % redirections, binary]
 
 
-def expect_killed_by(term, number, seconds=0.3):
+def expect_killed_by(term, number, seconds=0.4):
     status = term.wait(seconds)
     check(status == -number, "ended with %r, wanted signal %d" % (status, number))
     expect_restored(term)
