@@ -6,10 +6,8 @@
 
 #include "driver.h"
 
-void openConsole() {}
 void clearScreen() {}
 void holdFrame() {}
-void waitForKey() {}
 
 namespace {
 

@@ -64,11 +64,6 @@ std::string endCapture()
     return output;
 }
 
-void openConsole()
-{
-    record(ConsoleCall::open);
-}
-
 void clearScreen()
 {
     record(ConsoleCall::clear);
@@ -77,9 +72,4 @@ void clearScreen()
 void holdFrame()
 {
     record(ConsoleCall::hold);
-}
-
-void waitForKey()
-{
-    record(ConsoleCall::waitKey);
 }

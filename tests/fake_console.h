@@ -1,12 +1,12 @@
-// A stand-in for the console: it neither clears, sleeps nor waits, and keeps
-// a log of what it was asked to do, each call with the number of bytes that
-// had reached standard output by then.
+// A stand-in for the console that the board calls: it neither clears nor
+// sleeps, and keeps a log of what it was asked to do, each call with the
+// number of bytes that had reached standard output by then.
 #pragma once
 
 #include <string>
 #include <vector>
 
-enum class ConsoleCall { open, clear, hold, waitKey };
+enum class ConsoleCall { clear, hold };
 
 struct ConsoleEvent {
     ConsoleCall call;
