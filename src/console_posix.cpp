@@ -82,6 +82,14 @@ void takeTerminal()
     tcsetattr(STDIN_FILENO, TCSANOW, &runMode);
 }
 
+void showCursorAgain()
+{
+    if (cursorHidden) {
+        writeAll(showCursor, sizeof showCursor - 1);
+        cursorHidden = 0;
+    }
+}
+
 // TCSAFLUSH also drops what is left of a key that sent several bytes.
 void giveBackTerminal()
 {
@@ -89,10 +97,7 @@ void giveBackTerminal()
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedMode);
         terminalTaken = 0;
     }
-    if (cursorHidden) {
-        writeAll(showCursor, sizeof showCursor - 1);
-        cursorHidden = 0;
-    }
+    showCursorAgain();
 }
 
 void catchSignal(int signalNumber, void (*handler)(int))
@@ -227,10 +232,7 @@ void waitForKey()
 {
     fflush(stdout);
     animating = 0;
-    if (cursorHidden) {
-        writeAll(showCursor, sizeof showCursor - 1);
-        cursorHidden = 0;
-    }
+    showCursorAgain();
     if (!keyboardIsTerminal) {
         readKey();
         return;

@@ -72,6 +72,25 @@ def program(binary, redirections=""):
     return ["/bin/sh", "-c", "exec \"$0\" %s" % redirections, binary]
 
 
+def expect_key_ends_wait(term, prompt_end, key):
+    """A key after the prompt ends the program with status 0, unechoed."""
+    term.send(key)
+    check(term.wait(2) == 0, "exit status %r" % term.status)
+    rest = screen_text(term.output[prompt_end:])
+    check(rest == b"\n", "after the prompt: %r" % rest)
+    expect_restored(term)
+
+
+def expect_ends_after_last_frame(term):
+    """With nothing to read, the program ends at once after the last frame."""
+    term.expect(EXPECTED[-1].replace(b"\n", b"\r\n"), RUN_SECONDS + 15)
+    last = term.arrival(term.output.rfind(CLEAR))
+    check(term.wait(1.5) == 0, "exit status %r" % term.status)
+    check(term.ended_at - last < 1.0, "ended %.2f s after the last frame" % (term.ended_at - last))
+    check(PROMPT not in term.output, "prompted with nothing to read")
+    expect_restored(term)
+
+
 def expect_killed_by(term, number, seconds=0.4):
     status = term.wait(seconds)
     check(status == -number, "ended with %r, wanted signal %d" % (status, number))
@@ -91,11 +110,7 @@ def case_whole_run(binary):
         check(not (term.settings()[3] & termios.ECHO), "echo is on during the wait")
         term.pump(0.3)
         check(term.poll() is None, "ended before a key was pressed")
-        term.send(b"x")
-        check(term.wait(2) == 0, "exit status %r" % term.status)
-        rest = screen_text(term.output[prompt_end:])
-        check(rest == b"\n", "after the prompt: %r" % rest)
-        expect_restored(term)
+        expect_key_ends_wait(term, prompt_end, b"x")
 
 
 def case_stray_keys(binary):
@@ -108,10 +123,7 @@ def case_stray_keys(binary):
         expect_whole_run(term, prompt_end)
         term.pump(0.5)
         check(term.poll() is None, "a key typed during the run ended the wait")
-        term.send(b"\x1b[B")  # an arrow key: three bytes, one key
-        check(term.wait(2) == 0, "exit status %r" % term.status)
-        check(screen_text(term.output[prompt_end:]) == b"\n", "echoed: %r" % term.output[prompt_end:])
-        expect_restored(term)
+        expect_key_ends_wait(term, prompt_end, b"\x1b[B")  # an arrow key: three bytes, one key
         os.set_blocking(term.slave, False)
         try:
             left = os.read(term.slave, 100)
@@ -194,20 +206,13 @@ def case_suspend_and_resume(binary):
 def case_stdin_null(binary):
     """With no input to read the program ends right after the last frame."""
     with Terminal(program(binary, "</dev/null")) as term:
-        term.expect(EXPECTED[-1].replace(b"\n", b"\r\n"), RUN_SECONDS + 15)
-        last = term.arrival(term.output.rfind(CLEAR))
-        check(term.wait(1.5) == 0, "exit status %r" % term.status)
-        check(term.ended_at - last < 1.0, "ended %.2f s after the last frame" % (term.ended_at - last))
-        check(PROMPT not in term.output, "prompted with nothing to read")
-        expect_restored(term)
+        expect_ends_after_last_frame(term)
 
 
 def case_stdin_closed(binary):
     """With standard input closed the program ends right after the last frame."""
     with Terminal(program(binary, "<&-")) as term:
-        term.expect(EXPECTED[-1].replace(b"\n", b"\r\n"), RUN_SECONDS + 15)
-        check(term.wait(1.5) == 0, "exit status %r" % term.status)
-        expect_restored(term)
+        expect_ends_after_last_frame(term)
 
 
 def case_stdout_full(binary):
@@ -216,9 +221,7 @@ def case_stdout_full(binary):
         prompt_end = term.expect(PROMPT, RUN_SECONDS + 15)
         check(term.output[:prompt_end] == PROMPT, "wrote to the terminal: %r" % term.output[:prompt_end])
         check(term.started + RUN_SECONDS - 1 < term.arrival(prompt_end - 1), "the run was not paced")
-        term.send(b"k")
-        check(term.wait(2) == 0, "exit status %r" % term.status)
-        expect_restored(term)
+        expect_key_ends_wait(term, prompt_end, b"k")
 
 
 def case_stdout_pipe(binary):
