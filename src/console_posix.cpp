@@ -1,7 +1,14 @@
 // Console effects on a POSIX terminal, reached without starting any command:
 // VT sequences for the screen, termios for the keyboard, a monotonic clock
-// for the hold. Whatever ends the program, the terminal is given back as it
-// was found.
+// for the hold.
+//
+// The terminal is changed only while it is ours: standard input and output
+// are both terminals, standard input is our controlling terminal, and we are
+// in its foreground. The main path takes it wherever it finds that true and
+// not yet taken (before each frame, during holds, before each key), so a
+// stop, a continue or an `fg` that sends no SIGCONT all come right by
+// themselves. The signal handlers only give it back, never take it.
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +16,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "console.h"
@@ -18,36 +27,53 @@ namespace {
 constexpr char clearSequence[] = "\033[H\033[2J";
 constexpr char hideCursor[] = "\033[?25l";
 constexpr char showCursor[] = "\033[?25h";
-constexpr char keyPrompt[] = "Press any key to continue . . . ";
-constexpr long holdNanoseconds = 500000000L;
+constexpr char promptAgain[] = "\rPress any key to continue . . . ";
+constexpr const char *keyPrompt = promptAgain + 1;
 constexpr long oneSecond = 1000000000L;
-constexpr int keyTailMilliseconds = 20;
+constexpr int keyTailMilliseconds = 20;  // the rest of an escape sequence comes within this
+constexpr int backgroundRetryMilliseconds = 100;
+
+// What readByte and readKey give besides a byte.
+constexpr int keyNone = -1;         // nothing came in time
+constexpr int keyEnd = -2;          // end of input, hang-up or a read error
+constexpr int keyInterrupted = -3;  // a signal came first: look at the terminal again
 
 // Big enough for the largest frame, so that a frame leaves in one write.
 char outputBuffer[16384];
 
-bool screenIsTerminal;
-bool keyboardIsTerminal;
-termios savedMode;  // the terminal's settings as we found them
+FrameHold frameHold;
+bool interactive;  // a person at our own terminal: keys are read, modes changed
+bool screenCodes;  // stdout is a terminal that understands VT sequences
+bool frameShown;   // step by step: the frame on the screen waits for its key
+timespec nextDeadline;
+int timesTaken;  // how often the main path has taken the terminal
+
+termios savedMode;  // the terminal's settings as we last found them
 termios runMode;    // the same without echo, one key at a time
 
-// Read by the signal handlers; set only on the main path or in a handler.
+// Read by the signal handlers; they clear them, the main path sets them.
 volatile sig_atomic_t terminalTaken;
 volatile sig_atomic_t cursorHidden;
-volatile sig_atomic_t animating;  // the cursor stays hidden while frames run
 
-timespec nextDeadline;
+// Every signal whose default action ends the process.
+const int endingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
+                             SIGALRM, SIGXFSZ,   SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,  SIGSEGV,
+                             SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGTRAP};
 
-const int fatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// Blocked while the terminal changes hands: the caught signals, so that no
+// handler sees half a change, and SIGTTOU, so that a restore made from the
+// background succeeds at once instead of stopping the process.
+sigset_t handOverSignals;
 
-// Everything below up to the handlers is async-signal-safe.
+// Everything from here up to the handlers is async-signal-safe.
 
 bool inForeground()
 {
     return tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
 
-void writeAll(const char *text, size_t size)
+// Returns 0, or the errno of the write that failed.
+int writeAll(const char *text, size_t size)
 {
     while (size > 0) {
         const ssize_t written = write(STDOUT_FILENO, text, size);
@@ -55,92 +81,90 @@ void writeAll(const char *text, size_t size)
             continue;
         }
         if (written <= 0) {
-            return;
+            return written < 0 ? errno : EIO;
         }
         text += written;
         size -= static_cast<size_t>(written);
     }
+    return 0;
 }
 
-// Keys typed during the run are neither echoed into the frames nor lined up:
-// the final wait takes one key as it comes. Ctrl-C and Ctrl-Z still work.
-void takeTerminal()
+// Shows the cursor without waiting on a terminal whose output is stopped
+// (Ctrl-S): a handler that waited there would hold the process until Ctrl-Q.
+void showCursorNow()
 {
-    if (!keyboardIsTerminal || !inForeground()) {
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
+        fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+    }
+    writeAll(showCursor, sizeof showCursor - 1);
+    if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
+        fcntl(STDOUT_FILENO, F_SETFL, flags);
+    }
+    cursorHidden = 0;
+}
+
+// Puts the settings back without draining output (TCSANOW), then drops the
+// keys typed during the run, so that the shell does not get them.
+void restoreMode()
+{
+    if (!terminalTaken) {
         return;
     }
-    if (!terminalTaken) {
-        if (tcgetattr(STDIN_FILENO, &savedMode) != 0) {
-            return;
-        }
-        runMode = savedMode;
-        runMode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
-        runMode.c_cc[VMIN] = 1;
-        runMode.c_cc[VTIME] = 0;
-    }
-    terminalTaken = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &runMode);
+    while (tcsetattr(STDIN_FILENO, TCSANOW, &savedMode) != 0 && errno == EINTR) {}
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    terminalTaken = 0;
 }
 
-void showCursorAgain()
-{
-    if (cursorHidden) {
-        writeAll(showCursor, sizeof showCursor - 1);
-        cursorHidden = 0;
-    }
-}
-
-// TCSAFLUSH also drops what is left of a key that sent several bytes.
+// Called with handOverSignals blocked.
 void giveBackTerminal()
 {
-    if (terminalTaken) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedMode);
-        terminalTaken = 0;
+    restoreMode();
+    if (cursorHidden) {
+        showCursorNow();
     }
-    showCursorAgain();
 }
 
 void catchSignal(int signalNumber, void (*handler)(int))
 {
     struct sigaction action = {};
     action.sa_handler = handler;
+    action.sa_mask = handOverSignals;
+    action.sa_flags = SA_RESTART;  // a frame's write goes on; poll and sleeps still wake
+    sigaction(signalNumber, &action, nullptr);
+}
+
+void restoreDefault(int signalNumber)
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(signalNumber, &action, nullptr);
 }
 
-void onFatalSignal(int signalNumber)
+void onEndingSignal(int signalNumber)
 {
     giveBackTerminal();
-    signal(signalNumber, SIG_DFL);
-    raise(signalNumber);  // delivered, with its default action, on return
+    restoreDefault(signalNumber);
+    raise(signalNumber);  // blocked until the handler returns, then ends the process
 }
 
 void onStopSignal(int signalNumber)
 {
     const int savedErrno = errno;
     giveBackTerminal();
-    signal(signalNumber, SIG_DFL);
+    restoreDefault(signalNumber);
     sigset_t stopOnly;
     sigemptyset(&stopOnly);
     sigaddset(&stopOnly, signalNumber);
     sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
-    raise(signalNumber);  // stops here until continued
-    // raise() returns here once the process is continued.
-    // cppcheck-suppress unreachableCode
+    raise(signalNumber);  // stops here, unless the process group is orphaned
     catchSignal(signalNumber, onStopSignal);
     errno = savedErrno;
 }
 
-void onContinue(int /*signalNumber*/)
-{
-    const int savedErrno = errno;
-    takeTerminal();
-    if (screenIsTerminal && animating && !cursorHidden) {
-        cursorHidden = 1;
-        writeAll(hideCursor, sizeof hideCursor - 1);
-    }
-    errno = savedErrno;
-}
+// Only there so that a continue wakes the main path from poll or a sleep.
+void onContinue(int /*signalNumber*/) {}
 
 // A signal ignored by whoever started us stays ignored.
 void catchUnlessIgnored(int signalNumber, void (*handler)(int))
@@ -154,16 +178,186 @@ void catchUnlessIgnored(int signalNumber, void (*handler)(int))
 
 void installHandlers()
 {
-    for (const int signalNumber : fatalSignals) {
-        catchUnlessIgnored(signalNumber, onFatalSignal);
+    sigemptyset(&handOverSignals);
+    for (const int signalNumber : endingSignals) {
+        sigaddset(&handOverSignals, signalNumber);
+    }
+    sigaddset(&handOverSignals, SIGTSTP);
+    sigaddset(&handOverSignals, SIGCONT);
+    sigaddset(&handOverSignals, SIGTTOU);
+    for (const int signalNumber : endingSignals) {
+        catchUnlessIgnored(signalNumber, onEndingSignal);
     }
     catchUnlessIgnored(SIGTSTP, onStopSignal);
-    catchUnlessIgnored(SIGCONT, onContinue);
+    catchSignal(SIGCONT, onContinue);
 }
 
-timespec holdAfter(timespec moment)
+// The main path from here on.
+
+sigset_t blockHandOver()
 {
-    moment.tv_nsec += holdNanoseconds;
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &handOverSignals, &previous);
+    return previous;
+}
+
+void unblock(const sigset_t &previous)
+{
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// Takes the terminal if it is ours and not yet taken; hides the cursor for
+// frames or shows it for a prompt. Returns whether the terminal is ours.
+// In the background nothing is changed.
+bool claimTerminal(bool hideTheCursor)
+{
+    if (!interactive) {
+        return false;
+    }
+    const sigset_t previous = blockHandOver();
+    const bool ours = inForeground();
+    if (ours && terminalTaken == 0 && tcgetattr(STDIN_FILENO, &savedMode) == 0) {
+        runMode = savedMode;
+        runMode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+        runMode.c_cc[VMIN] = 1;
+        runMode.c_cc[VTIME] = 0;
+        terminalTaken = 1;
+        tcsetattr(STDIN_FILENO, TCSANOW, &runMode);
+        ++timesTaken;
+    }
+    const bool hide = ours && screenCodes && hideTheCursor && cursorHidden == 0;
+    if (hide) {
+        cursorHidden = 1;
+    }
+    unblock(previous);
+    if (hide) {
+        fputs(hideCursor, stdout);  // leaves with the frame
+    }
+    if (ours && !hideTheCursor && cursorHidden != 0) {
+        fflush(stdout);
+        writeAll(showCursor, sizeof showCursor - 1);
+        cursorHidden = 0;
+    }
+    return ours;
+}
+
+void giveBackOnMainPath()
+{
+    const sigset_t previous = blockHandOver();
+    restoreMode();
+    unblock(previous);
+    if (cursorHidden != 0) {
+        writeAll(showCursor, sizeof showCursor - 1);
+        cursorHidden = 0;
+    }
+}
+
+[[noreturn]] void endRun(int status)
+{
+    giveBackOnMainPath();
+    _exit(status);
+}
+
+// A frame that cannot be written ends the run: there is no one to show it to.
+void flushFrame()
+{
+    if (fflush(stdout) == 0) {
+        return;
+    }
+    const int error = errno;
+    if (error != EPIPE) {  // the reader has gone, which needs no telling
+        fprintf(stderr, "chinese-rings: write error: %s\n", strerror(error));
+    }
+    endRun(1);
+}
+
+// One byte of standard input within timeout milliseconds (-1: no limit).
+// A non-blocking standard input is waited on like any other.
+int readByte(int timeout)
+{
+    pollfd keyboard = {STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&keyboard, 1, timeout);
+    if (ready < 0) {
+        return errno == EINTR ? keyInterrupted : keyEnd;
+    }
+    if (ready == 0) {
+        return keyNone;
+    }
+    unsigned char byte = 0;
+    const ssize_t got = read(STDIN_FILENO, &byte, 1);
+    if (got == 1) {
+        return byte;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+        return keyInterrupted;
+    }
+    return keyEnd;
+}
+
+// Drops the bytes that follow the first one of a key, so that an arrow or a
+// function key (an escape sequence) or a UTF-8 character counts as one key.
+void skipRestOfKey(int first)
+{
+    if (first == '\033') {
+        int next = readByte(keyTailMilliseconds);
+        if (next == 'O') {
+            readByte(keyTailMilliseconds);
+        } else if (next == '[') {
+            next = readByte(keyTailMilliseconds);
+            if (next == '[') {  // the Linux console's F1 to F5
+                next = readByte(keyTailMilliseconds);
+            }
+            while (next >= 0 && (next < 0x40 || next > 0x7e)) {
+                next = readByte(keyTailMilliseconds);
+            }
+        }
+        return;
+    }
+    const int following = first >= 0xf0 ? 3 : first >= 0xe0 ? 2 : first >= 0xc0 ? 1 : 0;
+    for (int i = 0; i < following; ++i) {
+        readByte(keyTailMilliseconds);
+    }
+}
+
+int readKey()
+{
+    const int first = readByte(-1);
+    if (first >= 0) {
+        skipRestOfKey(first);
+    }
+    return first;
+}
+
+// One key from our terminal; in the background it stops the way any reader
+// of the terminal is stopped there, and after `fg` it takes the terminal
+// again (and shows the prompt again, if there is one).
+int awaitKey(bool withPrompt)
+{
+    int promptedAt = 0;
+    for (;;) {
+        if (!claimTerminal(!withPrompt)) {
+            raise(SIGTTIN);
+            if (!inForeground()) {  // SIGTTIN ignored, or no one left to bring us back
+                poll(nullptr, 0, backgroundRetryMilliseconds);
+            }
+            continue;
+        }
+        if (withPrompt && promptedAt != timesTaken) {
+            tcflush(STDIN_FILENO, TCIFLUSH);  // keys typed during the run do not count
+            fputs(promptedAt == 0 ? keyPrompt : promptAgain, stderr);
+            promptedAt = timesTaken;
+        }
+        const int key = readKey();
+        if (key != keyInterrupted) {
+            return key;
+        }
+    }
+}
+
+timespec holdAfter(timespec moment, int milliseconds)
+{
+    moment.tv_sec += milliseconds / 1000;
+    moment.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
     if (moment.tv_nsec >= oneSecond) {
         moment.tv_nsec -= oneSecond;
         ++moment.tv_sec;
@@ -171,81 +365,83 @@ timespec holdAfter(timespec moment)
     return moment;
 }
 
-// Reads what one key sends, however many bytes, and returns on end of input.
-// From a file or a pipe it takes one byte, and no more than that.
-void readKey()
+bool before(const timespec &a, const timespec &b)
 {
-    char key[32];
-    const size_t wanted = keyboardIsTerminal ? sizeof key : 1;
-    ssize_t got;
-    do {
-        got = read(STDIN_FILENO, key, wanted);
-    } while (got < 0 && errno == EINTR);
-    if (got <= 0 || !keyboardIsTerminal) {
-        return;
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Sleeps to an absolute deadline, so the frames keep a steady beat whatever
+// the drawing costs; after a stop the beat starts afresh.
+void holdFor(int milliseconds)
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    nextDeadline = holdAfter(nextDeadline, milliseconds);
+    if (!before(now, nextDeadline)) {
+        nextDeadline = holdAfter(now, milliseconds);
     }
-    pollfd keyboard = {STDIN_FILENO, POLLIN, 0};
-    while (poll(&keyboard, 1, keyTailMilliseconds) > 0 && read(STDIN_FILENO, key, sizeof key) > 0) {}
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &nextDeadline, nullptr) == EINTR) {
+        claimTerminal(true);
+    }
+}
+
+bool terminalUnderstandsCodes()
+{
+    const char *const term = getenv("TERM");
+    return term != nullptr && term[0] != '\0' && strcmp(term, "dumb") != 0;
 }
 
 }  // namespace
 
-void openConsole()
+bool consoleIsInteractive()
 {
+    return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0 && tcgetpgrp(STDIN_FILENO) != -1;
+}
+
+void openConsole(FrameHold hold)
+{
+    frameHold = hold;
     setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    screenIsTerminal = isatty(STDOUT_FILENO) != 0;
-    keyboardIsTerminal = isatty(STDIN_FILENO) != 0;
-    installHandlers();
-    takeTerminal();
-    if (screenIsTerminal) {
-        animating = 1;
-        cursorHidden = 1;
-        fputs(hideCursor, stdout);
+    interactive = consoleIsInteractive();
+    screenCodes = isatty(STDOUT_FILENO) != 0 && terminalUnderstandsCodes();
+    if (interactive) {
+        installHandlers();
     }
 }
 
 void clearScreen()
 {
-    if (screenIsTerminal) {
+    if (frameHold.untilKey && frameShown) {
+        const int key = awaitKey(false);
+        if (key == 'q' || key == 'Q' || key == keyEnd) {
+            endRun(0);
+        }
+    }
+    claimTerminal(true);
+    if (screenCodes) {
         fputs(clearSequence, stdout);
     }
 }
 
-// Holds until an absolute deadline, so the frames keep a steady 500 ms beat
-// whatever the drawing costs; after a stop the beat starts afresh.
 void holdFrame()
 {
-    fflush(stdout);
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    nextDeadline = holdAfter(nextDeadline);
-    if (nextDeadline.tv_sec < now.tv_sec ||
-        (nextDeadline.tv_sec == now.tv_sec && nextDeadline.tv_nsec <= now.tv_nsec)) {
-        nextDeadline = holdAfter(now);
+    flushFrame();
+    if (frameHold.untilKey) {
+        frameShown = true;
+    } else if (frameHold.milliseconds > 0) {
+        holdFor(frameHold.milliseconds);
     }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &nextDeadline, nullptr) == EINTR) {}
 }
 
-// The prompt goes to standard error, and only when a key can be pressed, so
-// that standard output stays a clean transcript of the frames.
+// The prompt goes to standard error, so that standard output stays a clean
+// transcript of the frames. Run as a filter, there is no key to wait for.
 void waitForKey()
 {
-    fflush(stdout);
-    animating = 0;
-    showCursorAgain();
-    if (!keyboardIsTerminal) {
-        readKey();
+    flushFrame();
+    if (!interactive) {
         return;
     }
-    fputs(keyPrompt, stderr);
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    readKey();
-    // From here on no stop or continue may take the terminal again.
-    sigset_t jobControl;
-    sigemptyset(&jobControl);
-    sigaddset(&jobControl, SIGTSTP);
-    sigaddset(&jobControl, SIGCONT);
-    sigprocmask(SIG_BLOCK, &jobControl, nullptr);
-    giveBackTerminal();
+    awaitKey(true);
+    giveBackOnMainPath();
     fputs("\n", stderr);
 }

@@ -1,10 +1,23 @@
+#include <cstdio>
+
+#include "board.h"
 #include "console.h"
 #include "driver.h"
+#include "options.h"
 
-int main()
+int main(int argc, char *argv[])
 {
-    openConsole();
-    startAllRingDown(7);
+    const Options options = parseOptions(argc, argv, consoleIsInteractive());
+    if (options.action != Action::run) {
+        const bool bad = options.action == Action::badUsage;
+        fputs(options.text.c_str(), bad ? stderr : stdout);
+        return bad ? 2 : fflush(stdout) == 0 ? 0 : 1;
+    }
+    openConsole({options.step, options.delay});
+    options.up ? startAllRingUp(options.rings) : startAllRingDown(options.rings);
+    if (options.rings > maxItems) {
+        return 1;  // refused by the driver, with "Too many items"
+    }
     waitForKey();
     return 0;
 }
