@@ -91,13 +91,21 @@ int writeAll(const char *text, size_t size)
 
 // Shows the cursor without waiting on a terminal whose output is stopped
 // (Ctrl-S): a handler that waited there would hold the process until Ctrl-Q.
+// As the program is ending, it lets the output go rather than leave the
+// cursor hidden: turning IXON off restarts output that Ctrl-S stopped.
 void showCursorNow()
 {
     const int flags = fcntl(STDOUT_FILENO, F_GETFL);
     if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
         fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
     }
-    writeAll(showCursor, sizeof showCursor - 1);
+    if (writeAll(showCursor, sizeof showCursor - 1) == EAGAIN) {
+        termios flowing = savedMode;
+        flowing.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        tcsetattr(STDIN_FILENO, TCSANOW, &flowing);
+        writeAll(showCursor, sizeof showCursor - 1);
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
+    }
     if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
         fcntl(STDOUT_FILENO, F_SETFL, flags);
     }

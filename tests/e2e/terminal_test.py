@@ -13,8 +13,9 @@ import re
 import signal
 import sys
 import termios
+import time
 
-from expected import take_off_frames
+from expected import run_frames, take_off_frames
 from ptyterm import CLEAR, Failure, Terminal, check
 
 HIDE_CURSOR = b"\x1b[?25l"
@@ -22,6 +23,7 @@ SHOW_CURSOR = b"\x1b[?25h"
 PROMPT = b"Press any key to continue . . . "
 FRAMES = 85
 RUN_SECONDS = 42.5
+PAGER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pager.py")
 
 
 EXPECTED = take_off_frames()
@@ -56,14 +58,14 @@ def expect_whole_run(term, prompt_end):
         check(seen == wanted, "frame %d: %r, wanted %r" % (number, seen, wanted))
 
 
-def expect_paced(term, raw_marker, frames):
-    """Frames arrive half a second apart, not all at the end."""
+def expect_paced(term, raw_marker, frames, least=0.45):
+    """Frames arrive `least` seconds apart or more, not all at the end."""
     out = term.output
     offsets = [m.start() for m in re.finditer(re.escape(raw_marker), out)][:frames]
     check(len(offsets) == frames, "only %d frames seen" % len(offsets))
     times = [term.arrival(offset) for offset in offsets]
     gaps = [b - a for a, b in zip(times, times[1:])]
-    check(min(gaps) >= 0.45, "frames %.3f s apart" % min(gaps))
+    check(min(gaps) >= least, "frames %.3f s apart" % min(gaps))
     return times
 
 
@@ -215,13 +217,35 @@ def case_stdin_closed(binary):
         expect_ends_after_last_frame(term)
 
 
+def expect_write_error(term, message):
+    """A run whose output cannot be written ends at once, with status 1."""
+    check(term.wait(2) == 1, "exit status %r" % term.status)
+    check(term.ended_at - term.started < 1.0, "ended %.2f s after exec" % (term.ended_at - term.started))
+    check(screen_text(term.output) == message, "wrote %r" % term.output)
+    expect_restored(term)
+
+
 def case_stdout_full(binary):
-    """Write errors are ignored; the key is still read from the terminal."""
+    """Output that cannot be written ends the run, said on stderr, status 1."""
     with Terminal(program(binary, ">/dev/full")) as term:
-        prompt_end = term.expect(PROMPT, RUN_SECONDS + 15)
-        check(term.output[:prompt_end] == PROMPT, "wrote to the terminal: %r" % term.output[:prompt_end])
-        check(term.started + RUN_SECONDS - 1 < term.arrival(prompt_end - 1), "the run was not paced")
-        expect_key_ends_wait(term, prompt_end, b"k")
+        expect_write_error(term, b"chinese-rings: write error: No space left on device\n")
+
+
+def case_stdout_closed(binary):
+    """With standard output closed the run ends at once, status 1."""
+    with Terminal(program(binary, ">&-")) as term:
+        expect_write_error(term, b"chinese-rings: write error: Bad file descriptor\n")
+
+
+def case_pipe_closed_with_sigpipe_ignored(binary):
+    """`| head -n 3` with SIGPIPE ignored: the run ends at the first failed write, status 1, quietly."""
+    line = "trap '' PIPE; \"$0\" | head -n 3; echo \"status=${PIPESTATUS[0]}\""
+    with Terminal(["/bin/bash", "-c", line, binary]) as term:
+        term.expect(b"status=", 3)
+        term.wait(1)
+        out = screen_text(term.output)
+        check(out == b"001 ------- 1 Down -------\n\nvOOOOOO\nstatus=1\n", "wrote %r" % out)
+        expect_restored(term)
 
 
 def case_stdout_pipe(binary):
@@ -244,6 +268,277 @@ def case_pipe_closed_early(binary):
         term.expect(b"status=", 3)
         term.wait(1)
         check(b"status=%d" % (128 + signal.SIGPIPE) in term.output, "ended with %r" % term.output[-20:])
+        expect_restored(term)
+
+
+def shell_terminal():
+    """An interactive bash with job control on a new terminal, at its prompt."""
+    shell = ["/bin/bash", "--norc", "--noprofile", "--noediting", "-i"]
+    term = Terminal(shell, env=dict(os.environ, PS1="$ ", TERM="xterm"))
+    term.expect(b"$ ", 10)
+    return term
+
+
+def child_of(pid):
+    """The one process that pid has started, waiting a little for it."""
+    for _ in range(100):
+        try:
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as children:
+                found = children.read().split()
+        except OSError:
+            found = []
+        if found:
+            return int(found[0])
+        time.sleep(0.02)
+    raise Failure("process %d started no child" % pid)
+
+
+def state_of(pid):
+    """The process's state letter (R, S, T, Z...), or None once it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return None
+
+
+def reaches(pid, states, seconds):
+    """Waits until process pid is in one of `states`."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if state_of(pid) in states:
+            return True
+        time.sleep(0.02)
+    return False
+
+
+def gone(pid, seconds):
+    """Waits until process pid has ended (a zombie counts as ended)."""
+    return reaches(pid, (None, "Z"), seconds)
+
+
+def expect_taken(term, idle):
+    check(term.settings() != idle, "terminal not taken")
+    check(not (term.settings()[3] & termios.ECHO), "echo is on")
+    check(term.output.rfind(HIDE_CURSOR) > term.output.rfind(SHOW_CURSOR), "cursor not hidden")
+
+
+def case_background_then_fg(binary):
+    """Started with `&`, it leaves the terminal alone; `fg` (no SIGCONT) lets it take it."""
+    with shell_terminal() as term:
+        idle = term.settings()
+        term.send(b"'%s' &\n" % binary.encode())
+        term.expect_frames(2, 10)
+        check(term.settings() == idle, "terminal changed by a background job")
+        check(HIDE_CURSOR not in term.output, "cursor hidden by a background job")
+        term.send(b"fg\n")
+        term.expect(b"fg\r\n", 2)
+        fg_at = len(term.output)
+        term.pump(0.7)
+        expect_taken(term, idle)
+        term.send(b"typed")
+        term.pump(0.6)
+        check(b"typed" not in term.output[fg_at:], "keys echoed after fg")
+        prompt_end = term.expect(PROMPT, RUN_SECONDS + 15, fg_at)
+        term.pump(0.3)
+        check(term.output.endswith(PROMPT), "after the prompt: %r" % term.output[prompt_end:])
+        term.send(b"k")
+        term.expect(b"$ ", 3, prompt_end)
+        check(screen_text(term.output[prompt_end:]) == b"\n$ ", "after the key: %r" % term.output[prompt_end:])
+        check(term.settings() == idle, "settings not restored")
+        check(term.output.rfind(SHOW_CURSOR) > term.output.rfind(HIDE_CURSOR), "cursor left hidden")
+        term.send(b"exit\n")
+        term.wait(5)
+
+
+def case_background_at_the_wait(binary):
+    """Reaching the wait in the background it stops; after fg it takes the terminal and prompts."""
+    with shell_terminal() as term:
+        idle = term.settings()
+        term.send(b"'%s' -n 2 -d 100 &\n" % binary.encode())
+        check(reaches(child_of(term.pid), ("T",), 5), "did not stop at the wait in the background")
+        term.send(b"jobs\n")
+        term.expect(b"Stopped", 3)
+        check(PROMPT not in term.output, "prompted from the background")
+        check(term.settings() == idle, "terminal changed by a background job")
+        term.send(b"fg\n")
+        prompt_end = term.expect(PROMPT, 3)
+        check(term.settings() != idle, "terminal not taken after fg")
+        term.send(b"k")
+        term.expect(b"$ ", 3, prompt_end)
+        check(term.settings() == idle, "settings not restored")
+        term.send(b"exit\n")
+        term.wait(5)
+
+
+def case_suspend_when_orphaned(binary):
+    """Ctrl-Z with no shell to stop it for (the pty's own command): it takes the terminal back."""
+    with Terminal([binary]) as term:
+        term.expect_frames(2, 10)
+        idle = term.before
+        term.send(b"\x1a")
+        term.pump(0.2)
+        term.expect_frames(4, 3)
+        expect_taken(term, idle)
+        term.send(b"\x03")
+        expect_killed_by(term, signal.SIGINT)
+
+
+def case_newly_caught_signals(binary):
+    """Every signal that ends the process restores the terminal and ends it as that signal."""
+    numbers = (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXFSZ, signal.SIGXCPU, signal.SIGVTALRM,
+               signal.SIGPROF, signal.SIGSYS, signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL,
+               signal.SIGABRT, signal.SIGTRAP)
+    terms = [Terminal([binary]) for _ in numbers]
+    try:
+        for term in terms:
+            term.expect_frames(2, 10)
+        for number, term in zip(numbers, terms):
+            os.kill(term.pid, number)
+        for number, term in zip(numbers, terms):
+            try:
+                expect_killed_by(term, number)
+            except Failure as failure:
+                raise Failure("%s: %s" % (signal.Signals(number).name, failure))
+    finally:
+        for term in terms:
+            term.close()
+
+
+def case_stop_term_cont(binary):
+    """SIGSTOP, then SIGTERM and SIGCONT: it ends at once from the background, terminal right."""
+    with shell_terminal() as term:
+        idle = term.settings()
+        term.send(b"'%s'\n" % binary.encode())
+        term.expect_frames(2, 10)
+        pid = child_of(term.pid)
+        os.kill(pid, signal.SIGSTOP)
+        term.expect(b"Stopped", 3)
+        os.kill(pid, signal.SIGTERM)
+        os.kill(pid, signal.SIGCONT)
+        check(gone(pid, 1.0), "still running a second after SIGTERM and SIGCONT")
+        term.pump(0.2)
+        check(term.settings() == idle, "settings not restored")
+        check(term.output.rfind(SHOW_CURSOR) > term.output.rfind(HIDE_CURSOR), "cursor left hidden")
+        term.send(b"exit\n")
+        term.wait(5)
+
+
+def case_output_stopped_then_term(binary):
+    """Ctrl-S, then SIGTERM: the restore does not wait for Ctrl-Q."""
+    with Terminal([binary]) as term:
+        term.expect_frames(2, 10)
+        term.send(b"\x13")
+        term.pump(1.2)
+        os.kill(term.pid, signal.SIGTERM)
+        expect_killed_by(term, signal.SIGTERM, 0.5)
+
+
+def case_stdin_nonblocking(binary):
+    """A non-blocking standard input is waited on, not taken for the end of input."""
+    wrapper = "import os, sys; os.set_blocking(0, False); os.execv(sys.argv[1], sys.argv[1:])"
+    with Terminal([sys.executable, "-c", wrapper, binary, "-n", "3", "-d", "100"]) as term:
+        prompt_end = term.expect(PROMPT, RUN_SECONDS + 15)
+        term.pump(0.5)
+        check(term.poll() is None, "ended without a key")
+        expect_key_ends_wait(term, prompt_end, b"k")
+
+
+def case_stdin_pipe(binary):
+    """With standard input a pipe it runs as a filter: no wait, no cursor codes, nothing read."""
+    with Terminal(["/bin/bash", "-c", "exec \"$0\" -n 3 -d 100 < <(sleep 60)", binary]) as term:
+        term.expect(run_frames(3)[-1].replace(b"\n", b"\r\n"), 5)
+        last = term.arrival(term.output.rfind(CLEAR))
+        check(term.wait(1.5) == 0, "exit status %r" % term.status)
+        check(term.ended_at - last < 1.0, "ended %.2f s after the last frame" % (term.ended_at - last))
+        check(PROMPT not in term.output and HIDE_CURSOR not in term.output, "treated the pipe as a person")
+        check(frames_of(term.output)[1:] == run_frames(3), "frames %r" % term.output)
+        expect_restored(term)
+
+
+def case_no_controlling_terminal(binary):
+    """Under setsid the terminal is not its own: it runs as a filter."""
+    with Terminal(["/usr/bin/setsid", "-w", binary, "-n", "3", "-d", "100"]) as term:
+        check(term.wait(5) == 0, "exit status %r" % term.status)
+        check(PROMPT not in term.output and HIDE_CURSOR not in term.output, "took a terminal that is not its own")
+        check(frames_of(term.output)[1:] == run_frames(3), "frames %r" % term.output)
+        expect_restored(term)
+
+
+def case_pager(binary):
+    """Piped into a pager that saves and restores the terminal's modes, as less does."""
+    with Terminal(["/bin/sh", "-c", "\"$0\" -n 3 -d 100 | \"$1\" \"$2\"", binary, sys.executable, PAGER]) as term:
+        term.expect(b"pager read 5 frames", 10)
+        check(term.wait(3) == 0, "exit status %r" % term.status)
+        expect_restored(term)
+
+
+def case_dumb_terminal(binary):
+    """With TERM=dumb (or unset) no escape codes at all; paced; the key wait as ever."""
+    for env in (dict(os.environ, TERM="dumb"), {k: v for k, v in os.environ.items() if k != "TERM"}):
+        with Terminal([binary, "-n", "3", "-d", "200"], env=env) as term:
+            prompt_end = term.expect(PROMPT, 10)
+            run = screen_text(term.output[:prompt_end - len(PROMPT)])
+            check(b"\x1b" not in term.output, "escape codes written: %r" % term.output)
+            check(run == b"".join(run_frames(3)), "transcript %r" % run)
+            expect_paced(term, b"------- ", 5, 0.18)
+            check(not (term.settings()[3] & termios.ECHO), "echo is on during the wait")
+            expect_key_ends_wait(term, prompt_end, b"k")
+
+
+def case_step_by_step(binary):
+    """--step: a key shows exactly one more frame, an arrow is one key, q ends at once."""
+    expected = run_frames(4)
+    with Terminal([binary, "-n", "4", "--step"]) as term:
+        term.expect_frames(1, 3)
+        for shown, key in ((1, b"x"), (2, b"\x1b[C"), (3, b"\x1bOP"), (4, b" ")):
+            term.pump(0.4)
+            check(term.output.count(CLEAR) == shown, "%d frames shown, wanted %d" % (term.output.count(CLEAR), shown))
+            check(frames_of(term.output)[1:] == expected[:shown], "frames %r" % term.output)
+            term.send(key)
+            term.expect_frames(shown + 1, 2)
+        check(not (term.settings()[3] & termios.ECHO), "echo is on")
+        term.send(b"q")
+        check(term.wait(1) == 0, "exit status %r" % term.status)
+        check(term.output.count(CLEAR) == 5 and PROMPT not in term.output, "went on after q")
+        expect_restored(term)
+    with Terminal([binary, "-n", "2", "-s"]) as term:
+        term.expect_frames(1, 3)
+        term.send(b"a")
+        term.expect_frames(2, 2)
+        prompt_end = term.expect(PROMPT, 2)  # the last frame is followed by the prompt at once
+        frames = frames_of(term.output[:prompt_end - len(PROMPT) - len(SHOW_CURSOR)])
+        check(frames[1:] == run_frames(2), "frames %r" % term.output)
+        expect_key_ends_wait(term, prompt_end, b"b")
+
+
+def case_delay(binary):
+    """-d 100: the frames come 100 ms apart, each on a cleared screen."""
+    with Terminal([binary, "-d", "100"]) as term:
+        prompt_end = term.expect(PROMPT, 20)
+        expect_whole_run(term, prompt_end)
+        times = expect_paced(term, CLEAR, FRAMES, 0.09)
+        check(8.3 < times[-1] - times[0] < 8.8, "run took %.2f s" % (times[-1] - times[0]))
+        expect_key_ends_wait(term, prompt_end, b"x")
+
+
+def case_bad_usage_on_terminal(binary):
+    """A bad command line: two lines on stderr, status 2, the terminal untouched."""
+    for argv, problem in (([binary, "--bogus"], b"unrecognized option '--bogus'"),
+                          ([binary, "-n", "abc"], b"invalid ring count 'abc'"),
+                          ([binary, "-s", "-d", "5"], b"--step and --delay cannot be used together")):
+        with Terminal(argv) as term:
+            check(term.wait(2) == 2, "exit status %r" % term.status)
+            wanted = b"chinese-rings: %s\nTry 'chinese-rings --help' for more information.\n" % problem
+            check(screen_text(term.output) == wanted, "wrote %r" % term.output)
+            expect_restored(term)
+
+
+def case_too_many_rings_on_terminal(binary):
+    """-n 13 is refused by the driver: its line, status 1, no frame, no wait, terminal untouched."""
+    with Terminal([binary, "-n", "13"]) as term:
+        check(term.wait(2) == 1, "exit status %r" % term.status)
+        check(screen_text(term.output) == b"Too many items\n", "wrote %r" % term.output)
         expect_restored(term)
 
 
