@@ -266,17 +266,20 @@ void giveBackOnMainPath()
     _exit(status);
 }
 
-// A frame that cannot be written ends the run: there is no one to show it to.
-void flushFrame()
+[[noreturn]] void endForWriteError(int error)
 {
-    if (fflush(stdout) == 0) {
-        return;
-    }
-    const int error = errno;
     if (error != EPIPE) {  // the reader has gone, which needs no telling
         fprintf(stderr, "chinese-rings: write error: %s\n", strerror(error));
     }
     endRun(1);
+}
+
+// A frame that cannot be written ends the run: there is no one to show it to.
+void flushFrame()
+{
+    if (fflush(stdout) != 0) {
+        endForWriteError(errno);
+    }
 }
 
 // One byte of standard input within timeout milliseconds (-1: no limit).
@@ -431,13 +434,18 @@ void clearScreen()
     }
 }
 
+// Unheld frames leave as the buffer fills, not one write each; a failed
+// write still ends the run at the frame after it.
 void holdFrame()
 {
-    flushFrame();
     if (frameHold.untilKey) {
+        flushFrame();
         frameShown = true;
     } else if (frameHold.milliseconds > 0) {
+        flushFrame();
         holdFor(frameHold.milliseconds);
+    } else if (ferror(stdout) != 0) {
+        endForWriteError(errno);
     }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The real binary in a pseudo-terminal, the way a person meets it.
 
-Usage: terminal_test.py BINARY CASE   (or --list for the case names)
+Usage: terminal_test.py BINARY CASE VERSION   (or --list for the case names)
 
 Each case starts the program on a fresh pseudo-terminal of which it is the
 controlling process, types at it, signals it, and checks what reached the
@@ -11,6 +11,7 @@ what they were before it started.
 import os
 import re
 import signal
+import subprocess
 import sys
 import termios
 import time
@@ -23,6 +24,7 @@ SHOW_CURSOR = b"\x1b[?25h"
 PROMPT = b"Press any key to continue . . . "
 FRAMES = 85
 RUN_SECONDS = 42.5
+VERSION = None  # the project's, from the command line
 PAGER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pager.py")
 
 
@@ -542,6 +544,22 @@ def case_too_many_rings_on_terminal(binary):
         expect_restored(term)
 
 
+def case_transcripts(binary):
+    """Into a pipe with -d 0: whole runs at once, exact against the Gray-code oracle."""
+    for argv, frames in ((["-n", "12", "-d", "0"], run_frames(12)), (["-n", "12", "-d", "0", "-u"], run_frames(12, True)),
+                         (["--up", "--delay=0"], run_frames(7, True)), (["-n1", "-d0"], run_frames(1))):
+        started = time.monotonic()
+        run = subprocess.run([binary] + argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+        took = time.monotonic() - started
+        check(run.returncode == 0 and run.stderr == b"", "%s: status %d, stderr %r" % (argv, run.returncode, run.stderr))
+        check(run.stdout == b"".join(frames), "%s: %d frames differ" % (argv, len(frames)))
+        check(took < 5, "%s took %.1f s: not written at once" % (argv, took))
+    for argv, status, out in ((["-n", "13"], 1, b"Too many items\n"), (["-n", "13", "-u"], 1, b"Too many items\n"),
+                              (["--version"], 0, b"chinese-rings %s\n" % VERSION.encode())):
+        run = subprocess.run([binary] + argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=5)
+        check((run.returncode, run.stdout, run.stderr) == (status, out, b""), "%s: %r" % (argv, run))
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
@@ -549,7 +567,8 @@ def main(argv):
     if argv[1:] == ["--list"]:
         print(";".join(CASES))
         return 0
-    binary, name = os.path.abspath(argv[1]), argv[2]
+    global VERSION
+    binary, name, VERSION = os.path.abspath(argv[1]), argv[2], argv[3]
     try:
         CASES[name](binary)
     except Failure as failure:
