@@ -6,16 +6,20 @@ POSIX_SOURCES := src/board.cpp src/solver.cpp src/driver.cpp src/options.cpp src
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exitcode=1 \
 	--inline-suppr --std=c++17 --quiet -I src
 
-.PHONY: all build run test bench paced-run animation windows install package lint clean
+.PHONY: all deps build run test bench paced-run step-latency transcript-time animation windows install package lint clean
 
 all: build
 
-build:
+# Installs the Debian packages that are missing (the list is in the script).
+deps:
+	tools/install-deps
+
+build: deps
 	cmake --preset default
 	cmake --build --preset default
 
 run: build
-	./build/chinese-rings
+	./build/chinese-rings $(ARGS)
 
 test: build
 	ctest --preset default
@@ -26,10 +30,16 @@ bench: build
 paced-run: build
 	python3 bench/paced_run.py build/chinese-rings $(if $(REFERENCE),--reference $(REFERENCE))
 
+step-latency: build
+	python3 bench/step_latency.py build/chinese-rings
+
+transcript-time: build
+	python3 bench/transcript_time.py build/chinese-rings
+
 animation: build
 	python3 doc/make_animation.py build/chinese-rings doc/run.svg
 
-windows:
+windows: deps
 	cmake --preset windows
 	cmake --build --preset windows
 

@@ -78,18 +78,21 @@ std::string optionName(const char *typed)
     return equals != nullptr ? std::string(typed, equals) : std::string(typed);
 }
 
+// getopt_long's verdict in words. GNU and BSD getopt_long (MinGW's) tell a
+// value given to an option that takes none in different ways: by '?' with
+// optopt set, or by ':'.
 std::string badOption(int result, const char *typed)
 {
     const bool longForm = strncmp(typed, "--", 2) == 0;
+    if (longForm && strchr(typed, '=') != nullptr && (result == ':' || optopt != 0)) {
+        return "option " + quoted(optionName(typed).c_str()) + " doesn't allow an argument";
+    }
     if (result == ':') {
         return longForm ? "option " + quoted(optionName(typed).c_str()) + " requires an argument"
                         : "option requires an argument -- " + quoted(std::string(1, static_cast<char>(optopt)).c_str());
     }
     if (optopt == 0) {
         return "unrecognized option " + quoted(typed);
-    }
-    if (longForm) {
-        return "option " + quoted(optionName(typed).c_str()) + " doesn't allow an argument";
     }
     return "invalid option -- " + quoted(std::string(1, static_cast<char>(optopt)).c_str());
 }

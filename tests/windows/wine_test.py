@@ -5,8 +5,10 @@ Usage: wine_test.py SOURCE_DIR
 
 Builds the `windows` preset, checks that chinese-rings.exe imports only
 Windows system DLLs, runs it with stdin from /dev/null and stdout a pipe and
-checks the 85 frames, their pace and the exit status; then runs the in-process
-tests, cross-built with the stand-in console, under Wine as well.
+checks the 85 frames, their pace and the exit status; runs a few command
+lines; runs it in a terminal (wine_console.py) and checks the screen; then
+runs the in-process tests, cross-built with the stand-in console, under Wine
+as well.
 """
 import os
 import re
@@ -17,10 +19,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from expected import take_off_frames  # noqa: E402
+from expected import run_frames, take_off_frames  # noqa: E402
+import wine_console  # noqa: E402
 
 SKIP = 77
-PACKAGES = "g++-mingw-w64-x86-64 wine64"
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "advapi32.dll", "ucrtbase.dll"}
 
 
@@ -80,13 +82,27 @@ def check_run(exe, wine, env):
     print("85 frames byte for byte, %.3f to %.3f s apart, exit status 0" % (min(gaps), max(gaps)))
 
 
+def check_options(exe, wine, env):
+    """The command line works on Windows too: a put-on run at once, and a bad option."""
+    run = subprocess.run([wine, exe, "-n", "3", "-u", "-d", "0"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
+    if run.returncode != 0 or run.stdout.replace(b"\r\n", b"\n") != b"".join(run_frames(3, up=True)):
+        fail("-n 3 -u -d 0: status %d, output %r" % (run.returncode, run.stdout))
+    run = subprocess.run([wine, exe, "--bogus"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
+    wanted = b"chinese-rings: unrecognized option '--bogus'\nTry 'chinese-rings --help' for more information.\n"
+    if run.returncode != 2 or run.stdout != b"" or run.stderr.replace(b"\r\n", b"\n") != wanted:
+        fail("--bogus: status %d, stdout %r, stderr %r" % (run.returncode, run.stdout, run.stderr))
+    run = subprocess.run([wine, exe, "-n", "13"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
+    if run.returncode != 1 or run.stdout.replace(b"\r\n", b"\n") != b"Too many items\n":
+        fail("-n 13: status %d, output %r" % (run.returncode, run.stdout))
+    print("options: -n 3 -u -d 0 exact, --bogus refused with status 2, -n 13 with status 1")
+
+
 def main(source):
     wine = find_wine()
     missing = [tool for tool, found in (("x86_64-w64-mingw32-g++-posix", shutil.which("x86_64-w64-mingw32-g++-posix")),
-                                        ("wine64", wine)) if not found]
+                                        ("wine64", wine), ("tmux", shutil.which("tmux"))) if not found]
     if missing:
-        print("Windows check NOT run: %s not found; install them with: apt-get install %s"
-              % (", ".join(missing), PACKAGES))
+        print("Windows check NOT run: %s not found; tools/install-deps installs them" % ", ".join(missing))
         return 1 if os.environ.get("CI") else SKIP
 
     build = os.path.join(source, "build-windows")
@@ -102,6 +118,11 @@ def main(source):
     subprocess.run([wine, "wineboot", "--init"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     try:
         check_run(exe, wine, env)
+        check_options(exe, wine, env)
+        try:
+            wine_console.check_console(exe, wine, env)
+        except wine_console.Failure as failure:
+            fail("in a terminal: %s" % failure)
         tests = subprocess.run([wine, os.path.join(build, "tests", "rings_tests.exe"), "--gtest_brief=1"],
                                env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True)
         summary = [line for line in tests.stdout.splitlines() if "PASSED" in line or "FAILED" in line]

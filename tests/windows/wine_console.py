@@ -1,0 +1,149 @@
+"""The Windows build under Wine in a real terminal (a tmux pane), checked on
+the screen as a person sees it: each frame alone on a cleared screen, every
+header in order, the cursor hidden during the run, keys typed during the run
+neither shown nor ending the wait, and the terminal's settings as before."""
+import os
+import shlex
+import subprocess
+import sys
+import termios
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from expected import run_frames  # noqa: E402
+
+PROMPT = "Press any key to continue . . ."
+SHELL_PROMPT = "$ "
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Pane:
+    """A bash in an 80x24 tmux pane on a server of its own."""
+
+    def __init__(self, env):
+        self.socket = "chinese-rings-wine-%d" % os.getpid()
+        self.tmux(["new-session", "-d", "-s", "wine", "-x", "80", "-y", "24",
+                   "env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' bash --norc --noprofile"])
+        self.tty = self.tmux(["display", "-p", "-t", "wine", "#{pane_tty}"]).strip()
+        self.wait_for(lambda screen: screen[0] == SHELL_PROMPT.rstrip(), 10, "no shell prompt")
+        exports = " ".join("%s=%s" % (name, shlex.quote(env[name])) for name in ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES"))
+        self.type("export %s; clear" % exports, enter=True)
+        self.wait_for(lambda screen: screen[0] == SHELL_PROMPT.rstrip() and not any(screen[1:]), 10, "no clear screen")
+
+    def tmux(self, argv):
+        return subprocess.run(["tmux", "-L", self.socket] + argv, capture_output=True, text=True, check=True).stdout
+
+    def type(self, text, enter=False):
+        self.tmux(["send-keys", "-t", "wine", "-l", text])
+        if enter:
+            self.tmux(["send-keys", "-t", "wine", "Enter"])
+
+    def key(self, name):
+        self.tmux(["send-keys", "-t", "wine", name])
+
+    def sample(self):
+        """The screen's 24 lines, without trailing blanks, and whether the cursor shows."""
+        out = self.tmux(["capture-pane", "-p", "-t", "wine", ";", "display", "-p", "-t", "wine", "#{cursor_flag}"])
+        lines = out.split("\n")
+        return [line.rstrip() for line in lines[:24]], lines[24] == "1"
+
+    def wait_for(self, done, seconds, message):
+        deadline = time.monotonic() + seconds
+        while True:
+            screen, _ = self.sample()
+            if done(screen):
+                return screen
+            check(time.monotonic() < deadline, "%s; screen: %r" % (message, screen))
+            time.sleep(0.05)
+
+    def settings(self):
+        fd = os.open(self.tty, os.O_RDWR | os.O_NOCTTY)
+        try:
+            return termios.tcgetattr(fd)
+        finally:
+            os.close(fd)
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+def frame_lines(frame):
+    return [line.rstrip() for line in frame.decode().split("\n")[:4]]
+
+
+def watch_run(pane, frames, typed_at):
+    """Samples the screen until the prompt; returns the headers in the order seen."""
+    by_header = {frame_lines(frame)[0]: frame_lines(frame) for frame in frames}
+    seen = []
+    deadline = time.monotonic() + len(frames) * 2 + 20
+    suspect = None
+    while True:
+        screen, cursor = pane.sample()
+        if PROMPT in "\n".join(screen):
+            return seen, screen
+        check(time.monotonic() < deadline, "no prompt; screen: %r" % screen)
+        header = screen[0]
+        if header in by_header:
+            alone = screen[:4] == by_header[header] and not any(screen[4:])
+            if not alone:  # a screen caught half redrawn passes; one that stays so does not
+                check(suspect != screen, "frame %r not alone on a cleared screen: %r" % (header, screen))
+                suspect = screen
+                continue
+            suspect = None
+            # the cursor comes back with the last frame, just before the prompt
+            check(not cursor or header == frame_lines(frames[-1])[0], "cursor shown during frame %r" % header)
+            if not seen or seen[-1] != header:
+                seen.append(header)
+                if len(seen) in typed_at:
+                    pane.type("typed")
+                    pane.key("Enter")
+                    pane.key("Up")
+        time.sleep(0.02)
+
+
+def run(pane, exe, wine, argv):
+    pane.type("%s %s %s; echo status=$?" % (wine, exe, " ".join(argv)), enter=True)
+
+
+def check_console(exe, wine, env, rings=5, delay=400):
+    frames = run_frames(rings)
+    pane = Pane(env)
+    try:
+        before = pane.settings()
+        run(pane, exe, wine, ["-n", str(rings), "-d", str(delay)])
+        seen, screen = watch_run(pane, frames, typed_at=(3, 10, len(frames) - 1))
+        check(seen == [frame_lines(frame)[0] for frame in frames], "headers seen: %r" % seen)
+        check(screen[:4] == frame_lines(frames[-1]) and screen[5] == PROMPT, "at the prompt: %r" % screen)
+        check("typed" not in "\n".join(screen), "keys typed during the run shown: %r" % screen)
+        time.sleep(1.0)
+        screen, cursor = pane.sample()
+        check(not any("status=" in line for line in screen), "keys typed during the run ended the wait: %r" % screen)
+        check(cursor, "cursor hidden at the prompt")
+        pane.type("k")
+        screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not end it")
+        check("status=0" in screen, "exit status: %r" % screen)
+        check(pane.sample()[1], "cursor hidden after the run")
+        check(pane.settings() == before, "terminal settings changed by the run")
+
+        pane.type("clear", enter=True)
+        pane.wait_for(lambda s: s[0] == SHELL_PROMPT.rstrip() and not any(s[1:]), 5, "no clear screen")
+        run(pane, exe, wine, [])
+        pane.wait_for(lambda s: s[0].startswith("003 -------"), 10, "the run did not start")
+        check(not pane.sample()[1], "cursor shown during the run")
+        pane.key("C-c")
+        screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "Ctrl-C did not end it")
+        check(not any(line.startswith("status=0") for line in screen), "Ctrl-C ended it with status 0")
+        check(pane.sample()[1], "cursor hidden after Ctrl-C")
+        check(pane.settings() == before, "terminal settings changed by Ctrl-C")
+    finally:
+        pane.close()
+    print("in a terminal: %d frames alone on the screen in order, typed keys unseen, one key ends it;"
+          " Ctrl-C leaves cursor and settings right" % len(frames))
