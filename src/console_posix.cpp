@@ -56,9 +56,8 @@ volatile sig_atomic_t terminalTaken;
 volatile sig_atomic_t cursorHidden;
 
 // Every signal whose default action ends the process.
-const int endingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
-                             SIGALRM, SIGXFSZ,   SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,  SIGSEGV,
-                             SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGTRAP};
+const int endingSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ, SIGXCPU,
+                             SIGVTALRM, SIGPROF, SIGSYS, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP};
 
 // Blocked while the terminal changes hands: the caught signals, so that no
 // handler sees half a change, and SIGTTOU, so that a restore made from the
@@ -167,6 +166,8 @@ void onStopSignal(int signalNumber)
     sigaddset(&stopOnly, signalNumber);
     sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
     raise(signalNumber);  // stops here, unless the process group is orphaned
+    // raise() returns once the process is continued, or at once when orphaned.
+    // cppcheck-suppress unreachableCode
     catchSignal(signalNumber, onStopSignal);
     errno = savedErrno;
 }
@@ -348,6 +349,7 @@ int awaitKey(bool withPrompt)
     for (;;) {
         if (!claimTerminal(!withPrompt)) {
             raise(SIGTTIN);
+            // cppcheck-suppress unreachableCode ; raise() returns once we are continued
             if (!inForeground()) {  // SIGTTIN ignored, or no one left to bring us back
                 poll(nullptr, 0, backgroundRetryMilliseconds);
             }

@@ -82,14 +82,14 @@ void takeConsole()
     GetConsoleCursorInfo(screen, &savedCursor);
     InterlockedExchange(&consoleTaken, 1);
     SetConsoleCtrlHandler(onControl, TRUE);
-    const DWORD quiet = (savedKeyboardMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT)) |
-                        ENABLE_PROCESSED_INPUT;
+    const DWORD quiet =
+        (savedKeyboardMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT)) | ENABLE_PROCESSED_INPUT;
     SetConsoleMode(keyboard, quiet);
     // Under Wine the terminal below stops echoing only once the input has
     // been waited on; on Windows this costs nothing.
     WaitForSingleObject(keyboard, 0);
-    virtualTerminal = SetConsoleMode(screen, savedScreenMode | ENABLE_PROCESSED_OUTPUT |
-                                                 ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    virtualTerminal =
+        SetConsoleMode(screen, savedScreenMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
     // The cursor goes through the API in both modes: Wine's console takes
     // the clear as a VT sequence but not the cursor's.
     CONSOLE_CURSOR_INFO hidden = savedCursor;

@@ -16,19 +16,18 @@ namespace {
 constexpr char programName[] = "chinese-rings";
 constexpr int maxDelay = 60000;
 
-constexpr char usage[] =
-    "Usage: chinese-rings [OPTION]...\n"
-    "Animate the shortest solution of the Chinese rings puzzle, one move per frame.\n"
-    "\n"
-    "  -n, --rings=N     solve N rings, 1 and up; more than 12 are refused (default 7)\n"
-    "  -u, --up          put all rings on instead of taking them off\n"
-    "  -d, --delay=MS    hold each frame MS milliseconds, 0 to 60000 (default 500)\n"
-    "  -s, --step        hold each frame until a key is pressed; q quits\n"
-    "  -h, --help        show this help and exit\n"
-    "  -V, --version     show the version and exit\n"
-    "\n"
-    "Exit status: 0 when the run is over, 1 if it was refused or its output\n"
-    "could not be written, 2 for bad usage.\n";
+constexpr char usage[] = "Usage: chinese-rings [OPTION]...\n"
+                         "Animate the shortest solution of the Chinese rings puzzle, one move per frame.\n"
+                         "\n"
+                         "  -n, --rings=N     solve N rings, 1 and up; more than 12 are refused (default 7)\n"
+                         "  -u, --up          put all rings on instead of taking them off\n"
+                         "  -d, --delay=MS    hold each frame MS milliseconds, 0 to 60000 (default 500)\n"
+                         "  -s, --step        hold each frame until a key is pressed; q quits\n"
+                         "  -h, --help        show this help and exit\n"
+                         "  -V, --version     show the version and exit\n"
+                         "\n"
+                         "Exit status: 0 when the run is over, 1 if it was refused or its output\n"
+                         "could not be written, 2 for bad usage.\n";
 
 const option longOptions[] = {
     {"rings", required_argument, nullptr, 'n'},
@@ -44,8 +43,8 @@ Options refused(const std::string &problem)
 {
     Options options;
     options.action = Action::badUsage;
-    options.text = std::string(programName) + ": " + problem + "\nTry '" + programName +
-                   " --help' for more information.\n";
+    options.text =
+        std::string(programName) + ": " + problem + "\nTry '" + programName + " --help' for more information.\n";
     return options;
 }
 

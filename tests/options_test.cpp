@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,8 @@ namespace {
 Options parse(std::vector<std::string> words, bool atTerminal = true)
 {
     words.insert(words.begin(), "chinese-rings");
-    std::vector<char *> argv;
-    for (std::string &word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char *> argv(words.size() + 1, nullptr);
+    std::transform(words.begin(), words.end(), argv.begin(), [](std::string &word) { return word.data(); });
     return parseOptions(static_cast<int>(words.size()), argv.data(), atTerminal);
 }
 
