@@ -185,7 +185,7 @@ void catchUnlessIgnored(int signalNumber, void (*handler)(int))
     catchSignal(signalNumber, handler);
 }
 
-void installHandlers()
+void listHandOverSignals()
 {
     sigemptyset(&handOverSignals);
     for (const int signalNumber : endingSignals) {
@@ -194,6 +194,10 @@ void installHandlers()
     sigaddset(&handOverSignals, SIGTSTP);
     sigaddset(&handOverSignals, SIGCONT);
     sigaddset(&handOverSignals, SIGTTOU);
+}
+
+void installHandlers()
+{
     for (const int signalNumber : endingSignals) {
         catchUnlessIgnored(signalNumber, onEndingSignal);
     }
@@ -355,6 +359,7 @@ int awaitKey(bool withPrompt)
             }
             continue;
         }
+        flushFrame();  // a cursor hidden again after a stop
         if (withPrompt && promptedAt != timesTaken) {
             tcflush(STDIN_FILENO, TCIFLUSH);  // keys typed during the run do not count
             fputs(promptedAt == 0 ? keyPrompt : promptAgain, stderr);
@@ -417,6 +422,7 @@ void openConsole(FrameHold hold)
     setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     interactive = consoleIsInteractive();
     screenCodes = isatty(STDOUT_FILENO) != 0 && terminalUnderstandsCodes();
+    listHandOverSignals();
     if (interactive) {
         installHandlers();
     }

@@ -113,6 +113,37 @@ def run(pane, exe, wine, argv):
     pane.type("%s %s %s; echo status=$?" % (wine, exe, " ".join(argv)), enter=True)
 
 
+def clear(pane):
+    pane.type("clear", enter=True)
+    pane.wait_for(lambda s: s[0] == SHELL_PROMPT.rstrip() and not any(s[1:]), 5, "no clear screen")
+
+
+def check_step(pane, exe, wine, before):
+    """--step: each key one more frame, an arrow one key, then the prompt; q ends at once."""
+    frames = [frame_lines(frame) for frame in run_frames(3)]
+    clear(pane)
+    run(pane, exe, wine, ["-n", "3", "--step"])
+    for shown, key in ((0, "x"), (1, "Right"), (2, "F1"), (3, "Space"), (4, None)):
+        pane.wait_for(lambda s: s[:4] == frames[shown], 10, "frame %d not shown" % (shown + 1))
+        time.sleep(0.5)
+        screen, _ = pane.sample()
+        check(screen[:4] == frames[shown], "went on without a key: %r" % screen)
+        if key:
+            pane.key(key)
+    pane.wait_for(lambda s: s[5] == PROMPT, 3, "no prompt after the last frame")
+    pane.type("k")
+    screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not end it")
+    check("status=0" in screen, "exit status: %r" % screen)
+    clear(pane)
+    run(pane, exe, wine, ["-n", "3", "-s"])
+    pane.wait_for(lambda s: s[:4] == frames[0], 10, "the step run did not start")
+    pane.type("q")
+    screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 3, "q did not end it")
+    check("status=0" in screen and screen[:4] == frames[0], "after q: %r" % screen)
+    check(pane.sample()[1], "cursor hidden after q")
+    check(pane.settings() == before, "terminal settings changed by the step run")
+
+
 def check_console(exe, wine, env, rings=5, delay=400):
     frames = run_frames(rings)
     pane = Pane(env)
@@ -133,8 +164,7 @@ def check_console(exe, wine, env, rings=5, delay=400):
         check(pane.sample()[1], "cursor hidden after the run")
         check(pane.settings() == before, "terminal settings changed by the run")
 
-        pane.type("clear", enter=True)
-        pane.wait_for(lambda s: s[0] == SHELL_PROMPT.rstrip() and not any(s[1:]), 5, "no clear screen")
+        clear(pane)
         run(pane, exe, wine, [])
         pane.wait_for(lambda s: s[0].startswith("003 -------"), 10, "the run did not start")
         check(not pane.sample()[1], "cursor shown during the run")
@@ -143,7 +173,9 @@ def check_console(exe, wine, env, rings=5, delay=400):
         check(not any(line.startswith("status=0") for line in screen), "Ctrl-C ended it with status 0")
         check(pane.sample()[1], "cursor hidden after Ctrl-C")
         check(pane.settings() == before, "terminal settings changed by Ctrl-C")
+
+        check_step(pane, exe, wine, before)
     finally:
         pane.close()
     print("in a terminal: %d frames alone on the screen in order, typed keys unseen, one key ends it;"
-          " Ctrl-C leaves cursor and settings right" % len(frames))
+          " Ctrl-C leaves cursor and settings right; --step a frame a key, q ends it" % len(frames))
