@@ -219,6 +219,16 @@ void unblock(const sigset_t &previous)
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
+// Shows the cursor from the main path, where a write that waits on the
+// terminal can still be cut short by a signal.
+void showCursorAgain()
+{
+    if (cursorHidden != 0) {
+        writeAll(showCursor, sizeof showCursor - 1);
+        cursorHidden = 0;
+    }
+}
+
 // Takes the terminal if it is ours and not yet taken; hides the cursor for
 // frames or shows it for a prompt. Returns whether the terminal is ours.
 // In the background nothing is changed.
@@ -248,8 +258,7 @@ bool claimTerminal(bool hideTheCursor)
     }
     if (ours && !hideTheCursor && cursorHidden != 0) {
         fflush(stdout);
-        writeAll(showCursor, sizeof showCursor - 1);
-        cursorHidden = 0;
+        showCursorAgain();
     }
     return ours;
 }
@@ -259,10 +268,7 @@ void giveBackOnMainPath()
     const sigset_t previous = blockHandOver();
     restoreMode();
     unblock(previous);
-    if (cursorHidden != 0) {
-        writeAll(showCursor, sizeof showCursor - 1);
-        cursorHidden = 0;
-    }
+    showCursorAgain();
 }
 
 [[noreturn]] void endRun(int status)

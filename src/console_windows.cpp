@@ -1,9 +1,10 @@
 // Console effects on Windows, reached in-process. system("CLS") and
 // system("pause") would start a command interpreter for every frame (about
 // 40 ms each under Wine, 8 % of the run) and leave the console's modes to
-// it. Here the clear and the cursor codes go into the frame's own write where
-// the console takes VT sequences, with the Console API as the fallback; keys
-// are read without echo; the hold keeps a steady beat on its own.
+// it. Here the clear goes into the frame's own write where the console takes
+// VT sequences, with the Console API as the fallback; the cursor is hidden
+// through the API; keys are read without echo; the hold keeps a steady beat
+// on its own.
 //
 // As on POSIX, the console is changed only when standard input and output
 // are both the console, and only from the first frame on; every way out
@@ -104,9 +105,9 @@ void showCursor()
     }
 }
 
+// Everything for the screen has been flushed by the time this is called.
 [[noreturn]] void endRun(int status)
 {
-    fflush(stdout);
     giveBackConsole();
     ExitProcess(static_cast<UINT>(status));
 }
@@ -116,8 +117,7 @@ void showCursor()
     if (error != EPIPE) {  // the reader has gone, which needs no telling
         fprintf(stderr, "chinese-rings: write error: %s\n", strerror(error));
     }
-    giveBackConsole();
-    ExitProcess(1);
+    endRun(1);
 }
 
 // A frame that cannot be written ends the run: there is no one to show it to.
