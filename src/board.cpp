@@ -18,16 +18,21 @@ void printRing(int ringNo, int direction)
     holdFrame();
 }
 
+// The two rows and the empty line after them leave in one fwrite: written a
+// character at a time they cost more than all the rest of the frame.
 void drawRing(int ringNo, int direction)
 {
     const int col = ringNo - 1;
     flagArray[col] = direction;
+    char rows[2 * maxItems + 3];
+    char *top = rows;
+    char *bottom = rows + totalItems + 1;
     for (int i = 0; i < totalItems; ++i) {
-        putchar(flagArray[i] == 1 ? 'O' : i == col ? 'v' : ' ');
+        top[i] = flagArray[i] == 1 ? 'O' : i == col ? 'v' : ' ';
+        bottom[i] = flagArray[i] == 0 ? 'O' : i == col ? '^' : ' ';
     }
-    putchar('\n');
-    for (int i = 0; i < totalItems; ++i) {
-        putchar(flagArray[i] == 0 ? 'O' : i == col ? '^' : ' ');
-    }
-    puts("\n");
+    top[totalItems] = '\n';
+    bottom[totalItems] = '\n';
+    bottom[totalItems + 1] = '\n';
+    fwrite(rows, 1, static_cast<size_t>(2 * totalItems + 3), stdout);
 }

@@ -13,6 +13,10 @@ struct FrameHold {
 // program's own terminal. Only then are keys read and the terminal changed.
 bool consoleIsInteractive();
 
+// Whether standard output can be cleared and redrawn in place, as a game's
+// screen is.
+bool consoleCanRedraw();
+
 // Prepares the console for a run; main calls it once, before the first frame.
 void openConsole(FrameHold hold);
 
@@ -23,5 +27,6 @@ void clearScreen();
 void holdFrame();
 
 // Puts the last frame on the screen, waits for one key press when a person
-// can give one, and gives the console back as it was found.
+// can give one and a frame was shown, and gives the console back as it was
+// found.
 void waitForKey();

@@ -45,6 +45,7 @@ FrameHold frameHold;
 bool interactive;  // a person at our own terminal: keys are read, modes changed
 bool screenCodes;  // stdout is a terminal that understands VT sequences
 bool frameShown;   // step by step: the frame on the screen waits for its key
+bool anyFrame;     // a frame has been drawn: there is something to wait after
 timespec nextDeadline;
 int timesTaken;  // how often the main path has taken the terminal
 
@@ -422,12 +423,17 @@ bool consoleIsInteractive()
     return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0 && tcgetpgrp(STDIN_FILENO) != -1;
 }
 
+bool consoleCanRedraw()
+{
+    return isatty(STDOUT_FILENO) != 0 && terminalUnderstandsCodes();
+}
+
 void openConsole(FrameHold hold)
 {
     frameHold = hold;
     setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     interactive = consoleIsInteractive();
-    screenCodes = isatty(STDOUT_FILENO) != 0 && terminalUnderstandsCodes();
+    screenCodes = consoleCanRedraw();
     listHandOverSignals();
     if (interactive) {
         installHandlers();
@@ -446,6 +452,7 @@ void clearScreen()
     if (screenCodes) {
         fputs(clearSequence, stdout);
     }
+    anyFrame = true;
 }
 
 // Unheld frames leave as the buffer fills, not one write each; a failed
@@ -468,7 +475,7 @@ void holdFrame()
 void waitForKey()
 {
     flushFrame();
-    if (!interactive) {
+    if (!interactive || !anyFrame) {
         return;
     }
     awaitKey(true);

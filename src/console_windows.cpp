@@ -40,6 +40,7 @@ bool screenIsConsole;
 bool interactive;      // standard input and output are both the console
 bool virtualTerminal;  // the console takes VT sequences
 bool frameShown;       // step by step: the frame on the screen waits for its key
+bool anyFrame;         // a frame has been drawn: there is something to wait after
 CONSOLE_CURSOR_INFO savedCursor;
 DWORD savedScreenMode;
 DWORD savedKeyboardMode;
@@ -216,6 +217,13 @@ bool consoleIsInteractive()
            GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
+// The console redraws through VT sequences or, failing those, the API.
+bool consoleCanRedraw()
+{
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 void openConsole(FrameHold hold)
 {
     frameHold = hold;
@@ -241,6 +249,7 @@ void clearScreen()
     } else if (screenIsConsole) {
         clearThroughApi();
     }
+    anyFrame = true;
 }
 
 // Unheld frames leave as the buffer fills, not one write each; a failed
@@ -263,7 +272,7 @@ void holdFrame()
 void waitForKey()
 {
     flushFrame();
-    if (!interactive) {
+    if (!interactive || !anyFrame) {
         return;
     }
     takeConsole();

@@ -7,14 +7,18 @@
 
 int main(int argc, char *argv[])
 {
-    const Options options = parseOptions(argc, argv, consoleIsInteractive());
-    if (options.action != Action::run) {
+    const Options options = parseOptions(argc, argv, {consoleIsInteractive(), consoleCanRedraw()});
+    if (options.action == Action::help || options.action == Action::version || options.action == Action::badUsage) {
         const bool bad = options.action == Action::badUsage;
         fputs(options.text.c_str(), bad ? stderr : stdout);
         return bad ? 2 : fflush(stdout) == 0 ? 0 : 1;
     }
     openConsole({options.step, options.delay});
-    options.up ? startAllRingUp(options.rings) : startAllRingDown(options.rings);
+    if (options.walk) {
+        startWalk(options.rings, options.from, options.to);
+    } else {
+        options.up ? startAllRingUp(options.rings) : startAllRingDown(options.rings);
+    }
     if (options.rings > maxItems) {
         return 1;  // refused by the driver, with "Too many items"
     }

@@ -2,10 +2,13 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#include "position.h"
 
 #ifndef CHINESE_RINGS_VERSION
 #error "CHINESE_RINGS_VERSION comes from the build"
@@ -17,26 +20,32 @@ constexpr char programName[] = "chinese-rings";
 constexpr int maxDelay = 60000;
 
 constexpr char usage[] = "Usage: chinese-rings [OPTION]...\n"
-                         "Animate the shortest solution of the Chinese rings puzzle, one move per frame.\n"
+                         "Animate the shortest solution of the Chinese rings puzzle, one move per\n"
+                         "frame, from any position to any other; or play it yourself.\n"
                          "\n"
-                         "  -n, --rings=N     solve N rings, 1 and up; more than 12 are refused (default 7)\n"
-                         "  -u, --up          put all rings on instead of taking them off\n"
-                         "  -d, --delay=MS    hold each frame MS milliseconds, 0 to 60000 (default 500)\n"
-                         "  -s, --step        hold each frame until a key is pressed; q quits\n"
-                         "  -h, --help        show this help and exit\n"
-                         "  -V, --version     show the version and exit\n"
+                         "  -n, --rings=N        N rings, 1 and up; more than 12 are refused (default 7)\n"
+                         "  -u, --up             put all rings on instead of taking them off\n"
+                         "  -f, --from=POSITION  start from POSITION instead of all rings on\n"
+                         "  -t, --to=POSITION    end at POSITION instead of all rings off\n"
+                         "  -d, --delay=MS       hold each frame MS milliseconds, 0 to 60000 (default 500)\n"
+                         "  -s, --step           hold each frame until a key is pressed; q quits\n"
+                         "  -p, --play           play the puzzle: move the rings yourself, with hints\n"
+                         "  -h, --help           show this help and exit\n"
+                         "  -V, --version        show the version and exit\n"
                          "\n"
-                         "Exit status: 0 when the run is over, 1 if it was refused or its output\n"
-                         "could not be written, 2 for bad usage.\n";
+                         "A POSITION has one digit per ring, ring 1 first: 1 for a ring that is on,\n"
+                         "0 for one that is off; 1111111 is seven rings on. --step and --play need a\n"
+                         "terminal; --step cannot go with --delay or --play, nor --up with --to.\n"
+                         "\n"
+                         "Exit status: 0 when the run or the game is over, 1 if it was refused or its\n"
+                         "output could not be written, 2 for bad usage.\n";
 
 const option longOptions[] = {
-    {"rings", required_argument, nullptr, 'n'},
-    {"up", no_argument, nullptr, 'u'},
-    {"delay", required_argument, nullptr, 'd'},
-    {"step", no_argument, nullptr, 's'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
+    {"rings", required_argument, nullptr, 'n'}, {"up", no_argument, nullptr, 'u'},
+    {"from", required_argument, nullptr, 'f'},  {"to", required_argument, nullptr, 't'},
+    {"delay", required_argument, nullptr, 'd'}, {"step", no_argument, nullptr, 's'},
+    {"play", no_argument, nullptr, 'p'},        {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},     {nullptr, 0, nullptr, 0},
 };
 
 Options refused(const std::string &problem)
@@ -65,9 +74,80 @@ bool readNumber(const char *text, long low, long high, int &number)
     return true;
 }
 
+// A ring count: a plain decimal number from 1 up. One too large for an int
+// is still a count, of more rings than any run takes, and refused as such.
+bool readRingCount(const char *text, int &rings)
+{
+    if (readNumber(text, 1, INT_MAX, rings)) {
+        return true;
+    }
+    const size_t length = strlen(text);
+    if (length > 0 && strspn(text, "0123456789") == length && strspn(text, "0") != length) {
+        rings = INT_MAX;
+        return true;
+    }
+    return false;
+}
+
 std::string quoted(const char *text)
 {
     return std::string("'") + text + "'";
+}
+
+// A position as typed: refused unless it is 0s and 1s; one of more than
+// maxRings rings is kept for the run to refuse, as a ring count is.
+bool readPositionOption(const char *text, std::string &position)
+{
+    Position read = {};
+    const PositionText verdict = readPosition(text, read);
+    if (verdict != PositionText::valid && verdict != PositionText::tooLong) {
+        return false;
+    }
+    position = text;
+    return true;
+}
+
+// Start and goal of a walk or a game, filled in where they were not given:
+// all rings on to all off, or the other way round with --up.
+void fillPositions(Options &options)
+{
+    if (options.rings > maxRings) {
+        return;  // refused when the run starts; no position is spelt out
+    }
+    const std::string on(static_cast<size_t>(options.rings), '1');
+    const std::string off(static_cast<size_t>(options.rings), '0');
+    if (options.from.empty()) {
+        options.from = options.up ? off : on;
+    }
+    if (options.to.empty()) {
+        options.to = options.up ? on : off;
+    }
+}
+
+// The ring count that a position implies, against one already chosen.
+std::string ringCountProblem(const Options &options, bool ringsGiven)
+{
+    const std::string *positions[] = {&options.from, &options.to};
+    const char *names[] = {"--from", "--to"};
+    size_t length = 0;
+    const char *lengthFrom = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        const std::string &position = *positions[i];
+        if (position.empty()) {
+            continue;
+        }
+        if (lengthFrom != nullptr && position.size() != length) {
+            return std::string(lengthFrom) + " has " + std::to_string(length) + " rings but " + names[i] + " has " +
+                   std::to_string(position.size());
+        }
+        if (ringsGiven && position.size() != static_cast<size_t>(options.rings)) {
+            return std::string(names[i]) + " has " + std::to_string(position.size()) + " rings but --rings is " +
+                   std::to_string(options.rings);
+        }
+        length = position.size();
+        lengthFrom = names[i];
+    }
+    return "";
 }
 
 // The long option as typed, without any "=value".
@@ -98,19 +178,32 @@ std::string badOption(int result, const char *typed)
 
 }  // namespace
 
-Options parseOptions(int argc, char *argv[], bool atTerminal)
+Options parseOptions(int argc, char *argv[], Surroundings surroundings)
 {
     Options options;
     bool delayGiven = false;
+    bool ringsGiven = false;
     opterr = 0;  // the messages below are ours
     optind = 0;  // start afresh, also on a second call
     int result;
-    while ((result = getopt_long(argc, argv, ":n:ud:shV", longOptions, nullptr)) != -1) {
+    while ((result = getopt_long(argc, argv, ":n:uf:t:d:sphV", longOptions, nullptr)) != -1) {
         switch (result) {
         case 'n':
-            if (!readNumber(optarg, 1, INT_MAX, options.rings)) {
+            if (!readRingCount(optarg, options.rings)) {
                 return refused("invalid ring count " + quoted(optarg));
             }
+            ringsGiven = true;
+            break;
+        case 'f':
+        case 't':
+            if (!readPositionOption(optarg, result == 'f' ? options.from : options.to)) {
+                return refused("invalid position " + quoted(optarg) +
+                               ": use 1 for a ring that is on, 0 for one that is off");
+            }
+            options.walk = true;
+            break;
+        case 'p':
+            options.action = Action::play;
             break;
         case 'u':
             options.up = true;
@@ -142,8 +235,29 @@ Options parseOptions(int argc, char *argv[], bool atTerminal)
     if (options.step && delayGiven) {
         return refused("--step and --delay cannot be used together");
     }
-    if (options.step && !atTerminal) {
-        return refused("--step needs a terminal on standard input and output");
+    if (options.up && !options.to.empty()) {
+        return refused("--up and --to cannot be used together");
+    }
+    const bool play = options.action == Action::play;
+    if (play && options.step) {
+        return refused("--play and --step cannot be used together");
+    }
+    const std::string mismatch = ringCountProblem(options, ringsGiven);
+    if (!mismatch.empty()) {
+        return refused(mismatch);
+    }
+    const std::string &sized = options.from.empty() ? options.to : options.from;
+    if (!sized.empty()) {
+        options.rings = static_cast<int>(std::min(sized.size(), static_cast<size_t>(INT_MAX)));
+    }
+    if ((options.step || play) && !surroundings.atTerminal) {
+        return refused(std::string(play ? "--play" : "--step") + " needs a terminal on standard input and output");
+    }
+    if (play && !surroundings.redraws) {
+        return refused("--play needs a terminal that can redraw its screen (TERM is dumb or unset)");
+    }
+    if (options.walk || play) {
+        fillPositions(options);
     }
     return options;
 }

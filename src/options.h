@@ -6,6 +6,7 @@
 
 enum class Action {
     run,       // show the chosen run
+    play,      // let a person play from the start to the goal
     help,      // print text on stdout, status 0
     version,   // print text on stdout, status 0
     badUsage,  // print text on stderr, status 2
@@ -17,9 +18,18 @@ struct Options {
     bool up = false;    // put all rings on rather than take them off
     int delay = 500;    // milliseconds each frame stands
     bool step = false;  // each frame stands until a key is pressed
-    std::string text;   // what to print for any action but run
+    bool walk = false;  // from a given start or to a given goal
+    // Start and goal, ring 1 first, for a walk or a game of up to 12 rings.
+    std::string from;
+    std::string to;
+    std::string text;  // what to print for any action but run
 };
 
-// atTerminal tells whether a person can answer at a terminal, which step by
-// step needs. getopt_long may reorder argv.
-Options parseOptions(int argc, char *argv[], bool atTerminal);
+// What the program found its standard input and output to be.
+struct Surroundings {
+    bool atTerminal;  // a person can answer there, as step by step needs
+    bool redraws;     // and the terminal can redraw its screen, as a game needs
+};
+
+// getopt_long may reorder argv.
+Options parseOptions(int argc, char *argv[], Surroundings surroundings);

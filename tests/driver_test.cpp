@@ -119,4 +119,58 @@ TEST(Drivers, everyFrameIsClearedThenHeldOnce)
     EXPECT_EQ(frameStart, static_cast<long>(run.output.size()));
 }
 
+// From a position to another: the frames of the shortest way, drawn from the
+// start position, byte for byte as a frame of the full runs is drawn.
+TEST(Walks, fromTheEndsAreTheFullRunsByteForByte)
+{
+    for (const int rings : {1, 7, 12}) {
+        SCOPED_TRACE(rings);
+        const std::string on(static_cast<size_t>(rings), '1');
+        const std::string off(static_cast<size_t>(rings), '0');
+        const CapturedRun down = captureRun([&] { startAllRingDown(rings); });
+        const CapturedRun walkDown = captureRun([&] { startWalk(rings, on, off); });
+        EXPECT_EQ(walkDown.output, down.output);
+        EXPECT_EQ(walkDown.frames, down.frames) << "cleared and held as the run is";
+        EXPECT_EQ(captureOutput([&] { startWalk(rings, off, on); }), captureOutput([&] { startAllRingUp(rings); }));
+    }
+}
+
+TEST(Walks, betweenAnyTwoPositionsDrawEveryMoveFromTheStart)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"110110100", "000000000"}, {"0110100", "1111111"}, {"000000000001", "000000000000"}, {"01", "10"}, {"1", "0"},
+    };
+    for (const auto &[from, to] : cases) {
+        SCOPED_TRACE(from + " to " + to);
+        const CapturedRun run = captureRun([&] { startWalk(static_cast<int>(from.size()), from, to); });
+        std::vector<int> on;
+        for (const char ring : from) {
+            on.push_back(ring == '1');
+        }
+        ASSERT_FALSE(run.frames.empty());
+        for (size_t i = 0; i < run.frames.size(); ++i) {
+            const Move &move = run.moves[i];
+            ASSERT_NE(on[static_cast<size_t>(move.ring - 1)], move.direction) << "frame " << i + 1;
+            on[static_cast<size_t>(move.ring - 1)] = move.direction;
+            ASSERT_EQ(run.frames[i], expectedFrame(static_cast<int>(i) + 1, move, on));
+        }
+        std::string reached;
+        for (const int ring : on) {
+            reached += ring ? '1' : '0';
+        }
+        EXPECT_EQ(reached, to);
+    }
+    EXPECT_EQ(captureRun([] { startWalk(12, "000000000001", "000000000000"); }).frames.size(), 4095u);
+}
+
+TEST(Walks, atTheGoalOrWithTooManyRingsShowNoFrame)
+{
+    setBoard(7, 4, 1);
+    EXPECT_EQ(captureOutput([] { startWalk(3, "010", "010"); }), "Nothing to do: the rings are already there.\n");
+    EXPECT_TRUE(consoleLog().empty());
+    EXPECT_EQ(captureOutput([] { startWalk(13, "1111111111111", "0000000000000"); }), "Too many items\n");
+    EXPECT_TRUE(consoleLog().empty());
+    expectBoard(7, 4, 1);
+}
+
 }  // namespace

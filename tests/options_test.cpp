@@ -4,17 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
 namespace {
 
-Options parse(std::vector<std::string> words, bool atTerminal = true)
+Options parse(std::vector<std::string> words, bool atTerminal = true, bool redraws = true)
 {
     words.insert(words.begin(), "chinese-rings");
     std::vector<char *> argv(words.size() + 1, nullptr);
     std::transform(words.begin(), words.end(), argv.begin(), [](std::string &word) { return word.data(); });
-    return parseOptions(static_cast<int>(words.size()), argv.data(), atTerminal);
+    return parseOptions(static_cast<int>(words.size()), argv.data(), {atTerminal, redraws});
 }
 
 std::string refusal(const std::string &problem)
@@ -39,6 +40,8 @@ TEST(Options, goodCommandLinesChooseTheRun)
         {{"--rings=12"}, 12, false, 500, false},
         {{"--rings", "13"}, 13, false, 500, false},  // refused later, by the driver
         {{"--rings=007"}, 7, false, 500, false},
+        {{"-n", "2147483648"}, INT_MAX, false, 500, false},  // too many, however many
+        {{"-n", "99999999999999999999"}, INT_MAX, false, 500, false},
         {{"-u"}, 7, true, 500, false},
         {{"--up", "-n", "1"}, 1, true, 500, false},
         {{"-d", "0"}, 7, false, 0, false},
@@ -49,6 +52,8 @@ TEST(Options, goodCommandLinesChooseTheRun)
         {{"-n", "5", "-n", "6"}, 6, false, 500, false},
         {{"--ri=9", "--d", "1"}, 9, false, 1, false},  // unique abbreviations
         {{"-n", "2", "--"}, 2, false, 500, false},
+        {{"-f", "101"}, 3, false, 500, false},
+        {{"--rings=4", "--to=0110"}, 4, false, 500, false},
     };
     for (const Chosen &chosen : cases) {
         std::string line;
@@ -77,8 +82,7 @@ TEST(Options, badCommandLinesGetOneLineAndAHint)
         {{"-n", "3x"}, "invalid ring count '3x'"},
         {{"--rings="}, "invalid ring count ''"},
         {{"-n", "0x7"}, "invalid ring count '0x7'"},
-        {{"-n", "2147483648"}, "invalid ring count '2147483648'"},
-        {{"-n", "99999999999999999999"}, "invalid ring count '99999999999999999999'"},
+        {{"-n", "000"}, "invalid ring count '000'"},
         {{"-d", "60001"}, "invalid delay '60001', wanted milliseconds from 0 to 60000"},
         {{"-d", "-5"}, "invalid delay '-5', wanted milliseconds from 0 to 60000"},
         {{"--delay=1.5"}, "invalid delay '1.5', wanted milliseconds from 0 to 60000"},
@@ -95,6 +99,18 @@ TEST(Options, badCommandLinesGetOneLineAndAHint)
         {{"--", "-n"}, "extra operand '-n'"},
         {{"-s", "-d", "100"}, "--step and --delay cannot be used together"},
         {{"--delay=500", "--step"}, "--step and --delay cannot be used together"},
+        {{"--from", "10x1"}, "invalid position '10x1': use 1 for a ring that is on, 0 for one that is off"},
+        {{"-t", ""}, "invalid position '': use 1 for a ring that is on, 0 for one that is off"},
+        {{"-f", "1111111111111x"},
+         "invalid position '1111111111111x': use 1 for a ring that is on, 0 for one that is off"},
+        {{"-f"}, "option requires an argument -- 'f'"},
+        {{"--to"}, "option '--to' requires an argument"},
+        {{"-f", "101", "-t", "10"}, "--from has 3 rings but --to has 2"},
+        {{"-f", "101", "-n", "4"}, "--from has 3 rings but --rings is 4"},
+        {{"-n", "2", "--to", "1"}, "--to has 1 rings but --rings is 2"},
+        {{"-u", "-t", "000"}, "--up and --to cannot be used together"},
+        {{"-p", "-s"}, "--play and --step cannot be used together"},
+        {{"--play", "-f", "12"}, "invalid position '12': use 1 for a ring that is on, 0 for one that is off"},
     };
     for (const auto &[argv, problem] : cases) {
         SCOPED_TRACE(problem);
@@ -102,6 +118,48 @@ TEST(Options, badCommandLinesGetOneLineAndAHint)
         EXPECT_EQ(options.action, Action::badUsage);
         EXPECT_EQ(options.text, refusal(problem));
     }
+}
+
+// A walk or a game gets both ends spelt out, whichever were given.
+TEST(Options, positionsAreFilledInAndSetTheRingCount)
+{
+    const struct {
+        std::vector<std::string> argv;
+        Action action;
+        int rings;
+        const char *from;
+        const char *to;
+        bool walk;  // a start or a goal was given
+    } cases[] = {
+        {{"--from", "0110100"}, Action::run, 7, "0110100", "0000000", true},
+        {{"-f", "0110100", "-u"}, Action::run, 7, "0110100", "1111111", true},
+        {{"-t", "0101"}, Action::run, 4, "1111", "0101", true},
+        {{"-f", "01", "-t", "10", "-n", "2"}, Action::run, 2, "01", "10", true},
+        {{"-p"}, Action::play, 7, "1111111", "0000000", false},
+        {{"-p", "-u", "-n", "3"}, Action::play, 3, "000", "111", false},
+        {{"-p", "-f", "011"}, Action::play, 3, "011", "000", true},
+        {{"-f", "1111111111111"}, Action::run, 13, "1111111111111", "", true},  // refused by the run
+        {{"-p", "-n", "2147483647"}, Action::play, 2147483647, "", "", false},  // likewise, nothing spelt out
+        {{"-n", "3"}, Action::run, 3, "", "", false},                           // the plain run needs none
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        const Options options = parse(c.argv);
+        EXPECT_EQ(options.action, c.action) << options.text;
+        EXPECT_EQ(options.rings, c.rings);
+        EXPECT_EQ(options.from, c.from);
+        EXPECT_EQ(options.to, c.to);
+        EXPECT_EQ(options.walk, c.walk);
+    }
+}
+
+TEST(Options, playNeedsATerminalThatRedraws)
+{
+    EXPECT_EQ(parse({"--play"}, true, true).action, Action::play);
+    EXPECT_EQ(parse({"-p"}, false, false).text, refusal("--play needs a terminal on standard input and output"));
+    EXPECT_EQ(parse({"-p"}, true, false).text,
+              refusal("--play needs a terminal that can redraw its screen (TERM is dumb or unset)"));
+    EXPECT_EQ(parse({"-f", "01"}, false, false).action, Action::run);
 }
 
 TEST(Options, stepByStepNeedsATerminal)
@@ -118,8 +176,9 @@ TEST(Options, helpAndVersionWinOverTheRun)
         const Options options = parse(argv, false);
         EXPECT_EQ(options.action, Action::help);
         EXPECT_EQ(options.text.rfind("Usage: chinese-rings [OPTION]...\n", 0), 0U) << options.text;
-        for (const char *option : {"-n, --rings=N", "-u, --up", "-d, --delay=MS", "-s, --step", "-h, --help",
-                                   "-V, --version", "(default 7)", "(default 500)"}) {
+        for (const char *option :
+             {"-n, --rings=N", "-u, --up", "-f, --from=POSITION", "-t, --to=POSITION", "-d, --delay=MS", "-s, --step",
+              "-p, --play", "-h, --help", "-V, --version", "(default 7)", "(default 500)"}) {
             EXPECT_NE(options.text.find(option), std::string::npos) << option;
         }
     }

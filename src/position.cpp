@@ -1,0 +1,124 @@
+#include "position.h"
+
+namespace {
+
+uint32_t ringsMask(int rings)
+{
+    return (uint32_t{1} << rings) - 1;
+}
+
+uint32_t grayOf(uint32_t place)
+{
+    return place ^ (place >> 1);
+}
+
+std::string ringsFrom(int first, int last)
+{
+    return first == last ? "ring " + std::to_string(first)
+                         : "rings " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+}  // namespace
+
+PositionText readPosition(const std::string &text, Position &position)
+{
+    if (text.empty()) {
+        return PositionText::empty;
+    }
+    if (text.find_first_not_of("01") != std::string::npos) {
+        return PositionText::notBinary;
+    }
+    if (text.size() > static_cast<size_t>(maxRings)) {
+        return PositionText::tooLong;
+    }
+    position = {static_cast<int>(text.size()), 0};
+    for (size_t i = 0; i < text.size(); ++i) {
+        position.on |= static_cast<uint32_t>(text[i] == '1') << i;
+    }
+    return PositionText::valid;
+}
+
+std::string positionText(Position position)
+{
+    std::string text;
+    for (int ring = 1; ring <= position.rings; ++ring) {
+        text += ringIsOn(position, ring) ? '1' : '0';
+    }
+    return text;
+}
+
+Position allOn(int rings)
+{
+    return {rings, ringsMask(rings)};
+}
+
+Position allOff(int rings)
+{
+    return {rings, 0};
+}
+
+bool ringIsOn(Position position, int ring)
+{
+    return (position.on >> (ring - 1) & 1) != 0;
+}
+
+bool mayMove(Position position, int ring)
+{
+    return ring == 1 || (ringIsOn(position, ring - 1) && (position.on & ringsMask(ring - 2)) == 0);
+}
+
+std::string moveRefusal(Position position, int ring)
+{
+    if (mayMove(position, ring)) {
+        return "";
+    }
+    const bool freed = ringIsOn(position, ring - 1);
+    const bool belowOff = (position.on & ringsMask(ring - 2)) == 0;
+    const std::string mustBeOn = "ring " + std::to_string(ring - 1) + " must be on";
+    if (belowOff) {
+        return mustBeOn;
+    }
+    const std::string mustBeOff = ringsFrom(1, ring - 2) + " must be off";
+    return freed ? mustBeOff : mustBeOn + " and " + mustBeOff;
+}
+
+Position moved(Position position, int ring)
+{
+    position.on ^= uint32_t{1} << (ring - 1);
+    return position;
+}
+
+// The inverse of the Gray code: each bit of the place is the parity of the
+// position's bits from there up.
+uint32_t placeOf(Position position)
+{
+    uint32_t place = position.on;
+    for (int shift = 1; shift < 32; shift <<= 1) {
+        place ^= place >> shift;
+    }
+    return place;
+}
+
+Position positionAt(int rings, uint32_t place)
+{
+    return {rings, grayOf(place) & ringsMask(rings)};
+}
+
+long movesBetween(Position from, Position to)
+{
+    const long a = placeOf(from);
+    const long b = placeOf(to);
+    return a > b ? a - b : b - a;
+}
+
+RingMove nextMove(Position from, Position to)
+{
+    const uint32_t place = placeOf(from);
+    const Position next = positionAt(from.rings, placeOf(to) > place ? place + 1 : place - 1);
+    const uint32_t changed = from.on ^ next.on;
+    int ring = 1;
+    while ((changed >> (ring - 1)) != 1) {
+        ++ring;
+    }
+    return {ring, ringIsOn(next, ring) ? 1 : 0};
+}

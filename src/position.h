@@ -1,0 +1,64 @@
+// The puzzle's positions and its rule, as arithmetic on the reflected Gray
+// code: every position of n rings has a place on one line from 0 (all off)
+// to 2^n - 1, neighbours on the line are one move apart, and the shortest
+// way between two positions walks the line between their places. Nothing
+// here reads or writes anything.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int maxRings = 12;
+
+// Bit k - 1 of on is ring k: 1 on, 0 off.
+struct Position {
+    int rings;
+    uint32_t on;
+    bool operator==(const Position &other) const { return rings == other.rings && on == other.on; }
+    bool operator!=(const Position &other) const { return !(*this == other); }
+};
+
+// One move: the ring and the direction it goes, 0 down, 1 up.
+struct RingMove {
+    int ring;
+    int direction;
+};
+
+enum class PositionText {
+    valid,
+    empty,
+    notBinary,  // something other than 0 and 1
+    tooLong,    // more than maxRings rings
+};
+
+// Reads "1" (on) and "0" (off), ring 1 first; position is set only if valid.
+PositionText readPosition(const std::string &text, Position &position);
+
+// The same text back: ring 1 first.
+std::string positionText(Position position);
+
+Position allOn(int rings);
+Position allOff(int rings);
+
+bool ringIsOn(Position position, int ring);
+
+// Why ring may not move ("ring 3 must be on", "rings 1 to 2 must be off"),
+// or an empty text when it may.
+std::string moveRefusal(Position position, int ring);
+
+bool mayMove(Position position, int ring);
+
+// The position with ring moved to its other side.
+Position moved(Position position, int ring);
+
+// Where the position lies on the line of 2^rings positions.
+uint32_t placeOf(Position position);
+
+Position positionAt(int rings, uint32_t place);
+
+// The length of the shortest way between two positions of the same rings.
+long movesBetween(Position from, Position to);
+
+// The first move of the shortest way from one position to another, which
+// must differ.
+RingMove nextMove(Position from, Position to);

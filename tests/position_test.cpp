@@ -1,0 +1,187 @@
+// The positions: the rule, the reasons for a refusal, the places on the line
+// and the walk along it, checked for every position of 1 to 12 rings, and
+// against the recursive solver.
+#include "position.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "frames.h"
+
+namespace {
+
+std::vector<Position> everyPosition(int rings)
+{
+    std::vector<Position> positions;
+    for (uint32_t on = 0; on < (uint32_t{1} << rings); ++on) {
+        positions.push_back({rings, on});
+    }
+    return positions;
+}
+
+bool on(Position position, int ring)
+{
+    return (position.on >> (ring - 1) & 1) != 0;
+}
+
+// The rule as a puzzler states it, ring by ring.
+bool allowed(Position position, int ring)
+{
+    if (ring == 1) {
+        return true;
+    }
+    for (int below = 1; below <= ring - 2; ++below) {
+        if (on(position, below)) {
+            return false;
+        }
+    }
+    return on(position, ring - 1);
+}
+
+// Walks from one position to another by nextMove, checking every move;
+// returns the moves made.
+std::vector<Move> walk(Position from, Position to)
+{
+    std::vector<Move> moves;
+    const long length = movesBetween(from, to);
+    while (from != to && static_cast<long>(moves.size()) <= length) {
+        const RingMove move = nextMove(from, to);
+        EXPECT_GE(move.ring, 1);
+        EXPECT_LE(move.ring, from.rings);
+        EXPECT_TRUE(allowed(from, move.ring)) << positionText(from) << " ring " << move.ring;
+        EXPECT_NE(on(from, move.ring), move.direction == 1) << "ring already there";
+        moves.push_back({move.ring, move.direction});
+        from = moved(from, move.ring);
+    }
+    EXPECT_EQ(from, to) << "did not arrive";
+    EXPECT_EQ(static_cast<long>(moves.size()), length);
+    return moves;
+}
+
+TEST(Positions, everyPositionWalksToAllOffAndAllOnInItsDistance)
+{
+    for (int rings = 1; rings <= maxRings; ++rings) {
+        SCOPED_TRACE(rings);
+        for (const Position position : everyPosition(rings)) {
+            walk(position, allOff(rings));
+            walk(position, allOn(rings));
+            ASSERT_FALSE(testing::Test::HasFailure()) << positionText(position);
+        }
+        EXPECT_EQ(movesBetween(allOn(rings), allOff(rings)), (1L << (rings + 1)) / 3);
+    }
+}
+
+TEST(Positions, walksBetweenArbitraryPositionsAreShortestAndLegal)
+{
+    std::mt19937 random(20261222);
+    for (int rings = 1; rings <= maxRings; ++rings) {
+        std::uniform_int_distribution<uint32_t> any(0, (uint32_t{1} << rings) - 1);
+        for (int sample = 0; sample < 200; ++sample) {
+            const Position from = {rings, any(random)};
+            const Position to = {rings, any(random)};
+            SCOPED_TRACE(positionText(from) + " to " + positionText(to));
+            walk(from, to);
+            // the way there and the way back are one way, reversed
+            EXPECT_EQ(movesBetween(from, to), movesBetween(to, from));
+        }
+    }
+}
+
+// The walk along the line and the recursion are two ways to the same moves.
+TEST(Positions, walkFromAllOnIsTheRecursiveSolution)
+{
+    for (int rings = 1; rings <= maxRings; ++rings) {
+        SCOPED_TRACE(rings);
+        EXPECT_EQ(walk(allOn(rings), allOff(rings)), captureRun([&] { startAllRingDown(rings); }).moves);
+        EXPECT_EQ(walk(allOff(rings), allOn(rings)), captureRun([&] { startAllRingUp(rings); }).moves);
+    }
+}
+
+TEST(Positions, placesAreAOneToOneLine)
+{
+    for (int rings = 1; rings <= maxRings; ++rings) {
+        std::vector<bool> seen(size_t{1} << rings);
+        for (uint32_t place = 0; place < (uint32_t{1} << rings); ++place) {
+            const Position position = positionAt(rings, place);
+            ASSERT_EQ(placeOf(position), place);
+            ASSERT_FALSE(seen[position.on]);
+            seen[position.on] = true;
+            if (place > 0) {  // neighbours on the line are one move apart
+                const uint32_t changed = position.on ^ positionAt(rings, place - 1).on;
+                ASSERT_EQ(changed & (changed - 1), 0u);
+            }
+        }
+    }
+}
+
+// Every refusal is true and says everything that stands in the way.
+TEST(Positions, refusalsNameTheRuleThatIsBroken)
+{
+    for (int rings = 1; rings <= maxRings; ++rings) {
+        for (const Position position : everyPosition(rings)) {
+            for (int ring = 1; ring <= rings; ++ring) {
+                const std::string reason = moveRefusal(position, ring);
+                ASSERT_EQ(mayMove(position, ring), allowed(position, ring));
+                ASSERT_EQ(reason.empty(), allowed(position, ring)) << positionText(position) << " " << ring;
+                if (reason.empty()) {
+                    continue;
+                }
+                std::vector<std::string> wanted;
+                if (!on(position, ring - 1)) {
+                    wanted.push_back("ring " + std::to_string(ring - 1) + " must be on");
+                }
+                bool anyBelowOn = false;
+                for (int below = 1; below <= ring - 2; ++below) {
+                    anyBelowOn = anyBelowOn || on(position, below);
+                }
+                if (anyBelowOn) {
+                    wanted.push_back(ring == 3 ? "ring 1 must be off"
+                                               : "rings 1 to " + std::to_string(ring - 2) + " must be off");
+                }
+                ASSERT_EQ(reason, wanted.size() == 1 ? wanted[0] : wanted[0] + " and " + wanted[1]);
+            }
+        }
+    }
+    EXPECT_EQ(moveRefusal({4, 0b0000}, 4), "ring 3 must be on");
+    EXPECT_EQ(moveRefusal({5, 0b01001}, 5), "rings 1 to 3 must be off");
+    EXPECT_EQ(moveRefusal({5, 0b00001}, 5), "ring 4 must be on and rings 1 to 3 must be off");
+}
+
+TEST(Positions, textsRoundTripAndBadOnesAreRefused)
+{
+    for (int rings = 1; rings <= maxRings; ++rings) {
+        for (const Position position : everyPosition(rings)) {
+            const std::string text = positionText(position);
+            ASSERT_EQ(text.size(), static_cast<size_t>(rings));
+            Position read = {};
+            ASSERT_EQ(readPosition(text, read), PositionText::valid);
+            ASSERT_EQ(read, position);
+        }
+    }
+    Position read = {};
+    readPosition("1000000", read);
+    EXPECT_EQ(read, (Position{7, 1})) << "ring 1 is the first digit";
+    const std::pair<std::string, PositionText> bad[] = {
+        {"", PositionText::empty},
+        {"10x1", PositionText::notBinary},
+        {"2", PositionText::notBinary},
+        {" 101", PositionText::notBinary},
+        {"101\n", PositionText::notBinary},
+        {"+1", PositionText::notBinary},
+        {std::string("1\0", 2), PositionText::notBinary},
+        {"1111111111111", PositionText::tooLong},
+        {std::string(100000, '0'), PositionText::tooLong},
+        {std::string(20, '0') + "a", PositionText::notBinary},
+    };
+    for (const auto &[text, verdict] : bad) {
+        Position untouched = {3, 5};
+        EXPECT_EQ(readPosition(text, untouched), verdict) << text;
+        EXPECT_EQ(untouched, (Position{3, 5}));
+    }
+}
+
+}  // namespace
