@@ -1,19 +1,23 @@
 """What the program must show, worked out independently of its code."""
 
 
-def run_frames(rings=7, up=False):
-    """The frames of a run, worked out from the reflected Gray code rather
-    than the recursion: the puzzle's positions, ring 1 as the lowest bit, are
-    the Gray codes of the numbers between 0 (all off) and the all-on
-    position's index, and each step between two of them is one move. Taking
-    all off walks that range down, putting all on walks it up."""
-    def gray(i):
-        return i ^ (i >> 1)
+def gray(i):
+    return i ^ (i >> 1)
 
-    top_index = 0
-    while gray(top_index) != (1 << rings) - 1:
-        top_index += 1
-    indices = range(0, top_index + 1) if up else range(top_index, -1, -1)
+
+def place_of(position):
+    """The place on the line of a position written ring 1 first ("0110100"):
+    the number whose reflected Gray code it is, ring 1 as the lowest bit."""
+    code = sum(1 << c for c, digit in enumerate(position) if digit == "1")
+    return next(i for i in range(1 << len(position)) if gray(i) == code)
+
+
+def walk_frames(start, goal):
+    """The frames of the shortest way between two positions: the Gray codes
+    of the places between theirs, one move per step."""
+    rings = len(start)
+    a, b = place_of(start), place_of(goal)
+    indices = list(range(a, b + 1)) if a <= b else list(range(a, b - 1, -1))
     frames = []
     for step, (i, j) in enumerate(zip(indices, indices[1:]), start=1):
         before, after = gray(i), gray(j)
@@ -27,6 +31,13 @@ def run_frames(rings=7, up=False):
         header = "%03d ------- %d %s -------" % (step, col + 1, "Up  " if moved_up else "Down")
         frames.append(("%s\n\n%s\n%s\n\n" % (header, top, bottom)).encode())
     return frames
+
+
+def run_frames(rings=7, up=False):
+    """The frames of a full run: taking all off walks the line from the
+    all-on position down to place 0, putting all on walks it up."""
+    on, off = "1" * rings, "0" * rings
+    return walk_frames(off, on) if up else walk_frames(on, off)
 
 
 def take_off_frames(rings=7):

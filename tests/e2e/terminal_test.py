@@ -16,7 +16,7 @@ import sys
 import termios
 import time
 
-from expected import run_frames, take_off_frames
+from expected import run_frames, take_off_frames, walk_frames
 from ptyterm import CLEAR, Failure, Terminal, check
 
 HIDE_CURSOR = b"\x1b[?25l"
@@ -558,6 +558,56 @@ def case_transcripts(binary):
                               (["--version"], 0, b"chinese-rings %s\n" % VERSION.encode())):
         run = subprocess.run([binary] + argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=5)
         check((run.returncode, run.stdout, run.stderr) == (status, out, b""), "%s: %r" % (argv, run))
+
+
+def run_piped(binary, argv):
+    run = subprocess.run([binary] + argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+    return run.returncode, run.stdout, run.stderr
+
+
+def case_walks(binary):
+    """--from and --to through a pipe: exact against the oracle; the full runs byte for byte; no way, one line."""
+    for start, goal in (("110110100", "000000000"), ("0110100", "1011001"), ("000000000001", "000000000000"),
+                        ("1111", "0101"), ("10", "01")):
+        argv = ["--from", start, "--to", goal, "-d", "0"]
+        status, out, err = run_piped(binary, argv)
+        check((status, err) == (0, b""), "%s: status %d, stderr %r" % (argv, status, err))
+        check(out == b"".join(walk_frames(start, goal)), "%s: frames differ" % argv)
+    check(run_piped(binary, ["-t", "0101", "-d0"]) == run_piped(binary, ["-f", "1111", "-t", "0101", "-d0"]),
+          "--to alone does not start from all on")
+    for alike, base in ((["--from", "1111111", "-d", "0"], ["-d", "0"]),
+                        (["--from", "0000000", "-u", "-d", "0"], ["-u", "-d", "0"])):
+        check(run_piped(binary, alike) == run_piped(binary, base), "%s is not the run of %s" % (alike, base))
+    usage = b"\nTry 'chinese-rings --help' for more information.\n"
+    for argv, wanted in (
+            (["--from", "0110", "--to", "0110"], (0, b"Nothing to do: the rings are already there.\n", b"")),
+            (["--from", "1" * 13], (1, b"Too many items\n", b"")),
+            (["-f", "0" * 13, "-t", "1" * 13], (1, b"Too many items\n", b"")),
+            (["--from", "10x1"], (2, b"", b"chinese-rings: invalid position '10x1': use 1 for a ring that is on, "
+                                         b"0 for one that is off" + usage)),
+            (["-f", "101", "-t", "10"], (2, b"", b"chinese-rings: --from has 3 rings but --to has 2" + usage)),
+            (["-u", "-t", "10"], (2, b"", b"chinese-rings: --up and --to cannot be used together" + usage))):
+        check(run_piped(binary, argv) == wanted, "%s: %r" % (argv, run_piped(binary, argv)))
+
+
+def case_walk_step_by_step(binary):
+    """--from with --step at a terminal: one frame per key, then the prompt; nothing to do: no prompt."""
+    expected = walk_frames("0110", "0000")
+    with Terminal([binary, "--from", "0110", "--step"]) as term:
+        for shown in range(1, len(expected)):
+            term.expect_frames(shown, 3)
+            term.pump(0.2)
+            check(frames_of(term.output)[1:] == expected[:shown], "frames %r" % term.output)
+            term.send(b"n")
+        prompt_end = term.expect(PROMPT, 3)
+        frames = frames_of(term.output[:prompt_end - len(PROMPT) - len(SHOW_CURSOR)])
+        check(frames[1:] == expected, "frames %r" % term.output)
+        expect_key_ends_wait(term, prompt_end, b"k")
+    with Terminal([binary, "--from", "01", "--to", "01"]) as term:
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        out = screen_text(term.output)
+        check(out == b"Nothing to do: the rings are already there.\n", "wrote %r" % out)
+        expect_restored(term)
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}

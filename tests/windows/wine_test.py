@@ -19,7 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from expected import run_frames, take_off_frames  # noqa: E402
+from expected import run_frames, take_off_frames, walk_frames  # noqa: E402
 import wine_console  # noqa: E402
 
 SKIP = 77
@@ -87,6 +87,13 @@ def check_options(exe, wine, env):
     run = subprocess.run([wine, exe, "-n", "3", "-u", "-d", "0"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
     if run.returncode != 0 or run.stdout.replace(b"\r\n", b"\n") != b"".join(run_frames(3, up=True)):
         fail("-n 3 -u -d 0: status %d, output %r" % (run.returncode, run.stdout))
+    run = subprocess.run([wine, exe, "--from", "0110100", "--to", "1011001", "-d", "0"], env=env,
+                         stdin=subprocess.DEVNULL, capture_output=True)
+    if run.returncode != 0 or run.stdout.replace(b"\r\n", b"\n") != b"".join(walk_frames("0110100", "1011001")):
+        fail("--from 0110100 --to 1011001 -d 0: status %d, output %r" % (run.returncode, run.stdout[:300]))
+    run = subprocess.run([wine, exe, "-f", "01", "-t", "01"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
+    if run.returncode != 0 or run.stdout.replace(b"\r\n", b"\n") != b"Nothing to do: the rings are already there.\n":
+        fail("-f 01 -t 01: status %d, output %r" % (run.returncode, run.stdout))
     run = subprocess.run([wine, exe, "--bogus"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
     wanted = b"chinese-rings: unrecognized option '--bogus'\nTry 'chinese-rings --help' for more information.\n"
     if run.returncode != 2 or run.stdout != b"" or run.stderr.replace(b"\r\n", b"\n") != wanted:
@@ -94,7 +101,8 @@ def check_options(exe, wine, env):
     run = subprocess.run([wine, exe, "-n", "13"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
     if run.returncode != 1 or run.stdout.replace(b"\r\n", b"\n") != b"Too many items\n":
         fail("-n 13: status %d, output %r" % (run.returncode, run.stdout))
-    print("options: -n 3 -u -d 0 exact, --bogus refused with status 2, -n 13 with status 1")
+    print("options: -n 3 -u -d 0 and --from/--to exact, nothing to do, --bogus refused with status 2,"
+          " -n 13 with status 1")
 
 
 def main(source):
