@@ -6,7 +6,7 @@ POSIX_SOURCES := src/board.cpp src/solver.cpp src/driver.cpp src/options.cpp src
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exitcode=1 \
 	--inline-suppr --std=c++17 --quiet -I src
 
-.PHONY: all deps build run test bench paced-run step-latency transcript-time animation windows install package lint clean
+.PHONY: all deps build run test fuzz bench paced-run step-latency transcript-time animation windows install package lint clean
 
 all: build
 
@@ -23,6 +23,14 @@ run: build
 
 test: build
 	ctest --preset default
+
+# The option parser and the position reader under libFuzzer, for longer than
+# the test suite runs it; findings are written to build-clang/tests/.
+FUZZ_RUNS ?= 5000000
+fuzz: deps
+	cmake --preset clang
+	cmake --build --preset clang --target options_fuzz
+	cd build-clang/tests && ./options_fuzz -runs=$(FUZZ_RUNS) -max_len=256 -dict=../../tests/fuzz/options.dict
 
 bench: build
 	cmake --build --preset default --target bench

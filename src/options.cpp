@@ -89,9 +89,26 @@ bool readRingCount(const char *text, int &rings)
     return false;
 }
 
+// The text between quotes, with control characters written as escapes, so
+// that what was typed can neither break the message's line nor reach the
+// terminal as a command.
 std::string quoted(const char *text)
 {
-    return std::string("'") + text + "'";
+    std::string shown = "'";
+    for (const char *c = text; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte == '\n') {
+            shown += "\\n";
+        } else if (byte == '\t') {
+            shown += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            static const char hex[] = "0123456789abcdef";
+            shown += std::string("\\x") + hex[byte >> 4] + hex[byte & 0xf];
+        } else {
+            shown += *c;
+        }
+    }
+    return shown + "'";
 }
 
 // A position as typed: refused unless it is 0s and 1s; one of more than

@@ -93,6 +93,8 @@ TEST(Options, badCommandLinesGetOneLineAndAHint)
         {{"-ux"}, "invalid option -- 'x'"},
         {{"--colour"}, "unrecognized option '--colour'"},
         {{"--colour=red"}, "unrecognized option '--colour=red'"},
+        {{"--x\n\033[2J\t"}, "unrecognized option '--x\\n\\x1b[2J\\t'"},  // typed control characters stay text
+        {{"\n"}, "extra operand '\\n'"},
         {{"--up=yes"}, "option '--up' doesn't allow an argument"},
         {{"3"}, "extra operand '3'"},
         {{"-n", "3", "4"}, "extra operand '4'"},
