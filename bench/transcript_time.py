@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Times the whole twelve-ring transcript written at once, against cat of
-the same bytes, both into /dev/null, run in turn.
+"""Times whole transcripts written at once into /dev/null against cat of the
+same bytes, with the cost of starting a process (`true`) taken out of both:
+(time - time of true) / (time of cat - time of true), runs interleaved,
+medians quoted.
 
 Usage: transcript_time.py BINARY [--runs N]
 """
@@ -11,6 +13,11 @@ import subprocess
 import tempfile
 import time
 
+TRANSCRIPTS = (
+    ("the 12-ring transcript", ["-n", "12", "-d", "0"]),
+    ("the longest 12-ring walk", ["--from", "000000000001", "--to", "000000000000", "-d", "0"]),
+)
+
 
 def wall(argv):
     with open(os.devnull, "wb") as sink:
@@ -19,9 +26,30 @@ def wall(argv):
         return time.perf_counter() - started
 
 
-def spread(values):
-    ms = sorted(value * 1e3 for value in values)
-    return "median %.2f ms (min %.2f, max %.2f)" % (statistics.median(ms), ms[0], ms[-1])
+def ms(values):
+    values = sorted(v * 1e3 for v in values)
+    return "median %.3f ms (%.3f to %.3f)" % (statistics.median(values), values[0], values[-1])
+
+
+def measure(name, program, runs):
+    with tempfile.NamedTemporaryFile() as copy:
+        copy.write(subprocess.run(program, stdin=subprocess.DEVNULL, capture_output=True, check=True).stdout)
+        copy.flush()
+        size = copy.tell()
+        commands = {"program": program, "cat": ["cat", copy.name], "true": ["true"]}
+        for argv in commands.values():  # warm-up
+            wall(argv)
+        times = {key: [] for key in commands}
+        for _ in range(runs):
+            for key, argv in commands.items():
+                times[key].append(wall(argv))
+    base = statistics.median(times["true"])
+    ratio = (statistics.median(times["program"]) - base) / (statistics.median(times["cat"]) - base)
+    print("%s: %s, %d bytes, %d runs of each, interleaved" % (name, " ".join(program[1:]), size, runs))
+    print("  chinese-rings %s" % ms(times["program"]))
+    print("  cat           %s" % ms(times["cat"]))
+    print("  true          %s" % ms(times["true"]))
+    print("  (program - true) / (cat - true), medians: %.2f" % ratio)
 
 
 def main():
@@ -29,22 +57,8 @@ def main():
     parser.add_argument("binary")
     parser.add_argument("--runs", type=int, default=200)
     args = parser.parse_args()
-    program = [os.path.abspath(args.binary), "-n", "12", "-d", "0"]
-    with tempfile.NamedTemporaryFile() as copy:
-        copy.write(subprocess.run(program, stdin=subprocess.DEVNULL, capture_output=True, check=True).stdout)
-        copy.flush()
-        cat = ["cat", copy.name]
-        for argv in (program, cat):  # warm-up
-            wall(argv)
-        ours, theirs = [], []
-        for _ in range(args.runs):
-            ours.append(wall(program))
-            theirs.append(wall(cat))
-    ratios = [a / b for a, b in zip(ours, theirs)]
-    print("chinese-rings -n 12 -d 0 > /dev/null: %s" % spread(ours))
-    print("cat of the same bytes > /dev/null:    %s" % spread(theirs))
-    print("ratio, run by run: median %.2f (min %.2f, max %.2f)"
-          % (statistics.median(ratios), min(ratios), max(ratios)))
+    for name, argv in TRANSCRIPTS:
+        measure(name, [os.path.abspath(args.binary)] + argv, args.runs)
 
 
 if __name__ == "__main__":

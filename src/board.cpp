@@ -9,11 +9,51 @@ int32_t totalItems;
 int32_t stepCounter;
 const char *const directStr[2] = {"Down", "Up  "};
 
+// Appends number in decimal, at least width digits with leading zeros.
+static char *putNumber(char *out, int number, int width)
+{
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count < width) {
+        digits[count++] = '0';
+    }
+    while (count > 0) {
+        *out++ = digits[--count];
+    }
+    return out;
+}
+
+static char *putText(char *out, const char *text)
+{
+    while (*text != '\0') {
+        *out++ = *text++;
+    }
+    return out;
+}
+
+// The header line and the empty line under it, as printf would give them
+// with "%03d ------- %d %s -------\n\n", at a fraction of printf's cost.
+static void writeHeader(int step, int ringNo, const char *word)
+{
+    char header[64];
+    char *end = putNumber(header, step, 3);
+    end = putText(end, " ------- ");
+    end = putNumber(end, ringNo, 1);
+    *end++ = ' ';
+    end = putText(end, word);
+    end = putText(end, " -------\n\n");
+    fwrite(header, 1, static_cast<size_t>(end - header), stdout);
+}
+
 void printRing(int ringNo, int direction)
 {
     clearScreen();
     ++stepCounter;
-    printf("%03d ------- %d %s -------\n\n", stepCounter, ringNo, directStr[direction]);
+    writeHeader(stepCounter, ringNo, directStr[direction]);
     drawRing(ringNo, direction);
     holdFrame();
 }
