@@ -1,4 +1,4 @@
-// The console effects the animation needs, one implementation per platform:
+// The console effects the animation and the game need, one implementation per platform:
 // console_posix.cpp or console_windows.cpp, picked by CMake. The console
 // layer alone decides when the terminal is ours to change and gives it back.
 #pragma once
@@ -30,3 +30,29 @@ void holdFrame();
 // can give one and a frame was shown, and gives the console back as it was
 // found.
 void waitForKey();
+
+// A game's screen. Keys come as the character they type (a digit, a letter,
+// Space, '\r' for Enter, 27 for Esc, 18 for Ctrl-R) or as one of these.
+constexpr int keyTimeout = -1;  // none came within the time asked for
+constexpr int keyEnd = -2;      // the keyboard has gone (end of input, hang-up)
+constexpr int keyRedraw = -3;   // the screen must be drawn again: resized, or back after a stop
+constexpr int keyLeft = 0x100;
+constexpr int keyRight = 0x101;
+constexpr int keyUp = 0x102;
+constexpr int keyDown = 0x103;
+constexpr int keyOther = 0x104;  // any other key or escape sequence, as one key
+
+// Takes the whole screen for a game: the terminal's alternate screen where
+// it has one, keys one at a time without echo, the cursor hidden.
+void openGameScreen();
+
+// Draws screen (lines ended by '\n', none past the last) over the whole
+// screen in one write.
+void drawGameScreen(const char *screen);
+
+// The next key within milliseconds, or with no limit for a negative time.
+// Keys typed in the meantime wait their turn; none is lost.
+int readGameKey(int milliseconds);
+
+// Leaves the screen as it was before the game and gives the terminal back.
+void closeGameScreen();

@@ -27,16 +27,20 @@ namespace {
 constexpr char clearSequence[] = "\033[H\033[2J";
 constexpr char hideCursor[] = "\033[?25l";
 constexpr char showCursor[] = "\033[?25h";
+constexpr char enterAlternateScreen[] = "\033[?1049h";
+constexpr char leaveAlternateScreen[] = "\033[?1049l";
+constexpr char homeCursor[] = "\033[H";
+constexpr char eraseLineRest[] = "\033[K";
+constexpr char eraseScreenRest[] = "\033[J";
 constexpr char promptAgain[] = "\rPress any key to continue . . . ";
 constexpr const char *keyPrompt = promptAgain + 1;
 constexpr long oneSecond = 1000000000L;
 constexpr int keyTailMilliseconds = 20;  // the rest of an escape sequence comes within this
 constexpr int backgroundRetryMilliseconds = 100;
 
-// What readByte and readKey give besides a byte.
-constexpr int keyNone = -1;         // nothing came in time
-constexpr int keyEnd = -2;          // end of input, hang-up or a read error
-constexpr int keyInterrupted = -3;  // a signal came first: look at the terminal again
+// What readByte gives besides a byte: keyTimeout, keyEnd (end of input,
+// hang-up or a read error), or this.
+constexpr int keyInterrupted = -4;  // a signal came first: look at the terminal again
 
 // Big enough for the largest frame, so that a frame leaves in one write.
 char outputBuffer[16384];
@@ -48,6 +52,12 @@ bool frameShown;   // step by step: the frame on the screen waits for its key
 bool anyFrame;     // a frame has been drawn: there is something to wait after
 timespec nextDeadline;
 int timesTaken;  // how often the main path has taken the terminal
+int drawnAt;     // timesTaken when the game's screen was last drawn
+
+// A game takes the whole screen, and leaves it with leaveScreen.
+bool gameScreen;
+const char *enterScreen = "";
+const char *leaveScreen = clearSequence;
 
 termios savedMode;  // the terminal's settings as we last found them
 termios runMode;    // the same without echo, one key at a time
@@ -55,6 +65,8 @@ termios runMode;    // the same without echo, one key at a time
 // Read by the signal handlers; they clear them, the main path sets them.
 volatile sig_atomic_t terminalTaken;
 volatile sig_atomic_t cursorHidden;
+volatile sig_atomic_t screenEntered;
+volatile sig_atomic_t resized;  // set by SIGWINCH, cleared by the main path
 
 // Every signal whose default action ends the process.
 const int endingSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ, SIGXCPU,
@@ -89,27 +101,27 @@ int writeAll(const char *text, size_t size)
     return 0;
 }
 
-// Shows the cursor without waiting on a terminal whose output is stopped
-// (Ctrl-S): a handler that waited there would hold the process until Ctrl-Q.
-// As the program is ending, it lets the output go rather than leave the
-// cursor hidden: turning IXON off restarts output that Ctrl-S stopped.
-void showCursorNow()
+// Writes without waiting on a terminal whose output is stopped (Ctrl-S): a
+// handler that waited there would hold the process until Ctrl-Q. As the
+// terminal is being given back, it lets the output go rather than leave the
+// cursor hidden or the game on the screen: turning IXON off restarts output
+// that Ctrl-S stopped.
+void writeNow(const char *text)
 {
     const int flags = fcntl(STDOUT_FILENO, F_GETFL);
     if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
         fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
     }
-    if (writeAll(showCursor, sizeof showCursor - 1) == EAGAIN) {
+    if (writeAll(text, strlen(text)) == EAGAIN) {
         termios flowing = savedMode;
         flowing.c_iflag &= ~static_cast<tcflag_t>(IXON);
         tcsetattr(STDIN_FILENO, TCSANOW, &flowing);
-        writeAll(showCursor, sizeof showCursor - 1);
+        writeAll(text, strlen(text));
         tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
     }
     if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
         fcntl(STDOUT_FILENO, F_SETFL, flags);
     }
-    cursorHidden = 0;
 }
 
 // Puts the settings back without draining output (TCSANOW), then drops the
@@ -128,8 +140,13 @@ void restoreMode()
 void giveBackTerminal()
 {
     restoreMode();
+    if (screenEntered) {
+        writeNow(leaveScreen);
+        screenEntered = 0;
+    }
     if (cursorHidden) {
-        showCursorNow();
+        writeNow(showCursor);
+        cursorHidden = 0;
     }
 }
 
@@ -176,6 +193,11 @@ void onStopSignal(int signalNumber)
 // Only there so that a continue wakes the main path from poll or a sleep.
 void onContinue(int /*signalNumber*/) {}
 
+void onResize(int /*signalNumber*/)
+{
+    resized = 1;
+}
+
 // A signal ignored by whoever started us stays ignored.
 void catchUnlessIgnored(int signalNumber, void (*handler)(int))
 {
@@ -220,10 +242,14 @@ void unblock(const sigset_t &previous)
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-// Shows the cursor from the main path, where a write that waits on the
-// terminal can still be cut short by a signal.
+// Leaves the game's screen and shows the cursor from the main path, where a
+// write that waits on the terminal can still be cut short by a signal.
 void showCursorAgain()
 {
+    if (screenEntered != 0) {
+        writeAll(leaveScreen, strlen(leaveScreen));
+        screenEntered = 0;
+    }
     if (cursorHidden != 0) {
         writeAll(showCursor, sizeof showCursor - 1);
         cursorHidden = 0;
@@ -253,7 +279,14 @@ bool claimTerminal(bool hideTheCursor)
     if (hide) {
         cursorHidden = 1;
     }
+    const bool enter = ours && gameScreen && screenEntered == 0;
+    if (enter) {
+        screenEntered = 1;
+    }
     unblock(previous);
+    if (enter) {
+        fputs(enterScreen, stdout);  // leaves with the screen
+    }
     if (hide) {
         fputs(hideCursor, stdout);  // leaves with the frame
     }
@@ -304,7 +337,7 @@ int readByte(int timeout)
         return errno == EINTR ? keyInterrupted : keyEnd;
     }
     if (ready == 0) {
-        return keyNone;
+        return keyTimeout;
     }
     unsigned char byte = 0;
     const ssize_t got = read(STDIN_FILENO, &byte, 1);
@@ -317,38 +350,73 @@ int readByte(int timeout)
     return keyEnd;
 }
 
-// Drops the bytes that follow the first one of a key, so that an arrow or a
+// Reads the rest of a key that began with Esc: Esc alone, an arrow, or
+// keyOther for any other escape sequence (a function key, Alt with a key).
+int restOfEscape()
+{
+    int next = readByte(keyTailMilliseconds);
+    if (next == keyTimeout) {
+        return '\033';
+    }
+    if (next != '[' && next != 'O') {
+        return keyOther;
+    }
+    const bool plain = next == 'O';
+    next = readByte(keyTailMilliseconds);
+    if (!plain && next == '[') {  // the Linux console's F1 to F5
+        next = readByte(keyTailMilliseconds);
+    }
+    while (!plain && next >= 0 && (next < 0x40 || next > 0x7e)) {
+        next = readByte(keyTailMilliseconds);  // parameters, as in Ctrl-Right
+    }
+    switch (next) {
+    case 'A':
+        return keyUp;
+    case 'B':
+        return keyDown;
+    case 'C':
+        return keyRight;
+    case 'D':
+        return keyLeft;
+    default:
+        return keyOther;
+    }
+}
+
+// Reads the rest of the key whose first byte is first, so that an arrow, a
 // function key (an escape sequence) or a UTF-8 character counts as one key.
-void skipRestOfKey(int first)
+int restOfKey(int first)
 {
     if (first == '\033') {
-        int next = readByte(keyTailMilliseconds);
-        if (next == 'O') {
-            readByte(keyTailMilliseconds);
-        } else if (next == '[') {
-            next = readByte(keyTailMilliseconds);
-            if (next == '[') {  // the Linux console's F1 to F5
-                next = readByte(keyTailMilliseconds);
-            }
-            while (next >= 0 && (next < 0x40 || next > 0x7e)) {
-                next = readByte(keyTailMilliseconds);
-            }
-        }
-        return;
+        return restOfEscape();
+    }
+    if (first < 0x80) {
+        return first;
     }
     const int following = first >= 0xf0 ? 3 : first >= 0xe0 ? 2 : first >= 0xc0 ? 1 : 0;
     for (int i = 0; i < following; ++i) {
         readByte(keyTailMilliseconds);
     }
+    return keyOther;
 }
 
-int readKey()
+int readKey(int milliseconds)
 {
-    const int first = readByte(-1);
-    if (first >= 0) {
-        skipRestOfKey(first);
+    const int first = readByte(milliseconds);
+    return first >= 0 ? restOfKey(first) : first;
+}
+
+// Waits until the terminal is ours and takes it; in the background it stops
+// the way any reader of the terminal is stopped there.
+void claimOrStop(bool hideTheCursor)
+{
+    while (!claimTerminal(hideTheCursor)) {
+        raise(SIGTTIN);
+        // cppcheck-suppress unreachableCode ; raise() returns once we are continued
+        if (!inForeground()) {  // SIGTTIN ignored, or no one left to bring us back
+            poll(nullptr, 0, backgroundRetryMilliseconds);
+        }
     }
-    return first;
 }
 
 // One key from our terminal; in the background it stops the way any reader
@@ -358,21 +426,14 @@ int awaitKey(bool withPrompt)
 {
     int promptedAt = 0;
     for (;;) {
-        if (!claimTerminal(!withPrompt)) {
-            raise(SIGTTIN);
-            // cppcheck-suppress unreachableCode ; raise() returns once we are continued
-            if (!inForeground()) {  // SIGTTIN ignored, or no one left to bring us back
-                poll(nullptr, 0, backgroundRetryMilliseconds);
-            }
-            continue;
-        }
+        claimOrStop(!withPrompt);
         flushFrame();  // a cursor hidden again after a stop
         if (withPrompt && promptedAt != timesTaken) {
             tcflush(STDIN_FILENO, TCIFLUSH);  // keys typed during the run do not count
             fputs(promptedAt == 0 ? keyPrompt : promptAgain, stderr);
             promptedAt = timesTaken;
         }
-        const int key = readKey();
+        const int key = readKey(-1);
         if (key != keyInterrupted) {
             return key;
         }
@@ -395,12 +456,30 @@ bool before(const timespec &a, const timespec &b)
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
+timespec monotonicNow()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
+// Whole milliseconds from now to moment, rounded up; 0 once it has passed.
+int millisecondsUntil(const timespec &moment)
+{
+    const timespec now = monotonicNow();
+    if (!before(now, moment)) {
+        return 0;
+    }
+    const long long nanoseconds =
+        (static_cast<long long>(moment.tv_sec) - now.tv_sec) * oneSecond + (moment.tv_nsec - now.tv_nsec);
+    return static_cast<int>((nanoseconds + 999999) / 1000000);
+}
+
 // Sleeps to an absolute deadline, so the frames keep a steady beat whatever
 // the drawing costs; after a stop the beat starts afresh.
 void holdFor(int milliseconds)
 {
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    const timespec now = monotonicNow();
     nextDeadline = holdAfter(nextDeadline, milliseconds);
     if (!before(now, nextDeadline)) {
         nextDeadline = holdAfter(now, milliseconds);
@@ -481,4 +560,81 @@ void waitForKey()
     awaitKey(true);
     giveBackOnMainPath();
     fputs("\n", stderr);
+}
+
+// A terminal with an alternate screen gives the game a screen of its own and
+// shows the shell's again afterwards; the Linux console and the old VTs
+// have none, and there the game's screen is cleared on leaving.
+static bool terminalHasAlternateScreen()
+{
+    static const char *const withoutOne[] = {"linux", "vt1", "vt2", "ansi", "cons", "sun"};
+    const char *const term = getenv("TERM");
+    for (const char *without : withoutOne) {
+        if (term == nullptr || strncmp(term, without, strlen(without)) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void openGameScreen()
+{
+    setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    interactive = consoleIsInteractive();
+    screenCodes = consoleCanRedraw();
+    gameScreen = true;
+    if (terminalHasAlternateScreen()) {
+        enterScreen = enterAlternateScreen;
+        leaveScreen = leaveAlternateScreen;
+    }
+    listHandOverSignals();
+    if (interactive) {
+        installHandlers();
+        catchSignal(SIGWINCH, onResize);
+    }
+}
+
+// Line by line over what was there, each line's rest erased, then all below:
+// the screen changes in place without a blank moment in between.
+void drawGameScreen(const char *screen)
+{
+    claimOrStop(true);
+    fputs(homeCursor, stdout);
+    for (const char *line = screen; *line != '\0';) {
+        const char *end = strchr(line, '\n');
+        const size_t length = end != nullptr ? static_cast<size_t>(end - line) : strlen(line);
+        fwrite(line, 1, length, stdout);
+        fputs(eraseLineRest, stdout);
+        if (end == nullptr) {
+            break;
+        }
+        fputc('\n', stdout);
+        line = end + 1;
+    }
+    fputs(eraseScreenRest, stdout);
+    flushFrame();
+    drawnAt = timesTaken;
+}
+
+int readGameKey(int milliseconds)
+{
+    const timespec deadline = holdAfter(monotonicNow(), milliseconds < 0 ? 0 : milliseconds);
+    for (;;) {
+        claimOrStop(true);
+        flushFrame();
+        if (resized != 0 || drawnAt != timesTaken) {
+            resized = 0;
+            return keyRedraw;  // resized, or taken again after a stop
+        }
+        const int key = readKey(milliseconds < 0 ? -1 : millisecondsUntil(deadline));
+        if (key != keyInterrupted) {
+            return key;
+        }
+    }
+}
+
+void closeGameScreen()
+{
+    flushFrame();
+    giveBackOnMainPath();
 }

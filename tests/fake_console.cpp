@@ -73,3 +73,40 @@ void holdFrame()
 {
     record(ConsoleCall::hold);
 }
+
+GameConsole &gameConsole()
+{
+    static GameConsole console;
+    return console;
+}
+
+void openGameScreen()
+{
+    gameConsole().open = true;
+    ++gameConsole().openings;
+}
+
+void drawGameScreen(const char *screen)
+{
+    if (!gameConsole().open) {
+        throw std::logic_error("drawn on a screen that is not open");
+    }
+    gameConsole().screens.emplace_back(screen);
+}
+
+int readGameKey(int milliseconds)
+{
+    GameConsole &console = gameConsole();
+    console.waits.push_back(milliseconds);
+    if (console.keys.empty()) {
+        return milliseconds >= 0 ? keyTimeout : keyEnd;
+    }
+    const int key = console.keys.front();
+    console.keys.erase(console.keys.begin());
+    return key;
+}
+
+void closeGameScreen()
+{
+    gameConsole().open = false;
+}

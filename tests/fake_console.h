@@ -1,6 +1,8 @@
-// A stand-in for the console that the board calls: it neither clears nor
-// sleeps, and keeps a log of what it was asked to do, each call with the
-// number of bytes that had reached standard output by then.
+// A stand-in for the console that the board and the game call: it neither
+// clears nor sleeps nor reads a keyboard. For the board it keeps a log of
+// what it was asked to do, each call with the number of bytes that had
+// reached standard output by then; for the game it gives keys from a script
+// and keeps every screen drawn.
 #pragma once
 
 #include <string>
@@ -26,3 +28,16 @@ template <typename Body> std::string captureOutput(Body body)
     body();
     return endCapture();
 }
+
+struct GameConsole {
+    std::vector<int> keys;             // what readGameKey gives, in order
+    std::vector<std::string> screens;  // every screen drawn
+    std::vector<int> waits;            // the milliseconds each readGameKey was given
+    bool open = false;                 // between openGameScreen and closeGameScreen
+    int openings = 0;
+};
+
+// Emptied by the test before a game. Once the script is used up, a key
+// asked for within a time never comes (keyTimeout), and one asked for
+// without a limit finds the keyboard gone (keyEnd).
+GameConsole &gameConsole();

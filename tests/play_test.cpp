@@ -1,0 +1,283 @@
+// The game with a scripted keyboard: the rule, hints, undo and redo, the
+// solve key, and the line that lets a game be picked up again.
+#include "play.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "fake_console.h"
+#include "options.h"
+#include "position.h"
+
+namespace {
+
+struct Played {
+    int status;
+    std::string ending;                // what was printed on leaving
+    std::vector<std::string> screens;  // every screen drawn
+};
+
+Played play(const std::string &from, const std::string &to, std::vector<int> keys, int delay = 500)
+{
+    gameConsole() = GameConsole{};
+    gameConsole().keys = std::move(keys);
+    Played played = {};
+    played.ending = captureOutput([&] { played.status = playGame(static_cast<int>(from.size()), from, to, delay); });
+    played.screens = gameConsole().screens;
+    EXPECT_FALSE(gameConsole().open) << "the screen was not given back";
+    return played;
+}
+
+std::vector<int> keysOf(const std::string &typed)
+{
+    return std::vector<int>(typed.begin(), typed.end());
+}
+
+std::vector<std::string> linesOf(const std::string &screen)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(screen);
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Reads the rings back from the two rows, as a person reads the screen.
+std::string positionOn(const std::string &screen)
+{
+    const std::vector<std::string> lines = linesOf(screen);
+    std::string position;
+    for (size_t i = 0; i < lines.at(2).size(); ++i) {
+        const bool top = lines[2][i] == 'O';
+        const bool bottom = lines.at(3)[i] == 'O';
+        EXPECT_NE(top, bottom) << "column " << i << " of\n" << screen;
+        position += top ? '1' : '0';
+    }
+    return position;
+}
+
+std::string messageOn(const std::string &screen)
+{
+    return linesOf(screen).at(9);
+}
+
+// "Moves: 3   To go: 7 ..." read back.
+std::pair<long, long> countsOn(const std::string &screen)
+{
+    long moves = -1;
+    long toGo = -1;
+    sscanf(linesOf(screen).at(7).c_str(), "Moves: %ld   To go: %ld", &moves, &toGo);
+    return {moves, toGo};
+}
+
+Position positionOf(const std::string &text)
+{
+    Position position = {};
+    EXPECT_EQ(readPosition(text, position), PositionText::valid) << text;
+    return position;
+}
+
+TEST(Play, theScreenShowsTheRingsAsAFrameDoesWithEachRingsKey)
+{
+    const Played played = play("1111111", "0000000", keysOf("1q"));
+    ASSERT_EQ(played.screens.size(), 2u);
+    const std::vector<std::string> first = linesOf(played.screens[0]);
+    EXPECT_EQ(first[2], "OOOOOOO");
+    EXPECT_EQ(first[3], "       ") << "no arrow before the first move";
+    EXPECT_EQ(first[4], "1234567");
+    EXPECT_EQ(first[7], "Moves: 0   To go: 85   Place: 85 of 0 to 127, the goal at 0");
+    const std::vector<std::string> second = linesOf(played.screens[1]);
+    EXPECT_EQ(second[2], "vOOOOOO");
+    EXPECT_EQ(second[3], "O      ");
+    EXPECT_EQ(second[7], "Moves: 1   To go: 84   Place: 84 of 0 to 127, the goal at 0");
+    for (const std::string &line : first) {
+        EXPECT_LE(line.size(), 80u) << line;
+    }
+    EXPECT_EQ(first.size(), 13u);
+    EXPECT_EQ(linesOf(play("000000000000", "111111111111", keysOf("q")).screens[0])[4], "1234567890-=");
+}
+
+TEST(Play, aRefusedMoveNamesTheRuleAndChangesNothingElse)
+{
+    const struct {
+        const char *from;
+        int key;
+        const char *message;
+    } cases[] = {
+        {"1111111", '4', "Ring 4 cannot move: rings 1 to 2 must be off"},
+        {"1010000", '3', "Ring 3 cannot move: ring 2 must be on and ring 1 must be off"},
+        {"0000001", '7', "Ring 7 cannot move: ring 6 must be on"},
+        {"1111111", '9', "There is no ring 9 in a game of 7 rings"},
+        {"11", '-', "There is no ring 11 in a game of 2 rings"},
+        {"1111111", 'x', "Keys: 1-9 0 - = move a ring, h hint, u undo, s solve, q quit"},
+        {"1111111", keyOther, "Keys: 1-9 0 - = move a ring, h hint, u undo, s solve, q quit"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        const Played played = play(c.from, std::string(strlen(c.from), '0'), {c.key, 'q'});
+        ASSERT_EQ(played.screens.size(), 2u);
+        EXPECT_EQ(messageOn(played.screens[1]), c.message);
+        std::vector<std::string> before = linesOf(played.screens[0]);
+        std::vector<std::string> after = linesOf(played.screens[1]);
+        before[9] = after[9] = "";
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST(Play, theHintIsTheNextMoveOfTheShortestWayEverywhere)
+{
+    for (int rings = 1; rings <= 6; ++rings) {
+        for (uint32_t on = 0; on < (uint32_t{1} << rings); ++on) {
+            const Position position = {rings, on};
+            for (const Position goal : {allOff(rings), allOn(rings)}) {
+                if (position == goal) {
+                    continue;
+                }
+                const Played played = play(positionText(position), positionText(goal), keysOf("?q"));
+                const RingMove next = nextMove(position, goal);
+                ASSERT_EQ(messageOn(played.screens.at(1)),
+                          "Hint: ring " + std::to_string(next.ring) + (next.direction == 1 ? " Up" : " Down"))
+                    << positionText(position) << " to " << positionText(goal);
+            }
+        }
+    }
+}
+
+TEST(Play, undoAndRedoReturnExactly)
+{
+    std::mt19937 random(7);
+    std::vector<int> keys;
+    for (int i = 0; i < 60; ++i) {
+        keys.push_back("1234567"[random() % 7]);
+    }
+    const Played moving = play("1111111", "0000000", keys);
+    std::vector<std::string> visited = {positionOn(moving.screens[0])};
+    for (const std::string &screen : moving.screens) {
+        if (positionOn(screen) != visited.back()) {
+            visited.push_back(positionOn(screen));
+        }
+    }
+    const size_t made = visited.size() - 1;
+    ASSERT_GT(made, 10u);
+    keys.insert(keys.end(), made + 1, 'u');  // one too many: nothing to undo
+    for (size_t i = 0; i <= made; ++i) {
+        keys.push_back(i % 2 == 0 ? 'U' : 18);  // Ctrl-R redoes too
+    }
+    const Played played = play("1111111", "0000000", keys);
+    const size_t undoneAt = moving.screens.size() - 1;  // the screen after the last move
+    for (size_t i = 0; i <= made; ++i) {
+        const std::string &undone = played.screens.at(undoneAt + 1 + i);
+        EXPECT_EQ(positionOn(undone), visited[made - std::min(i + 1, made)]) << "undo " << i + 1;
+    }
+    EXPECT_EQ(messageOn(played.screens[undoneAt + made + 1]), "Nothing to undo");
+    EXPECT_EQ(countsOn(played.screens[undoneAt + made + 1]).first, 0);
+    for (size_t i = 0; i <= made; ++i) {
+        const std::string &redone = played.screens.at(undoneAt + made + 2 + i);
+        EXPECT_EQ(positionOn(redone), visited[std::min(i + 1, made)]) << "redo " << i + 1;
+    }
+    EXPECT_EQ(messageOn(played.screens.back()), "Nothing to redo");
+    std::vector<std::string> redone = linesOf(played.screens.back());
+    std::vector<std::string> original = linesOf(moving.screens.back());
+    redone[9] = original[9] = "";
+    EXPECT_EQ(redone, original) << "not the same game after redo";
+    // a new move after an undo drops what could be redone
+    const Played branched = play("1111111", "0000000", keysOf("1u2U"));
+    EXPECT_EQ(messageOn(branched.screens.back()), "Nothing to redo");
+}
+
+TEST(Play, chosenRingsMoveWithSpaceOrEnterAndRestartGoesBack)
+{
+    const std::vector<int> keys = {keyLeft, keyRight, ' ', 'r', keyRight, keyLeft, '\r', keyLeft, '\n', 'x'};
+    const Played played = play("1100", "0000", keys);
+    std::vector<std::string> positions;
+    for (const std::string &screen : played.screens) {
+        positions.push_back(positionOn(screen));
+    }
+    EXPECT_EQ(positions, (std::vector<std::string>{"1100", "1100", "1100", "1000", "1100", "1100", "1100", "1000",
+                                                   "1000", "0000"}));
+    EXPECT_EQ(linesOf(played.screens[1])[5], "*") << "Left stops at ring 1";
+    EXPECT_EQ(linesOf(played.screens[2])[5], " *") << "the chosen ring is marked under its key";
+    EXPECT_EQ(countsOn(played.screens[4]).first, 0) << "restart starts the count afresh";
+    EXPECT_EQ(messageOn(played.screens.back()), "Solved in 2 moves; the shortest way takes 2. Any key leaves.");
+    EXPECT_EQ(played.ending, "Solved 4 rings in 2 moves; the shortest way takes 2.\n");
+    EXPECT_TRUE(gameConsole().keys.empty()) << "a key after the solved screen leaves";
+    // 0, - and = are rings 10, 11 and 12
+    EXPECT_EQ(positionOn(play("000000001000", "000000000000", keysOf("0q")).screens.at(1)), "000000001100");
+    EXPECT_EQ(positionOn(play("000000000110", "000000000000", keysOf("-q")).screens.at(1)), "000000000100");
+}
+
+TEST(Play, solveReachesTheGoalInToGoMovesAtTheChosenPace)
+{
+    for (const auto &[from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"1111111", "0000000"}, {"0110100", "1111111"}, {"0110100", "1011001"}, {"1", "0"}}) {
+        SCOPED_TRACE(from + " to " + to);
+        const long shortest = movesBetween(positionOf(from), positionOf(to));
+        const Played played = play(from, to, keysOf("s"), 40);
+        // the start, the start again as the solve begins, after each move
+        ASSERT_EQ(static_cast<long>(played.screens.size()), shortest + 2);
+        for (long i = 0; i <= shortest; ++i) {
+            EXPECT_EQ(countsOn(played.screens[static_cast<size_t>(i + 1)]), std::make_pair(i, shortest - i));
+        }
+        EXPECT_EQ(positionOn(played.screens.back()), to);
+        const std::vector<int> &waits = gameConsole().waits;
+        EXPECT_EQ(std::count(waits.begin(), waits.end(), 40), shortest);
+        EXPECT_EQ(played.ending, "Solved " + std::to_string(from.size()) + " ring" + (from.size() == 1 ? "" : "s") +
+                                     " in " + std::to_string(shortest) + " move" + (shortest == 1 ? "" : "s") +
+                                     "; the shortest way takes " + std::to_string(shortest) + ".\n");
+        EXPECT_EQ(played.status, 0);
+    }
+}
+
+TEST(Play, anyKeyStopsTheSolveAndHandsTheRingsBack)
+{
+    const Played played = play("1111111", "0000000", {'s', keyTimeout, keyRedraw, keyTimeout, 'x', 'q'});
+    EXPECT_EQ(messageOn(played.screens.back()), "Stopped: the rings are yours again");
+    EXPECT_EQ(countsOn(played.screens.back()).first, 2);  // 1 Down, 3 Down; the redraw made no move
+    EXPECT_EQ(played.ending, "Left at 0101111 after 2 moves, 83 to go: chinese-rings --play --from 0101111\n");
+}
+
+// The final line's command starts the same game from where it was left.
+TEST(Play, theLineOnLeavingStartsTheSameGameAgain)
+{
+    for (const auto &[from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"1111111", "0000000"}, {"000", "111"}, {"0110100", "1011001"}}) {
+        const Played played = play(from, to, {'1', 'h', '1', '1', 27});
+        ASSERT_EQ(played.ending.rfind("Left at ", 0), 0u) << played.ending;
+        const std::string command = played.ending.substr(played.ending.find(": ") + 2);
+        std::istringstream words(command);
+        std::vector<std::string> argv;
+        for (std::string word; words >> word;) {
+            argv.push_back(word);
+        }
+        std::vector<char *> pointers;
+        for (std::string &word : argv) {
+            pointers.push_back(word.data());
+        }
+        pointers.push_back(nullptr);
+        const Options options = parseOptions(static_cast<int>(argv.size()), pointers.data(), {true, true});
+        EXPECT_EQ(options.action, Action::play) << command;
+        EXPECT_EQ(options.from, positionOn(played.screens.back())) << command;
+        EXPECT_EQ(options.to, to) << command;
+        const long toGo = countsOn(played.screens.back()).second;
+        EXPECT_NE(played.ending.find(std::to_string(toGo) + " to go"), std::string::npos) << played.ending;
+    }
+}
+
+TEST(Play, aStartAtTheGoalOrTooManyRingsTakeNoScreen)
+{
+    Played played = play("0110", "0110", {});
+    EXPECT_EQ(played.ending, "Nothing to do: the rings are already there.\n");
+    EXPECT_EQ(played.status, 0);
+    EXPECT_EQ(gameConsole().openings, 0);
+    gameConsole() = GameConsole{};
+    EXPECT_EQ(captureOutput([] { EXPECT_EQ(playGame(13, "", "", 500), 1); }), "Too many items\n");
+    EXPECT_EQ(gameConsole().openings, 0);
+}
+
+}  // namespace
