@@ -28,7 +28,6 @@ constexpr char lineEnd[] = "\r\n";
 // for this long.
 constexpr DWORD drainMilliseconds = 50;
 constexpr int drainLimit = 4096;  // a key held down must not keep the prompt away
-constexpr int keyEnd = -1;
 
 // Big enough for the largest frame, so that a frame leaves in one write.
 char outputBuffer[16384];
@@ -41,6 +40,7 @@ bool interactive;      // standard input and output are both the console
 bool virtualTerminal;  // the console takes VT sequences
 bool frameShown;       // step by step: the frame on the screen waits for its key
 bool anyFrame;         // a frame has been drawn: there is something to wait after
+bool gameScreen;       // a game has the whole screen, and window events too
 CONSOLE_CURSOR_INFO savedCursor;
 DWORD savedScreenMode;
 DWORD savedKeyboardMode;
@@ -51,11 +51,17 @@ volatile LONG consoleTaken;
 LARGE_INTEGER ticksPerSecond;
 LONGLONG nextDeadline;  // in performance-counter ticks; 0 before the first hold
 
-// Puts modes and cursor back as they were found; safe from any thread.
+void clearThroughApi();
+
+// Puts modes and cursor back as they were found, and leaves a game's screen
+// cleared; safe from any thread.
 void giveBackConsole()
 {
     if (InterlockedExchange(&consoleTaken, 0) == 0) {
         return;
+    }
+    if (gameScreen) {
+        clearThroughApi();
     }
     SetConsoleMode(keyboard, savedKeyboardMode);
     SetConsoleMode(screen, savedScreenMode);
@@ -84,8 +90,8 @@ void takeConsole()
     GetConsoleCursorInfo(screen, &savedCursor);
     InterlockedExchange(&consoleTaken, 1);
     SetConsoleCtrlHandler(onControl, TRUE);
-    const DWORD quiet =
-        (savedKeyboardMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT)) | ENABLE_PROCESSED_INPUT;
+    const DWORD quiet = (savedKeyboardMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT)) |
+                        ENABLE_PROCESSED_INPUT | (gameScreen ? ENABLE_WINDOW_INPUT : 0);
     SetConsoleMode(keyboard, quiet);
     // Under Wine the terminal below stops echoing only once the input has
     // been waited on; on Windows this costs nothing.
@@ -140,7 +146,6 @@ void writeError(const char *text)
 // the console takes no VT sequences.
 void clearThroughApi()
 {
-    fflush(stdout);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(screen, &info)) {
         return;
@@ -247,6 +252,7 @@ void clearScreen()
     if (virtualTerminal) {
         fputs(clearSequence, stdout);
     } else if (screenIsConsole) {
+        fflush(stdout);
         clearThroughApi();
     }
     anyFrame = true;
@@ -281,5 +287,84 @@ void waitForKey()
     writeError(keyPrompt);
     readKeyPress();
     writeError(lineEnd);
+    giveBackConsole();
+}
+
+void openGameScreen()
+{
+    gameScreen = true;
+    openConsole({false, 0});
+}
+
+// Cleared through the API, then written. Wine's console draws a VT clear
+// followed by lines it already shows out of place, and it keeps no
+// alternate screen of its own: a game leaves its screen cleared.
+void drawGameScreen(const char *text)
+{
+    takeConsole();
+    fflush(stdout);
+    clearThroughApi();
+    fputs(text, stdout);
+    flushFrame();
+}
+
+// A key press as a game's key: arrows, Enter and Esc by their virtual keys,
+// the rest by the character they type.
+int gameKeyOf(const KEY_EVENT_RECORD &key)
+{
+    switch (key.wVirtualKeyCode) {
+    case VK_LEFT:
+        return keyLeft;
+    case VK_RIGHT:
+        return keyRight;
+    case VK_UP:
+        return keyUp;
+    case VK_DOWN:
+        return keyDown;
+    case VK_RETURN:
+        return '\r';
+    case VK_ESCAPE:
+        return '\033';
+    default:
+        break;
+    }
+    const auto typed = static_cast<unsigned char>(key.uChar.AsciiChar);
+    return typed != 0 && typed < 0x80 ? typed : keyOther;
+}
+
+int readGameKey(int milliseconds)
+{
+    takeConsole();
+    flushFrame();
+    const LONGLONG deadline = ticksNow() + milliseconds * ticksPerSecond.QuadPart / 1000;
+    for (;;) {
+        DWORD wait = INFINITE;
+        if (milliseconds >= 0) {
+            const LONGLONG left = deadline - ticksNow();
+            wait = left > 0 ? static_cast<DWORD>((left * 1000 + ticksPerSecond.QuadPart - 1) / ticksPerSecond.QuadPart)
+                            : 0;
+        }
+        const DWORD waited = WaitForSingleObject(keyboard, wait);
+        if (waited == WAIT_TIMEOUT) {
+            return keyTimeout;
+        }
+        INPUT_RECORD record;
+        DWORD got = 0;
+        if (waited != WAIT_OBJECT_0 || !ReadConsoleInputA(keyboard, &record, 1, &got) || got != 1) {
+            return keyEnd;
+        }
+        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            return keyRedraw;
+        }
+        const KEY_EVENT_RECORD &key = record.Event.KeyEvent;
+        if (record.EventType == KEY_EVENT && key.bKeyDown && !isModifier(key.wVirtualKeyCode)) {
+            return gameKeyOf(key);
+        }
+    }
+}
+
+void closeGameScreen()
+{
+    flushFrame();
     giveBackConsole();
 }

@@ -16,7 +16,7 @@ import sys
 import termios
 import time
 
-from expected import run_frames, take_off_frames, walk_frames
+from expected import place_of, run_frames, take_off_frames, walk_frames
 from ptyterm import CLEAR, Failure, Terminal, check
 
 HIDE_CURSOR = b"\x1b[?25l"
@@ -607,6 +607,170 @@ def case_walk_step_by_step(binary):
         check(term.wait(2) == 0, "exit status %r" % term.status)
         out = screen_text(term.output)
         check(out == b"Nothing to do: the rings are already there.\n", "wrote %r" % out)
+        expect_restored(term)
+
+
+ENTER_GAME = b"\x1b[?1049h"
+LEAVE_GAME = b"\x1b[?1049l"
+GAME_DRAWN = b"\x1b[J"  # the end of every screen the game draws
+
+
+def game_screens(raw):
+    """The game's screens as text lines, in the order drawn."""
+    screens = []
+    for part in raw.split(b"\x1b[H")[1:]:
+        text = part.split(GAME_DRAWN)[0].replace(b"\x1b[K", b"").replace(b"\r\n", b"\n")
+        screens.append(text.decode(errors="replace").split("\n"))
+    return screens
+
+
+def expect_game_left(term, ending):
+    """Left: the alternate screen given back, the line after it, terminal and cursor as before."""
+    out = term.output
+    check(out.count(ENTER_GAME) >= 1 and out.rfind(LEAVE_GAME) > out.rfind(ENTER_GAME), "alternate screen not left")
+    check(screen_text(out[out.rfind(LEAVE_GAME):]).endswith(ending), "after the game: %r" % out[-200:])
+    expect_restored(term)
+
+
+def play_keys(term, keys, shown):
+    """Types each key and waits until the screen drawn after it satisfies shown(lines)."""
+    for key, wanted in zip(keys, shown):
+        drawn = term.output.count(GAME_DRAWN)
+        term.send(key)
+        deadline = time.monotonic() + 3
+        while True:
+            screens = game_screens(term.output)
+            if term.output.count(GAME_DRAWN) > drawn and wanted(screens[-1]):
+                break
+            check(time.monotonic() < deadline, "after %r: %r" % (key, screens[-1] if screens else term.output[-300:]))
+            term.pump(0.02)
+
+
+def case_play_whole_game(binary):
+    """--play: a three-ring game by keys to its end, a refused move and a hint on the way."""
+    with Terminal([binary, "--play", "-n", "3"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        first = game_screens(term.output)[0]
+        check(first[0] == "Chinese rings, 3 rings: take them all off" and first[2:5] == ["OOO", "   ", "123"],
+              "first screen %r" % first)
+        check(not (term.settings()[3] & termios.ECHO), "echo is on during the game")
+        keys = (b"3", b"?", b"1", b"u", b"\x12", b"3", b"1", b"\x1b[C", b"\r", b"1")
+        shown = (lambda s: s[9] == "Ring 3 cannot move: ring 1 must be off",
+                 lambda s: s[9] == "Hint: ring 1 Down",
+                 lambda s: s[2:4] == ["vOO", "O  "],
+                 lambda s: s[2:4] == ["OOO", "   "] and s[7].startswith("Moves: 0   To go: 5"),
+                 lambda s: s[2:4] == ["vOO", "O  "] and s[7].startswith("Moves: 1   To go: 4"),
+                 lambda s: s[2:4] == [" Ov", "O O"],
+                 lambda s: s[2:4] == ["OO ", "^ O"],
+                 lambda s: s[5] == " *",
+                 lambda s: s[2:4] == ["Ov ", " OO"],
+                 lambda s: s[9] == "Solved in 5 moves; the shortest way takes 5. Any key leaves.")
+        play_keys(term, keys, shown)
+        term.send(b"k")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Solved 3 rings in 5 moves; the shortest way takes 5.\n")
+
+
+def case_play_leave_and_signals(binary):
+    """q mid-game prints the way back in; SIGTERM and a hang-up give the screen back too."""
+    with Terminal([binary, "-p", "--from", "0110100"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        play_keys(term, (b"1",), (lambda s: s[2] == "OOO O  ",))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Left at 1110100 after 1 move, %d to go: chinese-rings --play --from 1110100\n"
+                         % place_of("1110100"))
+    with Terminal([binary, "-p", "-u", "-n", "4"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        term.send(b"\x1b")  # Esc alone leaves too
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Left at 0000 after 0 moves, 10 to go: chinese-rings --play --from 0000 -u\n")
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        with Terminal([binary, "-p"]) as term:
+            term.expect(GAME_DRAWN, 3)
+            os.kill(term.pid, number)
+            expect_killed_by(term, number)
+            check(term.output.rfind(LEAVE_GAME) > term.output.rfind(ENTER_GAME), "alternate screen not left")
+
+
+def case_play_suspend_resume_and_resize(binary):
+    """Ctrl-Z gives the screen back; fg takes it and draws the game again; a resize redraws it."""
+    with shell_terminal() as term:
+        idle = term.settings()
+        term.send(b"'%s' --play -n 4\n" % binary.encode())
+        term.expect(GAME_DRAWN, 5)
+        play_keys(term, (b"2",), (lambda s: s[2] == "OvOO",))
+        played = len(term.output)
+        term.send(b"\x1a")
+        mark = term.expect(b"$ ", 5, term.expect(LEAVE_GAME, 5, played))
+        check(term.output.rfind(LEAVE_GAME) > term.output.rfind(ENTER_GAME), "screen not given back on stop")
+        check(term.settings() == idle, "settings not restored on stop")
+        term.send(b"fg\n")
+        term.expect(GAME_DRAWN, 3, mark)
+        check(game_screens(term.output[mark:])[-1][2] == "OvOO", "not the same game after fg")
+        check(term.output.rfind(ENTER_GAME) > term.output.rfind(LEAVE_GAME), "alternate screen not taken again")
+        check(term.settings() != idle, "terminal not taken again after fg")
+        drawn = term.output.count(GAME_DRAWN)
+        os.kill(child_of(term.pid), signal.SIGWINCH)
+        term.pump(0.3)
+        check(term.output.count(GAME_DRAWN) == drawn + 1, "a resize did not redraw the screen once")
+        played = len(term.output)
+        term.send(b"q")
+        term.expect(b"$ ", 3, term.expect(LEAVE_GAME, 3, played))
+        check(term.settings() == idle, "settings not restored")
+        term.send(b"exit\n")
+        term.wait(5)
+
+
+def case_play_random_keys(binary):
+    """2,000 random keys never crash the game; it ends in a legal position, told truly."""
+    import random
+    generator = random.Random(15)
+    signals = {0x03, 0x1c, 0x1a, 0x11, 0x13}  # would interrupt, quit, stop or hold output
+    pieces = [b"\x1b[A", b"\x1b[B", b"\x1b[C", b"\x1b[D", b"\x1bOC", b"\x1b[1;5D", b"\x1b[", b"\x1bO",
+              b"\x1b[15~", b"\xc3\xa9", b"\xe2\x82", b"\r", b" ", b"u", b"U", b"h", b"r", b"s", b"\x12"]
+    with Terminal([binary, "--play", "-n", "7"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        for _ in range(40):
+            chunk = b""
+            for _ in range(50):
+                if generator.random() < 0.4:
+                    chunk += generator.choice(pieces)
+                else:
+                    byte = generator.randrange(256)
+                    if byte not in signals and byte not in b"qQ\x1b":
+                        chunk += bytes([byte])
+            term.send(chunk + b"1")  # never an Esc alone at the end, which would leave
+            term.pump(0.05)
+            check(term.poll() is None or b"Solved" in term.output, "ended by random keys: %r" % term.output[-300:])
+        if term.poll() is None:
+            term.pump(0.6)
+            term.send(b"q")
+        check(term.wait(3) == 0, "exit status %r" % term.status)
+        ending = screen_text(term.output[term.output.rfind(SHOW_CURSOR) + len(SHOW_CURSOR):]).decode()
+        found = re.match(r"Left at ([01]{7}) after (\d+) moves?, (\d+) to go: chinese-rings --play --from \1\n$", ending)
+        check(found or ending.startswith("Solved 7 rings"), "ending %r" % ending)
+        if found:
+            check(int(found.group(3)) == place_of(found.group(1)), "to go is not the distance: %r" % ending)
+            last = game_screens(term.output)[-1]
+            check(last[7].startswith("Moves: %s   To go: %s" % found.group(2, 3)), "last screen %r" % last)
+        expect_restored(term)
+
+
+def case_play_refused(binary):
+    """--play needs a person at a terminal that redraws; otherwise bad usage, the terminal untouched."""
+    usage = b"\nTry 'chinese-rings --help' for more information.\n"
+    for argv, env, problem in (
+            (program(binary, "--play </dev/null"), None, b"--play needs a terminal on standard input and output"),
+            ([binary, "--play"], dict(os.environ, TERM="dumb"),
+             b"--play needs a terminal that can redraw its screen (TERM is dumb or unset)"),
+            ([binary, "--play", "--step"], None, b"--play and --step cannot be used together")):
+        with Terminal(argv, env=env) as term:
+            check(term.wait(2) == 2, "exit status %r" % term.status)
+            check(screen_text(term.output) == b"chinese-rings: " + problem + usage, "wrote %r" % term.output)
+            expect_restored(term)
+    with Terminal([binary, "--play", "-n", "13"]) as term:
+        check(term.wait(2) == 1 and screen_text(term.output) == b"Too many items\n", "wrote %r" % term.output)
         expect_restored(term)
 
 

@@ -144,6 +144,49 @@ def check_step(pane, exe, wine, before):
     check(pane.settings() == before, "terminal settings changed by the step run")
 
 
+def check_play(pane, exe, wine, before):
+    """--play: a three-ring game by its keys (a refused move, a hint, undo, an arrow and Enter) to the
+    solved screen; q in a second game; the screen, cursor and settings as before, the line left."""
+    def message(screen):
+        return screen[9]
+
+    clear(pane)
+    run(pane, exe, wine, ["--play", "-n", "3"])
+    pane.wait_for(lambda s: s[0] == "Chinese rings, 3 rings: take them all off" and s[2] == "OOO", 10, "no game")
+    check(not pane.sample()[1], "cursor shown during the game")
+    steps = (("3", lambda s: message(s) == "Ring 3 cannot move: ring 1 must be off" and s[2] == "OOO"),
+             ("h", lambda s: message(s) == "Hint: ring 1 Down"),
+             ("1", lambda s: s[2:4] == ["vOO", "O"]),
+             ("u", lambda s: s[2] == "OOO" and s[7].startswith("Moves: 0")),
+             ("U", lambda s: s[2:4] == ["vOO", "O"] and s[7].startswith("Moves: 1")),
+             ("3", lambda s: s[2:4] == [" Ov", "O O"]),
+             ("1", lambda s: s[2:4] == ["OO", "^ O"]),
+             ("Right", lambda s: s[5] == " *"),
+             ("Enter", lambda s: s[2:4] == ["Ov", " OO"]),
+             ("1", lambda s: message(s) == "Solved in 5 moves; the shortest way takes 5. Any key leaves."))
+    for key, shown in steps:
+        if len(key) == 1:
+            pane.type(key)
+        else:
+            pane.key(key)
+        pane.wait_for(shown, 5, "after %s" % key)
+    pane.type("x")
+    screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not leave")
+    # The console has no alternate screen: the game's screen is cleared, then the line is left on it.
+    check(screen[:2] == ["Solved 3 rings in 5 moves; the shortest way takes 5.", "status=0"], "ending %r" % screen)
+    check(pane.sample()[1], "cursor hidden after the game")
+    check(pane.settings() == before, "terminal settings changed by the game")
+    clear(pane)
+    run(pane, exe, wine, ["-p", "-n", "3"])
+    pane.wait_for(lambda s: s[2] == "OOO", 10, "no second game")
+    pane.type("1")
+    pane.wait_for(lambda s: s[2] == "vOO", 5, "ring 1 did not move")
+    pane.type("q")
+    screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
+    check(screen[0] == "Left at 011 after 1 move, 4 to go: chinese-rings --play --from 011", "ending %r" % screen)
+    check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back after q")
+
+
 def check_console(exe, wine, env, rings=5, delay=400):
     frames = run_frames(rings)
     pane = Pane(env)
@@ -175,7 +218,9 @@ def check_console(exe, wine, env, rings=5, delay=400):
         check(pane.settings() == before, "terminal settings changed by Ctrl-C")
 
         check_step(pane, exe, wine, before)
+        check_play(pane, exe, wine, before)
     finally:
         pane.close()
     print("in a terminal: %d frames alone on the screen in order, typed keys unseen, one key ends it;"
-          " Ctrl-C leaves cursor and settings right; --step a frame a key, q ends it" % len(frames))
+          " Ctrl-C leaves cursor and settings right; --step a frame a key, q ends it; a game played to its end"
+          " and one left with q" % len(frames))
