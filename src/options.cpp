@@ -240,7 +240,8 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
             return options;
         case 'V':
             options.action = Action::version;
-            options.text = std::string(programName) + " " + CHINESE_RINGS_VERSION + "\n";
+            options.text = std::string(programName) + " " + CHINESE_RINGS_VERSION +
+                           "\nLicense MIT: you may use, copy, change and pass it on; there is NO WARRANTY.\n";
             return options;
         default:
             return refused(badOption(result, argv[optind - 1]));

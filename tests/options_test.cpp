@@ -187,7 +187,8 @@ TEST(Options, helpAndVersionWinOverTheRun)
     for (const std::vector<std::string> &argv : {std::vector<std::string>{"-V"}, {"--version"}, {"-u", "-V"}}) {
         const Options options = parse(argv, false);
         EXPECT_EQ(options.action, Action::version);
-        EXPECT_EQ(options.text, "chinese-rings " CHINESE_RINGS_VERSION "\n");
+        EXPECT_EQ(options.text, "chinese-rings " CHINESE_RINGS_VERSION "\nLicense MIT: you may use, copy, change "
+                                "and pass it on; there is NO WARRANTY.\n");
     }
     EXPECT_EQ(parse({"--bogus", "--help"}).action, Action::badUsage);  // read in order, as typed
 }

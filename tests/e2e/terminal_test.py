@@ -555,9 +555,15 @@ def case_transcripts(binary):
         check(run.stdout == b"".join(frames), "%s: %d frames differ" % (argv, len(frames)))
         check(took < 5, "%s took %.1f s: not written at once" % (argv, took))
     for argv, status, out in ((["-n", "13"], 1, b"Too many items\n"), (["-n", "13", "-u"], 1, b"Too many items\n"),
-                              (["--version"], 0, b"chinese-rings %s\n" % VERSION.encode())):
+                              (["--version"], 0, b"chinese-rings %s\nLicense MIT: you may use, copy, change and pass it "
+                                                 b"on; there is NO WARRANTY.\n" % VERSION.encode())):
         run = subprocess.run([binary] + argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=5)
         check((run.returncode, run.stdout, run.stderr) == (status, out, b""), "%s: %r" % (argv, run))
+    for argv in (["--help"], ["--version"]):  # a failed write is told, not passed over
+        with open("/dev/full", "wb") as full:
+            run = subprocess.run([binary] + argv, stdin=subprocess.DEVNULL, stdout=full, stderr=subprocess.PIPE)
+        wanted = (1, b"chinese-rings: write error: No space left on device\n")
+        check((run.returncode, run.stderr) == wanted, "%s > /dev/full: %r" % (argv, run))
 
 
 def run_piped(binary, argv):
