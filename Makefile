@@ -2,17 +2,22 @@
 # all a newcomer needs. The real build lives in CMakeLists.txt.
 
 SOURCES := $(shell git ls-files '*.cpp' '*.h')
-POSIX_SOURCES := src/board.cpp src/solver.cpp src/driver.cpp src/options.cpp src/main.cpp src/console_posix.cpp
+POSIX_SOURCES := src/board.cpp src/solver.cpp src/driver.cpp src/position.cpp src/options.cpp src/play.cpp \
+	src/main.cpp src/console_posix.cpp
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exitcode=1 \
 	--inline-suppr --std=c++17 --quiet -I src
 
-.PHONY: all deps build run test fuzz bench paced-run step-latency transcript-time animation windows install package lint clean
+.PHONY: all deps test-deps build run test asan fuzz bench paced-run step-latency transcript-time animation windows install package lint clean
 
 all: build
 
-# Installs the Debian packages that are missing (the list is in the script).
+# Installs the Debian packages that are missing (the list is in the script):
+# building needs few, the tests need the rest.
 deps:
-	tools/install-deps
+	tools/install-deps build
+
+test-deps:
+	tools/install-deps all
 
 build: deps
 	cmake --preset default
@@ -21,46 +26,52 @@ build: deps
 run: build
 	./build/chinese-rings $(ARGS)
 
-test: build
+test: test-deps build
 	ctest --preset default
+
+# The in-process tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan: test-deps
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
 
 # The option parser and the position reader under libFuzzer, for longer than
 # the test suite runs it; findings are written to build-clang/tests/.
 FUZZ_RUNS ?= 5000000
-fuzz: deps
+fuzz: test-deps
 	cmake --preset clang
 	cmake --build --preset clang --target options_fuzz
 	cd build-clang/tests && ./options_fuzz -runs=$(FUZZ_RUNS) -max_len=256 -dict=../../tests/fuzz/options.dict
 
-bench: build
+bench: test-deps build
 	cmake --build --preset default --target bench
 
-paced-run: build
+paced-run: test-deps build
 	python3 bench/paced_run.py build/chinese-rings $(if $(REFERENCE),--reference $(REFERENCE))
 
-step-latency: build
+step-latency: test-deps build
 	python3 bench/step_latency.py build/chinese-rings
 
-transcript-time: build
+transcript-time: test-deps build
 	python3 bench/transcript_time.py build/chinese-rings
 
-animation: build
+animation: test-deps build
 	python3 doc/make_animation.py build/chinese-rings doc/run.svg
 
-windows: deps
+windows: test-deps
 	cmake --preset windows
 	cmake --build --preset windows
 
 install: build
 	cmake --install build $(if $(PREFIX),--prefix $(PREFIX))
 
-package: build
+package: test-deps build
 	cd build && cpack -G DEB
 
 # clang-tidy needs the POSIX headers, so it reads the POSIX build; the Windows
 # console is checked by cppcheck without its windows library, whose entry for
 # FlushConsoleInputBuffer wrongly says that the call never returns.
-lint: build
+lint: test-deps build
 	clang-format --dry-run -Werror $(SOURCES)
 	clang-tidy -p build --quiet $(POSIX_SOURCES)
 	$(CPPCHECK) --library=posix --library=googletest $(POSIX_SOURCES) bench tests

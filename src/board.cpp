@@ -74,5 +74,5 @@ void drawRing(int ringNo, int direction)
     top[totalItems] = '\n';
     bottom[totalItems] = '\n';
     bottom[totalItems + 1] = '\n';
-    fwrite(rows, 1, static_cast<size_t>(2 * totalItems + 3), stdout);
+    fwrite(rows, 1, 2 * static_cast<size_t>(totalItems) + 3, stdout);
 }

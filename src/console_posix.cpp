@@ -13,12 +13,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include "console.h"
 
@@ -569,12 +571,8 @@ static bool terminalHasAlternateScreen()
 {
     static const char *const withoutOne[] = {"linux", "vt1", "vt2", "ansi", "cons", "sun"};
     const char *const term = getenv("TERM");
-    for (const char *without : withoutOne) {
-        if (term == nullptr || strncmp(term, without, strlen(without)) == 0) {
-            return false;
-        }
-    }
-    return true;
+    return term != nullptr && std::none_of(std::begin(withoutOne), std::end(withoutOne),
+                                           [term](const char *name) { return strncmp(term, name, strlen(name)) == 0; });
 }
 
 void openGameScreen()

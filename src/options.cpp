@@ -193,6 +193,32 @@ std::string badOption(int result, const char *typed)
     return "invalid option -- " + quoted(std::string(1, static_cast<char>(optopt)).c_str());
 }
 
+// What is wrong with the options taken together, or an empty text.
+std::string combinationProblem(const Options &options, bool delayGiven, bool ringsGiven, Surroundings surroundings)
+{
+    const bool play = options.action == Action::play;
+    if (options.step && delayGiven) {
+        return "--step and --delay cannot be used together";
+    }
+    if (options.up && !options.to.empty()) {
+        return "--up and --to cannot be used together";
+    }
+    if (play && options.step) {
+        return "--play and --step cannot be used together";
+    }
+    std::string mismatch = ringCountProblem(options, ringsGiven);
+    if (!mismatch.empty()) {
+        return mismatch;
+    }
+    if ((options.step || play) && !surroundings.atTerminal) {
+        return std::string(play ? "--play" : "--step") + " needs a terminal on standard input and output";
+    }
+    if (play && !surroundings.redraws) {
+        return "--play needs a terminal that can redraw its screen (TERM is dumb or unset)";
+    }
+    return "";
+}
+
 }  // namespace
 
 Options parseOptions(int argc, char *argv[], Surroundings surroundings)
@@ -250,31 +276,15 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     if (optind < argc) {
         return refused("extra operand " + quoted(argv[optind]));
     }
-    if (options.step && delayGiven) {
-        return refused("--step and --delay cannot be used together");
-    }
-    if (options.up && !options.to.empty()) {
-        return refused("--up and --to cannot be used together");
-    }
-    const bool play = options.action == Action::play;
-    if (play && options.step) {
-        return refused("--play and --step cannot be used together");
-    }
-    const std::string mismatch = ringCountProblem(options, ringsGiven);
-    if (!mismatch.empty()) {
-        return refused(mismatch);
+    const std::string problem = combinationProblem(options, delayGiven, ringsGiven, surroundings);
+    if (!problem.empty()) {
+        return refused(problem);
     }
     const std::string &sized = options.from.empty() ? options.to : options.from;
     if (!sized.empty()) {
         options.rings = static_cast<int>(std::min(sized.size(), static_cast<size_t>(INT_MAX)));
     }
-    if ((options.step || play) && !surroundings.atTerminal) {
-        return refused(std::string(play ? "--play" : "--step") + " needs a terminal on standard input and output");
-    }
-    if (play && !surroundings.redraws) {
-        return refused("--play needs a terminal that can redraw its screen (TERM is dumb or unset)");
-    }
-    if (options.walk || play) {
+    if (options.walk || options.action == Action::play) {
         fillPositions(options);
     }
     return options;

@@ -72,13 +72,13 @@ std::string goalWords(const Game &game)
 std::string ringRows(const Game &game)
 {
     const Position position = current(game);
-    const int moved = lastRing(game);
+    const int lastMoved = lastRing(game);
     std::string top;
     std::string bottom;
     for (int ring = 1; ring <= position.rings; ++ring) {
         const bool on = ringIsOn(position, ring);
-        top += on ? 'O' : ring == moved ? 'v' : ' ';
-        bottom += !on ? 'O' : ring == moved ? '^' : ' ';
+        top += on ? 'O' : ring == lastMoved ? 'v' : ' ';
+        bottom += !on ? 'O' : ring == lastMoved ? '^' : ' ';
     }
     return top + "\n" + bottom + "\n";
 }

@@ -74,7 +74,7 @@ std::string moveRefusal(Position position, int ring)
     }
     const bool freed = ringIsOn(position, ring - 1);
     const bool belowOff = (position.on & ringsMask(ring - 2)) == 0;
-    const std::string mustBeOn = "ring " + std::to_string(ring - 1) + " must be on";
+    std::string mustBeOn = "ring " + std::to_string(ring - 1) + " must be on";
     if (belowOff) {
         return mustBeOn;
     }

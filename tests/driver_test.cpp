@@ -143,10 +143,8 @@ TEST(Walks, betweenAnyTwoPositionsDrawEveryMoveFromTheStart)
     for (const auto &[from, to] : cases) {
         SCOPED_TRACE(from + " to " + to);
         const CapturedRun run = captureRun([&] { startWalk(static_cast<int>(from.size()), from, to); });
-        std::vector<int> on;
-        for (const char ring : from) {
-            on.push_back(ring == '1');
-        }
+        std::vector<int> on(from.size());
+        std::transform(from.begin(), from.end(), on.begin(), [](char ring) { return ring == '1' ? 1 : 0; });
         ASSERT_FALSE(run.frames.empty());
         for (size_t i = 0; i < run.frames.size(); ++i) {
             const Move &move = run.moves[i];

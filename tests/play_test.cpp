@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -195,10 +196,8 @@ TEST(Play, chosenRingsMoveWithSpaceOrEnterAndRestartGoesBack)
 {
     const std::vector<int> keys = {keyLeft, keyRight, ' ', 'r', keyRight, keyLeft, '\r', keyLeft, '\n', 'x'};
     const Played played = play("1100", "0000", keys);
-    std::vector<std::string> positions;
-    for (const std::string &screen : played.screens) {
-        positions.push_back(positionOn(screen));
-    }
+    std::vector<std::string> positions(played.screens.size());
+    std::transform(played.screens.begin(), played.screens.end(), positions.begin(), positionOn);
     EXPECT_EQ(positions, (std::vector<std::string>{"1100", "1100", "1100", "1000", "1100", "1100", "1100", "1000",
                                                    "1000", "0000"}));
     EXPECT_EQ(linesOf(played.screens[1])[5], "*") << "Left stops at ring 1";
@@ -255,11 +254,8 @@ TEST(Play, theLineOnLeavingStartsTheSameGameAgain)
         for (std::string word; words >> word;) {
             argv.push_back(word);
         }
-        std::vector<char *> pointers;
-        for (std::string &word : argv) {
-            pointers.push_back(word.data());
-        }
-        pointers.push_back(nullptr);
+        std::vector<char *> pointers(argv.size() + 1, nullptr);
+        std::transform(argv.begin(), argv.end(), pointers.begin(), [](std::string &word) { return word.data(); });
         const Options options = parseOptions(static_cast<int>(argv.size()), pointers.data(), {true, true});
         EXPECT_EQ(options.action, Action::play) << command;
         EXPECT_EQ(options.from, positionOn(played.screens.back())) << command;

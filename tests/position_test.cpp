@@ -23,7 +23,7 @@ std::vector<Position> everyPosition(int rings)
     return positions;
 }
 
-bool on(Position position, int ring)
+bool isOn(Position position, int ring)
 {
     return (position.on >> (ring - 1) & 1) != 0;
 }
@@ -35,11 +35,11 @@ bool allowed(Position position, int ring)
         return true;
     }
     for (int below = 1; below <= ring - 2; ++below) {
-        if (on(position, below)) {
+        if (isOn(position, below)) {
             return false;
         }
     }
-    return on(position, ring - 1);
+    return isOn(position, ring - 1);
 }
 
 // Walks from one position to another by nextMove, checking every move;
@@ -53,7 +53,7 @@ std::vector<Move> walk(Position from, Position to)
         EXPECT_GE(move.ring, 1);
         EXPECT_LE(move.ring, from.rings);
         EXPECT_TRUE(allowed(from, move.ring)) << positionText(from) << " ring " << move.ring;
-        EXPECT_NE(on(from, move.ring), move.direction == 1) << "ring already there";
+        EXPECT_NE(isOn(from, move.ring), move.direction == 1) << "ring already there";
         moves.push_back({move.ring, move.direction});
         from = moved(from, move.ring);
     }
@@ -131,12 +131,12 @@ TEST(Positions, refusalsNameTheRuleThatIsBroken)
                     continue;
                 }
                 std::vector<std::string> wanted;
-                if (!on(position, ring - 1)) {
+                if (!isOn(position, ring - 1)) {
                     wanted.push_back("ring " + std::to_string(ring - 1) + " must be on");
                 }
                 bool anyBelowOn = false;
                 for (int below = 1; below <= ring - 2; ++below) {
-                    anyBelowOn = anyBelowOn || on(position, below);
+                    anyBelowOn = anyBelowOn || isOn(position, below);
                 }
                 if (anyBelowOn) {
                     wanted.push_back(ring == 3 ? "ring 1 must be off"

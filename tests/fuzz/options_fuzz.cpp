@@ -1,6 +1,7 @@
 // Arbitrary command lines into the option parser and arbitrary text into the
 // position reader: nothing crashes or leaks, every refusal has the two-line
 // form, and whatever is accepted is a run that can be made.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -75,11 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         start = end + 1;
     }
     for (const bool atTerminal : {false, true}) {
-        std::vector<char *> argv;
-        for (std::string &word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
+        std::vector<char *> argv(words.size() + 1, nullptr);
+        std::transform(words.begin(), words.end(), argv.begin(), [](std::string &word) { return word.data(); });
         const Options options = parseOptions(static_cast<int>(words.size()), argv.data(), {atTerminal, atTerminal});
         switch (options.action) {
         case Action::badUsage:

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""The Debian package: built by CPack, its fields, its files, and a binary
-taken out of it that runs.
+"""The Debian package: built by CPack, its fields, its files, lintian's
+verdict, and a binary taken out of it that runs.
 
 Usage: deb_test.py BUILD_DIR VERSION
 """
 import glob
 import gzip
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -53,11 +54,26 @@ def main(build, version):
 
         root = os.path.join(folder, "root")
         subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
-        binary = os.path.join(root, "usr", "bin", "chinese-rings")
+        binary = os.path.join(root, "usr", "games", "chinese-rings")
         manual = os.path.join(root, "usr", "share", "man", "man6", "chinese-rings.6.gz")
-        for path in (binary, manual):
+        docs = os.path.join(root, "usr", "share", "doc", "chinese-rings")
+        completion = os.path.join(root, "usr", "share", "bash-completion", "completions", "chinese-rings")
+        for path in (binary, manual, os.path.join(docs, "copyright"), os.path.join(docs, "changelog.gz"), completion):
             if not os.path.exists(path):
                 fail("%s is not in the package" % os.path.relpath(path, root))
+        if os.path.exists(os.path.join(root, "usr", "bin")):
+            fail("the package has a usr/bin: %r" % os.listdir(os.path.join(root, "usr", "bin")))
+        with gzip.open(os.path.join(docs, "changelog.gz"), "rt") as changelog:
+            if not changelog.readline().startswith("chinese-rings (%s) unstable;" % version):
+                fail("the changelog does not start with %s" % version)
+
+        if not shutil.which("lintian"):
+            fail("lintian not found; tools/install-deps installs it")
+        verdict = subprocess.run(["lintian", "--info", "--fail-on", "error,warning", deb],
+                                 capture_output=True, text=True)
+        tags = [line for line in verdict.stdout.splitlines() if line[:2] in ("E:", "W:", "I:")]
+        if verdict.returncode != 0 or any(line[:2] in ("E:", "W:") or "hardening" in line for line in tags):
+            fail("lintian: %s" % "; ".join(tags or [verdict.stderr.strip()]))
 
         with gzip.open(manual, "rb") as page:
             source = page.read()
@@ -70,7 +86,7 @@ def main(build, version):
         frame = first_frame(binary)
         if frame != take_off_frames()[0]:
             fail("the packaged binary showed %r" % frame)
-    print("passed: %s" % os.path.basename(deb))
+    print("passed: %s, lintian clean" % os.path.basename(deb))
 
 
 if __name__ == "__main__":
