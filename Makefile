@@ -7,7 +7,7 @@ POSIX_SOURCES := src/board.cpp src/solver.cpp src/driver.cpp src/position.cpp sr
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exitcode=1 \
 	--inline-suppr --std=c++17 --quiet -I src
 
-.PHONY: all deps test-deps build run test asan fuzz bench paced-run step-latency transcript-time animation windows install package lint clean
+.PHONY: all deps test-deps build run test asan fuzz bench paced-run step-latency play-latency transcript-time animation windows install package lint clean
 
 all: build
 
@@ -51,6 +51,9 @@ paced-run: test-deps build
 
 step-latency: test-deps build
 	python3 bench/step_latency.py build/chinese-rings
+
+play-latency: test-deps build
+	python3 bench/play_latency.py build/chinese-rings
 
 transcript-time: test-deps build
 	python3 bench/transcript_time.py build/chinese-rings

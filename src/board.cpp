@@ -1,6 +1,7 @@
 #include "board.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "console.h"
 
@@ -9,44 +10,47 @@ int32_t totalItems;
 int32_t stepCounter;
 const char *const directStr[2] = {"Down", "Up  "};
 
+// The frame being put together: printRing writes the header, drawRing the
+// rows after it and sends the whole frame on in one fwrite, a fraction of
+// what printf and a putchar per character cost.
+static char frameText[64 + 2 * maxItems + 3];
+static size_t frameLength;
+
 // Appends number in decimal, at least width digits with leading zeros.
 static char *putNumber(char *out, int number, int width)
 {
     char digits[12];
-    int count = 0;
+    char *const end = digits + sizeof digits;
+    char *first = end;
     do {
-        digits[count++] = static_cast<char>('0' + number % 10);
+        *--first = static_cast<char>('0' + number % 10);
         number /= 10;
     } while (number > 0);
-    while (count < width) {
-        digits[count++] = '0';
+    while (end - first < width) {
+        *--first = '0';
     }
-    while (count > 0) {
-        *out++ = digits[--count];
-    }
-    return out;
+    memcpy(out, first, static_cast<size_t>(end - first));
+    return out + (end - first);
 }
 
-static char *putText(char *out, const char *text)
+template <size_t size> static char *putText(char *out, const char (&text)[size])
 {
-    while (*text != '\0') {
-        *out++ = *text++;
-    }
-    return out;
+    memcpy(out, text, size - 1);
+    return out + size - 1;
 }
 
 // The header line and the empty line under it, as printf would give them
-// with "%03d ------- %d %s -------\n\n", at a fraction of printf's cost.
+// with "%03d ------- %d %s -------\n\n".
 static void writeHeader(int step, int ringNo, const char *word)
 {
-    char header[64];
-    char *end = putNumber(header, step, 3);
+    char *end = putNumber(frameText, step, 3);
     end = putText(end, " ------- ");
     end = putNumber(end, ringNo, 1);
     *end++ = ' ';
-    end = putText(end, word);
+    memcpy(end, word, 4);  // both words are four characters wide
+    end += 4;
     end = putText(end, " -------\n\n");
-    fwrite(header, 1, static_cast<size_t>(end - header), stdout);
+    frameLength = static_cast<size_t>(end - frameText);
 }
 
 void printRing(int ringNo, int direction)
@@ -58,15 +62,12 @@ void printRing(int ringNo, int direction)
     holdFrame();
 }
 
-// The two rows and the empty line after them leave in one fwrite: written a
-// character at a time they cost more than all the rest of the frame.
 void drawRing(int ringNo, int direction)
 {
     const int col = ringNo - 1;
     flagArray[col] = direction;
-    char rows[2 * maxItems + 3];
-    char *top = rows;
-    char *bottom = rows + totalItems + 1;
+    char *top = frameText + frameLength;
+    char *bottom = top + totalItems + 1;
     for (int i = 0; i < totalItems; ++i) {
         top[i] = flagArray[i] == 1 ? 'O' : i == col ? 'v' : ' ';
         bottom[i] = flagArray[i] == 0 ? 'O' : i == col ? '^' : ' ';
@@ -74,5 +75,6 @@ void drawRing(int ringNo, int direction)
     top[totalItems] = '\n';
     bottom[totalItems] = '\n';
     bottom[totalItems + 1] = '\n';
-    fwrite(rows, 1, 2 * static_cast<size_t>(totalItems) + 3, stdout);
+    fwrite(frameText, 1, frameLength + 2 * static_cast<size_t>(totalItems) + 3, stdout);
+    frameLength = 0;
 }

@@ -111,14 +111,16 @@ long movesBetween(Position from, Position to)
     return a > b ? a - b : b - a;
 }
 
+// Between places p and p + 1 the Gray code changes in the lowest set bit of
+// p + 1, so the ring that moves is read off the place, not searched for.
 RingMove nextMove(Position from, Position to)
 {
     const uint32_t place = placeOf(from);
-    const Position next = positionAt(from.rings, placeOf(to) > place ? place + 1 : place - 1);
-    const uint32_t changed = from.on ^ next.on;
+    uint32_t flipped = placeOf(to) > place ? place + 1 : place;
     int ring = 1;
-    while ((changed >> (ring - 1)) != 1) {
+    while ((flipped & 1) == 0) {
+        flipped >>= 1;
         ++ring;
     }
-    return {ring, ringIsOn(next, ring) ? 1 : 0};
+    return {ring, ringIsOn(from, ring) ? 0 : 1};
 }

@@ -1,17 +1,37 @@
 #!/usr/bin/env python3
-"""--help, the manual page and the README name the same options.
+"""--help, the manual page and the README name the same options; --help fits
+80 columns; the manual is clean under mandoc and groff; the exit statuses
+the README lists are the ones the program gives.
 
 Usage: options_test.py BINARY MANUAL README
 """
 import re
+import shutil
 import subprocess
 import sys
 
 OPTION = re.compile(r"^\s+(-\w), (--[a-z]+)(=\w+)?\s*$|^\s+(-\w), (--[a-z]+)(=\w+)?\s{2,}", re.M)
 
+# A command line for each status the README's exit-status paragraph lists.
+STATUSES = ((0, "0 when", ["--version"]), (1, "1 when", ["-n", "13"]), (1, "1 when", ["-n", "99999999999"]),
+            (2, "2 for", ["--bogus"]), (2, "2 for", ["--from", "10x1"]))
+
 
 def options_in(text):
     return {tuple(part for part in match.groups() if part) for match in OPTION.finditer(text)}
+
+
+def manual_problems(manual):
+    problems = []
+    if not shutil.which("mandoc"):
+        return ["mandoc not found; tools/install-deps installs it"]
+    lint = subprocess.run(["mandoc", "-Tlint", "-Wstyle", manual], capture_output=True, text=True)
+    if lint.returncode != 0 or lint.stdout or lint.stderr:
+        problems.append("mandoc -Tlint: %s" % (lint.stdout + lint.stderr).strip())
+    rendered = subprocess.run(["groff", "-man", "-ww", "-z", manual], capture_output=True, text=True)
+    if rendered.returncode != 0 or rendered.stderr:
+        problems.append("groff -man -ww: %s" % rendered.stderr.strip())
+    return problems
 
 
 def main(binary, manual, readme):
@@ -21,17 +41,29 @@ def main(binary, manual, readme):
     page_options = options_in(page[page.index("OPTIONS"):page.index("USAGE")])
     usage_options = options_in(usage)
     problems = []
-    if len(usage_options) < 6:
+    if len(usage_options) < 9:
         problems.append("--help lists only %s" % sorted(usage_options))
     if page_options != usage_options:
         problems.append("--help and the manual differ: %s" % sorted(page_options ^ usage_options))
+    problems += ["--help line of %d columns: %r" % (len(line), line) for line in usage.split("\n") if len(line) > 80]
+    problems += manual_problems(manual)
     with open(readme) as text:
-        if usage not in text.read():
-            problems.append("the README does not show the --help text as it is")
+        readme_text = text.read()
+    if usage not in readme_text:
+        problems.append("the README does not show the --help text as it is")
+    listed = readme_text[readme_text.index("Exit status: 0"):]
+    listed = " ".join(listed[:listed.index("\n\n")].split())
+    for status, words, argv in STATUSES:
+        if words not in listed:
+            problems.append("the README's exit statuses do not say %r" % words)
+        run = subprocess.run([binary] + argv, stdin=subprocess.DEVNULL, capture_output=True)
+        if run.returncode != status:
+            problems.append("%s ends with %d, the README says %d" % (argv, run.returncode, status))
     for problem in problems:
         print("FAILED: " + problem)
     if not problems:
-        print("passed: %d options alike" % len(usage_options))
+        print("passed: %d options alike, --help within 80 columns, the manual clean, the exit statuses true"
+              % len(usage_options))
     return 1 if problems else 0
 
 

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""The README's short game is the program's own: played again in a
+pseudo-terminal, each screen after each key is the one the README shows.
+
+Usage: game_example_test.py BINARY README
+
+The README marks the game with a line `<!-- game: ARGUMENTS | KEYS -->`
+(KEYS separated by blanks) and `<!-- end of game -->`; between them stands
+one fenced block per key, the screen drawn after that key.
+"""
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from ptyterm import Terminal  # noqa: E402
+
+DRAWN = b"\x1b[J"
+
+
+def last_screen(raw):
+    """The last screen drawn, as lines without trailing blanks."""
+    text = raw.split(b"\x1b[H")[-1].split(DRAWN)[0].replace(b"\x1b[K", b"").replace(b"\r\n", b"\n").decode()
+    return [line.rstrip() for line in text.split("\n")]
+
+
+def main(binary, readme):
+    with open(readme) as page:
+        text = page.read()
+    found = re.search(r"<!-- game: (.*?) \| (.*?) -->\n(.*?)<!-- end of game -->", text, re.S)
+    if not found:
+        print("FAILED: the README shows no game")
+        return 1
+    argv, keys = found.group(1).split(), found.group(2).split()
+    blocks = [[line.rstrip() for line in block.split("\n")]
+              for block in re.findall(r"```text\n(.*?)\n```", found.group(3), re.S)]
+    if len(blocks) != len(keys):
+        print("FAILED: %d keys but %d screens" % (len(keys), len(blocks)))
+        return 1
+    problems = []
+    with Terminal([os.path.abspath(binary)] + argv) as term:
+        term.expect(DRAWN, 3)
+        for key, block in zip(keys, blocks):
+            drawn = term.output.count(DRAWN)
+            term.send(key.encode())
+            deadline = time.monotonic() + 3
+            while term.output.count(DRAWN) <= drawn and time.monotonic() < deadline:
+                term.pump(0.02)
+            if last_screen(term.output) != block:
+                problems.append("after %s the screen is\n%s" % (key, "\n".join(last_screen(term.output))))
+        term.send(b"q")
+        term.wait(3)
+    for problem in problems:
+        print("FAILED: " + problem)
+    if not problems:
+        print("passed: %d screens of the README's game" % len(keys))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))
