@@ -51,7 +51,8 @@ def main(binary, manual, readme):
         readme_text = text.read()
     if usage not in readme_text:
         problems.append("the README does not show the --help text as it is")
-    listed = readme_text[readme_text.index("Exit status: 0"):]
+    after_usage = readme_text.find(usage) + len(usage)
+    listed = readme_text[readme_text.index("Exit status: 0", after_usage):]
     listed = " ".join(listed[:listed.index("\n\n")].split())
     for status, words, argv in STATUSES:
         if words not in listed:

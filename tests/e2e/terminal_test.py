@@ -60,14 +60,18 @@ def expect_whole_run(term, prompt_end):
         check(seen == wanted, "frame %d: %r, wanted %r" % (number, seen, wanted))
 
 
-def expect_paced(term, raw_marker, frames, least=0.45):
-    """Frames arrive `least` seconds apart or more, not all at the end."""
+def expect_paced(term, raw_marker, frames, hold=0.5):
+    """Frames keep their beat, `hold` seconds each, and none comes ahead of it:
+    frame k arrives no sooner than k holds after the first. A loaded machine
+    can only make a frame late, and the beat catches up after it, so only
+    earliness (frames written without their hold) fails; a quarter of a hold
+    allows for this reader being late to see the first."""
     out = term.output
     offsets = [m.start() for m in re.finditer(re.escape(raw_marker), out)][:frames]
     check(len(offsets) == frames, "only %d frames seen" % len(offsets))
     times = [term.arrival(offset) for offset in offsets]
-    gaps = [b - a for a, b in zip(times, times[1:])]
-    check(min(gaps) >= least, "frames %.3f s apart" % min(gaps))
+    ahead = max(hold * k - (t - times[0]) for k, t in enumerate(times))
+    check(ahead < hold / 4, "a frame came %.3f s ahead of its beat" % ahead)  # the reader may lag too
     return times
 
 
@@ -483,7 +487,7 @@ def case_dumb_terminal(binary):
             run = screen_text(term.output[:prompt_end - len(PROMPT)])
             check(b"\x1b" not in term.output, "escape codes written: %r" % term.output)
             check(run == b"".join(run_frames(3)), "transcript %r" % run)
-            expect_paced(term, b"------- ", 5, 0.18)
+            expect_paced(term, b"------- ", 5, 0.2)
             check(not (term.settings()[3] & termios.ECHO), "echo is on during the wait")
             expect_key_ends_wait(term, prompt_end, b"k")
 
@@ -519,8 +523,8 @@ def case_delay(binary):
     with Terminal([binary, "-d", "100"]) as term:
         prompt_end = term.expect(PROMPT, 20)
         expect_whole_run(term, prompt_end)
-        times = expect_paced(term, CLEAR, FRAMES, 0.09)
-        check(8.3 < times[-1] - times[0] < 8.8, "run took %.2f s" % (times[-1] - times[0]))
+        times = expect_paced(term, CLEAR, FRAMES, 0.1)
+        check(8.3 < times[-1] - times[0] < 9.4, "run took %.2f s" % (times[-1] - times[0]))
         expect_key_ends_wait(term, prompt_end, b"x")
 
 

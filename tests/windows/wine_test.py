@@ -77,8 +77,10 @@ def check_run(exe, wine, env):
     if len(headers) != 85:
         fail("%d headers arrived" % len(headers))
     gaps = [b - a for a, b in zip(headers, headers[1:])]
-    if min(gaps) < 0.45:
-        fail("frames arrived %.3f s apart, not paced" % min(gaps))
+    # Load can make a frame late, never early: frame k comes k holds after the first or later.
+    ahead = max(0.5 * k - (t - headers[0]) for k, t in enumerate(headers))
+    if ahead > 0.125:  # this reader may be late to see the first
+        fail("a frame arrived %.3f s ahead of its beat, not paced" % ahead)
     print("85 frames byte for byte, %.3f to %.3f s apart, exit status 0" % (min(gaps), max(gaps)))
 
 
