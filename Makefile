@@ -19,11 +19,16 @@ deps:
 test-deps:
 	tools/install-deps all
 
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
 build: deps
 	cmake --preset default
-	cmake --build --preset default
+	cmake --build --preset default --parallel $(JOBS)
 
-run: build
+# Only the program, so that the rings come on screen soon.
+run: deps
+	cmake --preset default
+	cmake --build --preset default --parallel $(JOBS) --target chinese-rings
 	./build/chinese-rings $(ARGS)
 
 test: test-deps build

@@ -4,10 +4,11 @@
 // it. Here the clear goes into the frame's own write where the console takes
 // VT sequences, with the Console API as the fallback; the cursor is hidden
 // through the API; keys are read without echo; the hold keeps a steady beat
-// on its own.
+// on its own. A game's keys come from the console's key events, and its
+// screen is drawn through the API.
 //
 // As on POSIX, the console is changed only when standard input and output
-// are both the console, and only from the first frame on; every way out
+// are both the console, and only from the first frame (or screen) on; every way out
 // (the last key, q, a write error, Ctrl-C, Ctrl-Break, closing the window)
 // puts its modes and cursor back.
 #include <windows.h>
