@@ -246,7 +246,7 @@ void unblock(const sigset_t &previous)
 
 // Leaves the game's screen and shows the cursor from the main path, where a
 // write that waits on the terminal can still be cut short by a signal.
-void showCursorAgain()
+void restoreScreen()
 {
     if (screenEntered != 0) {
         writeAll(leaveScreen, strlen(leaveScreen));
@@ -294,7 +294,7 @@ bool claimTerminal(bool hideTheCursor)
     }
     if (ours && !hideTheCursor && cursorHidden != 0) {
         fflush(stdout);
-        showCursorAgain();
+        restoreScreen();
     }
     return ours;
 }
@@ -304,7 +304,7 @@ void giveBackOnMainPath()
     const sigset_t previous = blockHandOver();
     restoreMode();
     unblock(previous);
-    showCursorAgain();
+    restoreScreen();
 }
 
 [[noreturn]] void endRun(int status)

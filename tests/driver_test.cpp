@@ -140,7 +140,9 @@ TEST(Walks, betweenAnyTwoPositionsDrawEveryMoveFromTheStart)
     const std::pair<std::string, std::string> cases[] = {
         {"110110100", "000000000"}, {"0110100", "1111111"}, {"000000000001", "000000000000"}, {"01", "10"}, {"1", "0"},
     };
-    for (const auto &[from, to] : cases) {
+    for (const auto &walk : cases) {
+        const std::string &from = walk.first;
+        const std::string &to = walk.second;
         SCOPED_TRACE(from + " to " + to);
         const CapturedRun run = captureRun([&] { startWalk(static_cast<int>(from.size()), from, to); });
         std::vector<int> on(from.size());
