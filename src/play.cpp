@@ -165,9 +165,10 @@ bool solveRest(Game &game)
     return true;
 }
 
+// The ring whose key on the number row this is, or 0.
 int ringOfKey(int key)
 {
-    for (int ring = 1; ring <= 12; ++ring) {
+    for (int ring = 1; ring <= maxRings; ++ring) {
         if (key == ringKeys[ring - 1]) {
             return ring;
         }
@@ -179,8 +180,9 @@ int ringOfKey(int key)
 bool takeKey(Game &game, int key)
 {
     const int rings = game.start.rings;
-    if (ringOfKey(key) != 0) {
-        tryRing(game, ringOfKey(key));
+    const int ring = ringOfKey(key);
+    if (ring != 0) {
+        tryRing(game, ring);
         return true;
     }
     switch (key) {
