@@ -17,6 +17,11 @@ bool consoleIsInteractive();
 // screen is.
 bool consoleCanRedraw();
 
+// Puts what is left of standard output out. If that fails, the program ends
+// there with status 1, saying why on standard error (a reader that has gone
+// needs no telling), as a frame that cannot be written does.
+void finishOutput();
+
 // Prepares the console for a run; main calls it once, before the first frame.
 void openConsole(FrameHold hold);
 

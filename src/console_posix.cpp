@@ -509,6 +509,11 @@ bool consoleCanRedraw()
     return isatty(STDOUT_FILENO) != 0 && terminalUnderstandsCodes();
 }
 
+void finishOutput()
+{
+    flushFrame();
+}
+
 void openConsole(FrameHold hold)
 {
     frameHold = hold;

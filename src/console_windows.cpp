@@ -230,6 +230,11 @@ bool consoleCanRedraw()
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
+void finishOutput()
+{
+    flushFrame();
+}
+
 void openConsole(FrameHold hold)
 {
     frameHold = hold;

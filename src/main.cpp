@@ -1,25 +1,10 @@
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "board.h"
 #include "console.h"
 #include "driver.h"
 #include "options.h"
 #include "play.h"
-
-// What is left of standard output goes out; if it cannot, that is an error
-// (a reader that has gone needs no telling).
-static int flushedStatus(int status)
-{
-    if (fflush(stdout) == 0) {
-        return status;
-    }
-    if (errno != EPIPE) {
-        fprintf(stderr, "chinese-rings: write error: %s\n", strerror(errno));
-    }
-    return 1;
-}
 
 int main(int argc, char *argv[])
 {
@@ -30,10 +15,13 @@ int main(int argc, char *argv[])
     }
     if (options.action == Action::help || options.action == Action::version) {
         fputs(options.text.c_str(), stdout);
-        return flushedStatus(0);
+        finishOutput();
+        return 0;
     }
     if (options.action == Action::play) {
-        return flushedStatus(playGame(options.rings, options.from, options.to, options.delay));
+        const int status = playGame(options.rings, options.from, options.to, options.delay);
+        finishOutput();
+        return status;
     }
     openConsole({options.step, options.delay});
     if (options.walk) {
