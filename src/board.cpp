@@ -16,41 +16,44 @@ const char *const directStr[2] = {"Down", "Up  "};
 static char frameText[64 + 2 * maxItems + 3];
 static size_t frameLength;
 
-// Appends number in decimal, at least width digits with leading zeros.
-static char *putNumber(char *out, int number, int width)
+bool refuseTooManyItems(int ringCount)
 {
-    char digits[12];
-    char *const end = digits + sizeof digits;
-    char *first = end;
-    do {
-        *--first = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number > 0);
-    while (end - first < width) {
-        *--first = '0';
+    if (ringCount <= maxItems) {
+        return false;
     }
-    memcpy(out, first, static_cast<size_t>(end - first));
-    return out + (end - first);
+    puts("Too many items");
+    return true;
 }
 
-template <size_t size> static char *putText(char *out, const char (&text)[size])
+// Appends number (0 or more) in decimal, with leading zeros to at least
+// minimumDigits digits.
+static char *putNumber(char *out, int number, int minimumDigits)
 {
-    memcpy(out, text, size - 1);
-    return out + size - 1;
+    int digits = 1;
+    for (int rest = number / 10; rest > 0; rest /= 10) {
+        ++digits;
+    }
+    digits = digits < minimumDigits ? minimumDigits : digits;
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    }
+    return out + digits;
 }
 
 // The header line and the empty line under it, as printf would give them
 // with "%03d ------- %d %s -------\n\n".
 static void writeHeader(int step, int ringNo, const char *word)
 {
+    static constexpr char dashes[] = " ------- ";
+    static constexpr char closing[] = " -------\n\n";
     char *end = putNumber(frameText, step, 3);
-    end = putText(end, " ------- ");
-    end = putNumber(end, ringNo, 1);
-    *end++ = ' ';
-    memcpy(end, word, 4);  // both words are four characters wide
-    end += 4;
-    end = putText(end, " -------\n\n");
-    frameLength = static_cast<size_t>(end - frameText);
+    memcpy(end, dashes, sizeof dashes - 1);
+    end = putNumber(end + sizeof dashes - 1, ringNo, 1);
+    *end = ' ';
+    memcpy(end + 1, word, 4);  // both words are four characters wide
+    memcpy(end + 5, closing, sizeof closing - 1);
+    frameLength = static_cast<size_t>(end + 5 + sizeof closing - 1 - frameText);
 }
 
 void printRing(int ringNo, int direction)
@@ -62,16 +65,28 @@ void printRing(int ringNo, int direction)
     holdFrame();
 }
 
+// The rings first, with no branch; then the arrows, usually one.
+void drawRows(const int32_t flags[], int count, uint32_t arrowRings, char *top, char *bottom)
+{
+    for (int i = 0; i < count; ++i) {
+        const bool on = flags[i] == 1;
+        top[i] = " O"[on];
+        bottom[i] = "O "[on];
+    }
+    for (int i = 0; i < count && (arrowRings >> i) != 0; ++i) {
+        if ((arrowRings >> i & 1) != 0) {
+            (flags[i] == 1 ? bottom : top)[i] = flags[i] == 1 ? '^' : 'v';
+        }
+    }
+}
+
 void drawRing(int ringNo, int direction)
 {
     const int col = ringNo - 1;
     flagArray[col] = direction;
     char *top = frameText + frameLength;
     char *bottom = top + totalItems + 1;
-    for (int i = 0; i < totalItems; ++i) {
-        top[i] = flagArray[i] == 1 ? 'O' : i == col ? 'v' : ' ';
-        bottom[i] = flagArray[i] == 0 ? 'O' : i == col ? '^' : ' ';
-    }
+    drawRows(flagArray, totalItems, uint32_t{1} << col, top, bottom);
     top[totalItems] = '\n';
     bottom[totalItems] = '\n';
     bottom[totalItems + 1] = '\n';

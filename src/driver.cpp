@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <iterator>
 
-#include "board.h"
-#include "position.h"
 #include "solver.h"
 
-static_assert(maxRings == maxItems, "a position fills the board");
+RunEnd runEnd = RunEnd::over;
 
 // Starts a run of ringCount rings with every one of the 12 slots set to flag.
 static void resetBoard(int ringCount, int32_t flag)
@@ -18,10 +16,16 @@ static void resetBoard(int ringCount, int32_t flag)
     std::fill(std::begin(flagArray), std::end(flagArray), flag);
 }
 
+// Refuses a run of too many rings; true if it was refused.
+static bool refused(int ringCount)
+{
+    runEnd = refuseTooManyItems(ringCount) ? RunEnd::refused : RunEnd::over;
+    return runEnd == RunEnd::refused;
+}
+
 void startAllRingDown(int ringCount)
 {
-    if (ringCount > maxItems) {
-        puts("Too many items");
+    if (refused(ringCount)) {
         return;
     }
     resetBoard(ringCount, 1);
@@ -30,35 +34,29 @@ void startAllRingDown(int ringCount)
 
 void startAllRingUp(int ringCount)
 {
-    if (ringCount > maxItems) {
-        puts("Too many items");
+    if (refused(ringCount)) {
         return;
     }
     resetBoard(ringCount, 0);
     allRingUp(ringCount);
 }
 
-void startWalk(int ringCount, const std::string &from, const std::string &to)
+void startWalk(int ringCount, Position from, Position to)
 {
-    if (ringCount > maxItems) {
-        puts("Too many items");
+    if (refused(ringCount)) {
         return;
     }
-    Position at = {};
-    Position goal = {};
-    readPosition(from, at);
-    readPosition(to, goal);
-    if (at == goal) {
-        puts("Nothing to do: the rings are already there.");
+    if (from == to) {
+        puts(alreadyThereText);
+        runEnd = RunEnd::nothingToDo;
         return;
     }
-    resetBoard(at.rings, 0);
-    for (int ring = 1; ring <= at.rings; ++ring) {
-        flagArray[ring - 1] = ringIsOn(at, ring) ? 1 : 0;
+    resetBoard(from.rings, 0);
+    for (int ring = 1; ring <= from.rings; ++ring) {
+        flagArray[ring - 1] = ringIsOn(from, ring) ? 1 : 0;
     }
-    while (at != goal) {
-        const RingMove move = nextMove(at, goal);
+    for (Way way = wayBetween(from, to); !wayOver(way);) {
+        const RingMove move = takeStep(way);
         printRing(move.ring, move.direction);
-        at = moved(at, move.ring);
     }
 }

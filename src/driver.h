@@ -2,7 +2,11 @@
 // position to any other.
 #pragma once
 
-#include <string>
+#include "board.h"
+#include "position.h"
+
+// What became of the run started last; main gives the exit status for it.
+extern RunEnd runEnd;
 
 // Shows the moves that take ringCount rings off, from all rings on.
 // More than maxItems rings are refused with "Too many items".
@@ -11,8 +15,8 @@ void startAllRingDown(int ringCount);
 // Shows the moves that put ringCount rings on, from all rings off.
 void startAllRingUp(int ringCount);
 
-// Shows the shortest way from one position of ringCount rings to another,
-// each written ring 1 first, 1 for on and 0 for off. More than maxItems
-// rings are refused with "Too many items"; a start that is already the goal
-// is said so in one line.
-void startWalk(int ringCount, const std::string &from, const std::string &to);
+// Shows the shortest way from one position of ringCount rings to another.
+// More than maxItems rings are refused with "Too many items" (the positions
+// are not looked at); a start that is already the goal is said so in one
+// line.
+void startWalk(int ringCount, Position from, Position to);

@@ -6,6 +6,12 @@
 #include "options.h"
 #include "play.h"
 
+// The exit status for what became of a run or a game.
+static int statusOf(RunEnd end)
+{
+    return end == RunEnd::refused ? 1 : 0;
+}
+
 int main(int argc, char *argv[])
 {
     const Options options = parseOptions(argc, argv, {consoleIsInteractive(), consoleCanRedraw()});
@@ -19,9 +25,9 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (options.action == Action::play) {
-        const int status = playGame(options.rings, options.from, options.to, options.delay);
+        const RunEnd end = playGame(options.rings, options.from, options.to, options.delay);
         finishOutput();
-        return status;
+        return statusOf(end);
     }
     openConsole({options.step, options.delay});
     if (options.walk) {
@@ -29,9 +35,6 @@ int main(int argc, char *argv[])
     } else {
         options.up ? startAllRingUp(options.rings) : startAllRingDown(options.rings);
     }
-    if (options.rings > maxItems) {
-        return 1;  // refused by the driver, with "Too many items"
-    }
     waitForKey();
-    return 0;
+    return statusOf(runEnd);
 }

@@ -10,16 +10,16 @@
 
 #include "position.h"
 
-#ifndef CHINESE_RINGS_VERSION
-#error "CHINESE_RINGS_VERSION comes from the build"
+#if !defined(CHINESE_RINGS_VERSION) || !defined(CHINESE_RINGS_NAME)
+#error "CHINESE_RINGS_VERSION and CHINESE_RINGS_NAME come from the build"
 #endif
 
 namespace {
 
-constexpr char programName[] = "chinese-rings";
+constexpr char programName[] = CHINESE_RINGS_NAME;
 constexpr int maxDelay = 60000;
 
-constexpr char usage[] = "Usage: chinese-rings [OPTION]...\n"
+constexpr char usage[] = "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
                          "Animate the shortest solution of the Chinese rings puzzle, one move per\n"
                          "frame, from any position to any other; or play it yourself.\n"
                          "\n"
@@ -111,8 +111,14 @@ std::string quoted(const char *text)
     return shown + "'";
 }
 
-// A position as typed: refused unless it is 0s and 1s; one of more than
-// maxRings rings is kept for the run to refuse, as a ring count is.
+// The start and the goal as typed, before they are checked together.
+struct PositionTexts {
+    std::string from;
+    std::string to;
+};
+
+// Refused unless it is 0s and 1s; one of more rings than a position holds
+// is kept for the run to refuse, as a ring count is.
 bool readPositionOption(const char *text, std::string &position)
 {
     Position read = {};
@@ -124,27 +130,32 @@ bool readPositionOption(const char *text, std::string &position)
     return true;
 }
 
-// Start and goal of a walk or a game, filled in where they were not given:
-// all rings on to all off, or the other way round with --up.
-void fillPositions(Options &options)
+// Start and goal of a walk or a game: as given, or else all rings on to all
+// off, or the other way round with --up.
+void fillPositions(Options &options, const PositionTexts &texts)
 {
-    if (options.rings > maxRings) {
+    if (options.rings > positionCapacity) {
         return;  // refused when the run starts; no position is spelt out
     }
-    const std::string on(static_cast<size_t>(options.rings), '1');
-    const std::string off(static_cast<size_t>(options.rings), '0');
-    if (options.from.empty()) {
-        options.from = options.up ? off : on;
+    options.from = options.up ? allOff(options.rings) : allOn(options.rings);
+    options.to = options.up ? allOn(options.rings) : allOff(options.rings);
+    if (!texts.from.empty()) {
+        readPosition(texts.from, options.from);
     }
-    if (options.to.empty()) {
-        options.to = options.up ? on : off;
+    if (!texts.to.empty()) {
+        readPosition(texts.to, options.to);
     }
 }
 
-// The ring count that a position implies, against one already chosen.
-std::string ringCountProblem(const Options &options, bool ringsGiven)
+std::string ringsCounted(size_t count)
 {
-    const std::string *positions[] = {&options.from, &options.to};
+    return std::to_string(count) + (count == 1 ? " ring" : " rings");
+}
+
+// The ring count that a position implies, against one already chosen.
+std::string ringCountProblem(const Options &options, const PositionTexts &texts, bool ringsGiven)
+{
+    const std::string *positions[] = {&texts.from, &texts.to};
     const char *names[] = {"--from", "--to"};
     size_t length = 0;
     const char *lengthFrom = nullptr;
@@ -154,11 +165,11 @@ std::string ringCountProblem(const Options &options, bool ringsGiven)
             continue;
         }
         if (lengthFrom != nullptr && position.size() != length) {
-            return std::string(lengthFrom) + " has " + std::to_string(length) + " rings but " + names[i] + " has " +
+            return std::string(lengthFrom) + " has " + ringsCounted(length) + " but " + names[i] + " has " +
                    std::to_string(position.size());
         }
         if (ringsGiven && position.size() != static_cast<size_t>(options.rings)) {
-            return std::string(names[i]) + " has " + std::to_string(position.size()) + " rings but --rings is " +
+            return std::string(names[i]) + " has " + ringsCounted(position.size()) + " but --rings is " +
                    std::to_string(options.rings);
         }
         length = position.size();
@@ -194,19 +205,20 @@ std::string badOption(int result, const char *typed)
 }
 
 // What is wrong with the options taken together, or an empty text.
-std::string combinationProblem(const Options &options, bool delayGiven, bool ringsGiven, Surroundings surroundings)
+std::string combinationProblem(const Options &options, const PositionTexts &texts, bool delayGiven, bool ringsGiven,
+                               Surroundings surroundings)
 {
     const bool play = options.action == Action::play;
     if (options.step && delayGiven) {
         return "--step and --delay cannot be used together";
     }
-    if (options.up && !options.to.empty()) {
+    if (options.up && !texts.to.empty()) {
         return "--up and --to cannot be used together";
     }
     if (play && options.step) {
         return "--play and --step cannot be used together";
     }
-    std::string mismatch = ringCountProblem(options, ringsGiven);
+    std::string mismatch = ringCountProblem(options, texts, ringsGiven);
     if (!mismatch.empty()) {
         return mismatch;
     }
@@ -224,6 +236,7 @@ std::string combinationProblem(const Options &options, bool delayGiven, bool rin
 Options parseOptions(int argc, char *argv[], Surroundings surroundings)
 {
     Options options;
+    PositionTexts texts;
     bool delayGiven = false;
     bool ringsGiven = false;
     opterr = 0;  // the messages below are ours
@@ -239,7 +252,7 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
             break;
         case 'f':
         case 't':
-            if (!readPositionOption(optarg, result == 'f' ? options.from : options.to)) {
+            if (!readPositionOption(optarg, result == 'f' ? texts.from : texts.to)) {
                 return refused("invalid position " + quoted(optarg) +
                                ": use 1 for a ring that is on, 0 for one that is off");
             }
@@ -276,16 +289,16 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     if (optind < argc) {
         return refused("extra operand " + quoted(argv[optind]));
     }
-    const std::string problem = combinationProblem(options, delayGiven, ringsGiven, surroundings);
+    const std::string problem = combinationProblem(options, texts, delayGiven, ringsGiven, surroundings);
     if (!problem.empty()) {
         return refused(problem);
     }
-    const std::string &sized = options.from.empty() ? options.to : options.from;
+    const std::string &sized = texts.from.empty() ? texts.to : texts.from;
     if (!sized.empty()) {
         options.rings = static_cast<int>(std::min(sized.size(), static_cast<size_t>(INT_MAX)));
     }
     if (options.walk || options.action == Action::play) {
-        fillPositions(options);
+        fillPositions(options, texts);
     }
     return options;
 }

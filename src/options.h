@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "position.h"
+
 enum class Action {
     run,       // show the chosen run
     play,      // let a person play from the start to the goal
@@ -19,9 +21,10 @@ struct Options {
     int delay = 500;    // milliseconds each frame stands
     bool step = false;  // each frame stands until a key is pressed
     bool walk = false;  // from a given start or to a given goal
-    // Start and goal, ring 1 first, for a walk or a game of up to 12 rings.
-    std::string from;
-    std::string to;
+    // Start and goal of a walk or a game, filled in wherever the ring count
+    // fits a position; a run of more rings than that is refused anyway.
+    Position from = {};
+    Position to = {};
     std::string text;  // what to print for any action but run
 };
 

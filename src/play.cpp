@@ -1,6 +1,7 @@
 #include "play.h"
 
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "console.h"
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr char ringKeys[] = "1234567890-=";  // the keyboard's number row
+static_assert(std::size(ringKeys) - 1 == maxItems, "a key for every ring");
 constexpr int ctrlR = 18;
 constexpr int escape = 27;
 
@@ -67,20 +69,20 @@ std::string goalWords(const Game &game)
     return "bring them to " + positionText(game.goal);
 }
 
-// The rings as a frame draws them: on in the top row, off in the bottom
-// row, an arrow where the last ring to move left.
+// The rings as a frame draws them, with an arrow where the last ring to
+// move left.
 std::string ringRows(const Game &game)
 {
     const Position position = current(game);
     const int lastMoved = lastRing(game);
-    std::string top;
-    std::string bottom;
+    int32_t flags[maxItems] = {};
     for (int ring = 1; ring <= position.rings; ++ring) {
-        const bool on = ringIsOn(position, ring);
-        top += on ? 'O' : ring == lastMoved ? 'v' : ' ';
-        bottom += !on ? 'O' : ring == lastMoved ? '^' : ' ';
+        flags[ring - 1] = ringIsOn(position, ring) ? 1 : 0;
     }
-    return top + "\n" + bottom + "\n";
+    const auto width = static_cast<size_t>(position.rings);
+    std::string rows(2 * width + 2, '\n');
+    drawRows(flags, position.rings, lastMoved == 0 ? 0 : uint32_t{1} << (lastMoved - 1), &rows[0], &rows[width + 1]);
+    return rows;
 }
 
 std::string screenOf(const Game &game)
@@ -168,7 +170,7 @@ bool solveRest(Game &game)
 // The ring whose key on the number row this is, or 0.
 int ringOfKey(int key)
 {
-    for (int ring = 1; ring <= maxRings; ++ring) {
+    for (int ring = 1; ring <= maxItems; ++ring) {
         if (key == ringKeys[ring - 1]) {
             return ring;
         }
@@ -232,7 +234,7 @@ bool takeKey(Game &game, int key)
 // The words that start the same game again from where it was left.
 std::string resumeCommand(const Game &game)
 {
-    std::string command = "chinese-rings --play --from " + positionText(current(game));
+    std::string command = CHINESE_RINGS_NAME " --play --from " + positionText(current(game));
     if (game.goal == allOn(game.goal.rings)) {
         command += " -u";
     } else if (game.goal != allOff(game.goal.rings)) {
@@ -256,19 +258,18 @@ void printEnding(const Game &game)
 
 }  // namespace
 
-int playGame(int ringCount, const std::string &from, const std::string &to, int delay)
+RunEnd playGame(int ringCount, Position from, Position to, int delay)
 {
-    if (ringCount > maxRings) {
-        puts("Too many items");
-        return 1;
+    if (refuseTooManyItems(ringCount)) {
+        return RunEnd::refused;
+    }
+    if (from == to) {
+        puts(alreadyThereText);
+        return RunEnd::nothingToDo;
     }
     Game game = {};
-    readPosition(from, game.start);
-    readPosition(to, game.goal);
-    if (game.start == game.goal) {
-        puts("Nothing to do: the rings are already there.");
-        return 0;
-    }
+    game.start = from;
+    game.goal = to;
     game.history.assign(1, game.start);
     game.chosen = 1;
     game.delay = delay;
@@ -290,5 +291,5 @@ int playGame(int ringCount, const std::string &from, const std::string &to, int 
     }
     closeGameScreen();
     printEnding(game);
-    return 0;
+    return RunEnd::over;
 }

@@ -2,11 +2,12 @@
 // under the rule, hints, undo and redo, and the rest solved on request.
 #pragma once
 
-#include <string>
+#include "board.h"
+#include "position.h"
 
-// Plays from one position of ringCount rings to another (ring 1 first, 1 on,
-// 0 off), the solve key making one move per delay milliseconds. On leaving
-// it prints one line saying how the game ended and how to pick it up again.
-// More than 12 rings are refused with "Too many items" (status 1); a start
-// that is already the goal is said so in one line. Returns the exit status.
-int playGame(int ringCount, const std::string &from, const std::string &to, int delay);
+// Plays from one position of ringCount rings to another, the solve key
+// making one move per delay milliseconds. On leaving it prints one line
+// saying how the game ended and how to pick it up again. More than maxItems
+// rings are refused with "Too many items" (the positions are not looked
+// at); a start that is already the goal is said so in one line.
+RunEnd playGame(int ringCount, Position from, Position to, int delay);

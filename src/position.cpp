@@ -4,7 +4,18 @@ namespace {
 
 uint32_t ringsMask(int rings)
 {
-    return (uint32_t{1} << rings) - 1;
+    return rings >= positionCapacity ? ~uint32_t{0} : (uint32_t{1} << rings) - 1;
+}
+
+// The ring that changes between places p - 1 and p: the lowest set bit of p.
+int ringChangedAt(uint32_t place)
+{
+    int ring = 1;
+    while ((place & 1) == 0) {
+        place >>= 1;
+        ++ring;
+    }
+    return ring;
 }
 
 uint32_t grayOf(uint32_t place)
@@ -28,7 +39,7 @@ PositionText readPosition(const std::string &text, Position &position)
     if (text.find_first_not_of("01") != std::string::npos) {
         return PositionText::notBinary;
     }
-    if (text.size() > static_cast<size_t>(maxRings)) {
+    if (text.size() > static_cast<size_t>(positionCapacity)) {
         return PositionText::tooLong;
     }
     position = {static_cast<int>(text.size()), 0};
@@ -115,12 +126,20 @@ long movesBetween(Position from, Position to)
 // p + 1, so the ring that moves is read off the place, not searched for.
 RingMove nextMove(Position from, Position to)
 {
-    const uint32_t place = placeOf(from);
-    uint32_t flipped = placeOf(to) > place ? place + 1 : place;
-    int ring = 1;
-    while ((flipped & 1) == 0) {
-        flipped >>= 1;
-        ++ring;
-    }
-    return {ring, ringIsOn(from, ring) ? 0 : 1};
+    Way way = wayBetween(from, to);
+    return takeStep(way);
+}
+
+Way wayBetween(Position from, Position to)
+{
+    return {from, placeOf(from), placeOf(to)};
+}
+
+RingMove takeStep(Way &way)
+{
+    const bool forward = way.goalPlace > way.place;
+    const int ring = ringChangedAt(forward ? way.place + 1 : way.place);
+    way.place = forward ? way.place + 1 : way.place - 1;
+    way.at.on ^= uint32_t{1} << (ring - 1);
+    return {ring, ringIsOn(way.at, ring) ? 1 : 0};
 }

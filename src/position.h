@@ -6,9 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
-constexpr int maxRings = 12;
+// The most rings a position can hold: one bit each. How many a run or a
+// game takes is the board's maxItems.
+constexpr int positionCapacity = std::numeric_limits<uint32_t>::digits;
+
+// Said by a run or a game whose start is already its goal.
+constexpr char alreadyThereText[] = "Nothing to do: the rings are already there.";
 
 // Bit k - 1 of on is ring k: 1 on, 0 off.
 struct Position {
@@ -28,7 +34,7 @@ enum class PositionText {
     valid,
     empty,
     notBinary,  // something other than 0 and 1
-    tooLong,    // more than maxRings rings
+    tooLong,    // more rings than a position holds
 };
 
 // Reads "1" (on) and "0" (off), ring 1 first; position is set only if valid.
@@ -62,3 +68,21 @@ long movesBetween(Position from, Position to);
 // The first move of the shortest way from one position to another, which
 // must differ.
 RingMove nextMove(Position from, Position to);
+
+// The shortest way between two positions, taken a move at a time along the
+// line: each step costs a few instructions, with no place worked out again.
+struct Way {
+    Position at;
+    uint32_t place;      // where at lies on the line
+    uint32_t goalPlace;  // where the way ends
+};
+
+Way wayBetween(Position from, Position to);
+
+inline bool wayOver(const Way &way)
+{
+    return way.place == way.goalPlace;
+}
+
+// The next move of a way that is not over; the way moves on past it.
+RingMove takeStep(Way &way);

@@ -128,10 +128,11 @@ TEST(Walks, fromTheEndsAreTheFullRunsByteForByte)
         const std::string on(static_cast<size_t>(rings), '1');
         const std::string off(static_cast<size_t>(rings), '0');
         const CapturedRun down = captureRun([&] { startAllRingDown(rings); });
-        const CapturedRun walkDown = captureRun([&] { startWalk(rings, on, off); });
+        const CapturedRun walkDown = captureRun([&] { startWalk(rings, positionOf(on), positionOf(off)); });
         EXPECT_EQ(walkDown.output, down.output);
         EXPECT_EQ(walkDown.frames, down.frames) << "cleared and held as the run is";
-        EXPECT_EQ(captureOutput([&] { startWalk(rings, off, on); }), captureOutput([&] { startAllRingUp(rings); }));
+        EXPECT_EQ(captureOutput([&] { startWalk(rings, positionOf(off), positionOf(on)); }),
+                  captureOutput([&] { startAllRingUp(rings); }));
     }
 }
 
@@ -144,7 +145,8 @@ TEST(Walks, betweenAnyTwoPositionsDrawEveryMoveFromTheStart)
         const std::string &from = walk.first;
         const std::string &to = walk.second;
         SCOPED_TRACE(from + " to " + to);
-        const CapturedRun run = captureRun([&] { startWalk(static_cast<int>(from.size()), from, to); });
+        const CapturedRun run =
+            captureRun([&] { startWalk(static_cast<int>(from.size()), positionOf(from), positionOf(to)); });
         std::vector<int> on(from.size());
         std::transform(from.begin(), from.end(), on.begin(), [](char ring) { return ring == '1' ? 1 : 0; });
         ASSERT_FALSE(run.frames.empty());
@@ -160,15 +162,20 @@ TEST(Walks, betweenAnyTwoPositionsDrawEveryMoveFromTheStart)
         }
         EXPECT_EQ(reached, to);
     }
-    EXPECT_EQ(captureRun([] { startWalk(12, "000000000001", "000000000000"); }).frames.size(), 4095u);
+    EXPECT_EQ(captureRun([] { startWalk(12, positionOf("000000000001"), positionOf("000000000000")); }).frames.size(),
+              4095u);
 }
 
 TEST(Walks, atTheGoalOrWithTooManyRingsShowNoFrame)
 {
     setBoard(7, 4, 1);
-    EXPECT_EQ(captureOutput([] { startWalk(3, "010", "010"); }), "Nothing to do: the rings are already there.\n");
+    EXPECT_EQ(captureOutput([] { startWalk(3, positionOf("010"), positionOf("010")); }),
+              "Nothing to do: the rings are already there.\n");
+    EXPECT_EQ(runEnd, RunEnd::nothingToDo);
     EXPECT_TRUE(consoleLog().empty());
-    EXPECT_EQ(captureOutput([] { startWalk(13, "1111111111111", "0000000000000"); }), "Too many items\n");
+    EXPECT_EQ(captureOutput([] { startWalk(13, positionOf("1111111111111"), positionOf("0000000000000")); }),
+              "Too many items\n");
+    EXPECT_EQ(runEnd, RunEnd::refused);
     EXPECT_TRUE(consoleLog().empty());
     expectBoard(7, 4, 1);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
 
 CapturedRun splitRun(std::string output)
 {
@@ -57,4 +58,13 @@ std::string expectedFrame(int step, const Move &move, const std::vector<int> &on
         bottom += !on[i] ? 'O' : moved ? '^' : ' ';
     }
     return header + top + "\n" + bottom + "\n\n";
+}
+
+Position positionOf(const std::string &text)
+{
+    Position position = {};
+    if (readPosition(text, position) != PositionText::valid) {
+        throw std::invalid_argument("not a position: " + text);
+    }
+    return position;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fake_console.h"
+#include "position.h"
 
 struct Move {
     int ring;
@@ -33,3 +34,6 @@ std::vector<Move> movesOf(const std::string &notation);
 // The frame drawn for a move on a board of `rings` rings; `on` is the
 // position after the move, ring 1 first.
 std::string expectedFrame(int step, const Move &move, const std::vector<int> &on);
+
+// A position written ring 1 first, which must be valid.
+Position positionOf(const std::string &text);

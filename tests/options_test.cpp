@@ -109,7 +109,7 @@ TEST(Options, badCommandLinesGetOneLineAndAHint)
         {{"--to"}, "option '--to' requires an argument"},
         {{"-f", "101", "-t", "10"}, "--from has 3 rings but --to has 2"},
         {{"-f", "101", "-n", "4"}, "--from has 3 rings but --rings is 4"},
-        {{"-n", "2", "--to", "1"}, "--to has 1 rings but --rings is 2"},
+        {{"-n", "2", "--to", "1"}, "--to has 1 ring but --rings is 2"},
         {{"-u", "-t", "000"}, "--up and --to cannot be used together"},
         {{"-p", "-s"}, "--play and --step cannot be used together"},
         {{"--play", "-f", "12"}, "invalid position '12': use 1 for a ring that is on, 0 for one that is off"},
@@ -140,7 +140,7 @@ TEST(Options, positionsAreFilledInAndSetTheRingCount)
         {{"-p"}, Action::play, 7, "1111111", "0000000", false},
         {{"-p", "-u", "-n", "3"}, Action::play, 3, "000", "111", false},
         {{"-p", "-f", "011"}, Action::play, 3, "011", "000", true},
-        {{"-f", "1111111111111"}, Action::run, 13, "1111111111111", "", true},  // refused by the run
+        {{"-f", "1111111111111"}, Action::run, 13, "1111111111111", "0000000000000", true},  // refused by the run
         {{"-p", "-n", "2147483647"}, Action::play, 2147483647, "", "", false},  // likewise, nothing spelt out
         {{"-n", "3"}, Action::run, 3, "", "", false},                           // the plain run needs none
     };
@@ -149,8 +149,8 @@ TEST(Options, positionsAreFilledInAndSetTheRingCount)
         const Options options = parse(c.argv);
         EXPECT_EQ(options.action, c.action) << options.text;
         EXPECT_EQ(options.rings, c.rings);
-        EXPECT_EQ(options.from, c.from);
-        EXPECT_EQ(options.to, c.to);
+        EXPECT_EQ(positionText(options.from), c.from);
+        EXPECT_EQ(positionText(options.to), c.to);
         EXPECT_EQ(options.walk, c.walk);
     }
 }

@@ -12,13 +12,15 @@
 
 #include "console.h"
 #include "fake_console.h"
+#include "frames.h"
 #include "options.h"
 #include "position.h"
+#include "search.h"
 
 namespace {
 
 struct Played {
-    int status;
+    RunEnd end;
     std::string ending;                // what was printed on leaving
     std::vector<std::string> screens;  // every screen drawn
 };
@@ -28,7 +30,8 @@ Played play(const std::string &from, const std::string &to, std::vector<int> key
     gameConsole() = GameConsole{};
     gameConsole().keys = std::move(keys);
     Played played = {};
-    played.ending = captureOutput([&] { played.status = playGame(static_cast<int>(from.size()), from, to, delay); });
+    played.ending = captureOutput(
+        [&] { played.end = playGame(static_cast<int>(from.size()), positionOf(from), positionOf(to), delay); });
     played.screens = gameConsole().screens;
     EXPECT_FALSE(gameConsole().open) << "the screen was not given back";
     return played;
@@ -75,13 +78,6 @@ std::pair<long, long> countsOn(const std::string &screen)
     long toGo = -1;
     sscanf(linesOf(screen).at(7).c_str(), "Moves: %ld   To go: %ld", &moves, &toGo);
     return {moves, toGo};
-}
-
-Position positionOf(const std::string &text)
-{
-    Position position = {};
-    EXPECT_EQ(readPosition(text, position), PositionText::valid) << text;
-    return position;
 }
 
 TEST(Play, theScreenShowsTheRingsAsAFrameDoesWithEachRingsKey)
@@ -131,20 +127,45 @@ TEST(Play, aRefusedMoveNamesTheRuleAndChangesNothingElse)
     }
 }
 
-TEST(Play, theHintIsTheNextMoveOfTheShortestWayEverywhere)
+// The hint read off the screen as a person would take it: the move it names
+// must be allowed and bring the goal one move nearer, by a search over the
+// rule that shares nothing with the game.
+std::string hintFault(const Position &position, const Position &goal, const std::vector<int> &distanceToGoal)
+{
+    const Played played = play(positionText(position), positionText(goal), keysOf("?q"));
+    int ring = 0;
+    char word[8] = {};
+    if (sscanf(messageOn(played.screens.at(1)).c_str(), "Hint: ring %d %7s", &ring, word) != 2 || ring < 1 ||
+        ring > position.rings) {
+        return "no hint: " + messageOn(played.screens.at(1));
+    }
+    const uint32_t after = position.on ^ (uint32_t{1} << (ring - 1));
+    const bool up = ((after >> (ring - 1)) & 1) != 0;
+    if (!ruleAllows(position.on, ring) || std::string(word) != (up ? "Up" : "Down")) {
+        return "not a move: " + messageOn(played.screens.at(1));
+    }
+    if (distanceToGoal[after] != distanceToGoal[position.on] - 1) {
+        return "not on a shortest way: " + messageOn(played.screens.at(1));
+    }
+    return "";
+}
+
+TEST(Play, theHintIsTheFirstMoveOfAShortestWayEverywhere)
 {
     for (int rings = 1; rings <= 6; ++rings) {
-        for (uint32_t on = 0; on < (uint32_t{1} << rings); ++on) {
-            const Position position = {rings, on};
-            for (const Position goal : {allOff(rings), allOn(rings)}) {
-                if (position == goal) {
-                    continue;
+        const uint32_t count = uint32_t{1} << rings;
+        for (uint32_t goalOn = 0; goalOn < count; ++goalOn) {
+            const Position goal = {rings, goalOn};
+            if (rings > 4 && goal != allOff(rings) && goal != allOn(rings)) {
+                continue;  // every goal up to four rings, the two ends beyond
+            }
+            const std::vector<int> distanceToGoal = distancesFrom(rings, goalOn);  // the rule goes both ways
+            for (uint32_t on = 0; on < count; ++on) {
+                const Position position = {rings, on};
+                if (position != goal) {
+                    const std::string fault = hintFault(position, goal, distanceToGoal);
+                    ASSERT_EQ(fault, "") << positionText(position) << " to " << positionText(goal);
                 }
-                const Played played = play(positionText(position), positionText(goal), keysOf("?q"));
-                const RingMove next = nextMove(position, goal);
-                ASSERT_EQ(messageOn(played.screens.at(1)),
-                          "Hint: ring " + std::to_string(next.ring) + (next.direction == 1 ? " Up" : " Down"))
-                    << positionText(position) << " to " << positionText(goal);
             }
         }
     }
@@ -229,7 +250,7 @@ TEST(Play, solveReachesTheGoalInToGoMovesAtTheChosenPace)
         EXPECT_EQ(played.ending, "Solved " + std::to_string(from.size()) + " ring" + (from.size() == 1 ? "" : "s") +
                                      " in " + std::to_string(shortest) + " move" + (shortest == 1 ? "" : "s") +
                                      "; the shortest way takes " + std::to_string(shortest) + ".\n");
-        EXPECT_EQ(played.status, 0);
+        EXPECT_EQ(played.end, RunEnd::over);
     }
 }
 
@@ -258,8 +279,8 @@ TEST(Play, theLineOnLeavingStartsTheSameGameAgain)
         std::transform(argv.begin(), argv.end(), pointers.begin(), [](std::string &word) { return word.data(); });
         const Options options = parseOptions(static_cast<int>(argv.size()), pointers.data(), {true, true});
         EXPECT_EQ(options.action, Action::play) << command;
-        EXPECT_EQ(options.from, positionOn(played.screens.back())) << command;
-        EXPECT_EQ(options.to, to) << command;
+        EXPECT_EQ(positionText(options.from), positionOn(played.screens.back())) << command;
+        EXPECT_EQ(positionText(options.to), to) << command;
         const long toGo = countsOn(played.screens.back()).second;
         EXPECT_NE(played.ending.find(std::to_string(toGo) + " to go"), std::string::npos) << played.ending;
     }
@@ -269,10 +290,10 @@ TEST(Play, aStartAtTheGoalOrTooManyRingsTakeNoScreen)
 {
     Played played = play("0110", "0110", {});
     EXPECT_EQ(played.ending, "Nothing to do: the rings are already there.\n");
-    EXPECT_EQ(played.status, 0);
+    EXPECT_EQ(played.end, RunEnd::nothingToDo);
     EXPECT_EQ(gameConsole().openings, 0);
     gameConsole() = GameConsole{};
-    EXPECT_EQ(captureOutput([] { EXPECT_EQ(playGame(13, "", "", 500), 1); }), "Too many items\n");
+    EXPECT_EQ(captureOutput([] { EXPECT_EQ(playGame(13, {}, {}, 500), RunEnd::refused); }), "Too many items\n");
     EXPECT_EQ(gameConsole().openings, 0);
 }
 

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "board.h"
 #include "driver.h"
 #include "frames.h"
+#include "search.h"
 
 namespace {
 
@@ -62,9 +64,50 @@ std::vector<Move> walk(Position from, Position to)
     return moves;
 }
 
+// Takes the way between two positions move by move, checking each against
+// the rule; returns what went wrong, or an empty text.
+std::string wayFault(int rings, uint32_t from, uint32_t to, int distance)
+{
+    int steps = 0;
+    uint32_t at = from;
+    for (Way way = wayBetween({rings, from}, {rings, to}); !wayOver(way); ++steps) {
+        if (steps == distance) {
+            return "longer than " + std::to_string(distance);
+        }
+        const RingMove move = takeStep(way);
+        if (move.ring < 1 || move.ring > rings || !ruleAllows(at, move.ring)) {
+            return "ring " + std::to_string(move.ring) + " may not move at " + std::to_string(at);
+        }
+        at ^= uint32_t{1} << (move.ring - 1);
+        if ((((at >> (move.ring - 1)) & 1) == 1) != (move.direction == 1) || way.at.on != at) {
+            return "the move's direction or the way's position is wrong at " + std::to_string(at);
+        }
+    }
+    return at != to ? "ends elsewhere" : steps != distance ? "shorter than the search" : "";
+}
+
+// Every way between two positions is as short as a search over the rule
+// finds, and every move on it is one the rule allows.
+TEST(Positions, everyWayIsTheShortestThatASearchFinds)
+{
+    for (int rings = 1; rings <= 10; ++rings) {
+        const uint32_t count = uint32_t{1} << rings;
+        for (uint32_t from = 0; from < count; ++from) {
+            const std::vector<int> distance = distancesFrom(rings, from);
+            for (uint32_t to = 0; to < count; ++to) {
+                const std::string fault = wayFault(rings, from, to, distance[to]);
+                if (!fault.empty() || movesBetween({rings, from}, {rings, to}) != distance[to]) {
+                    FAIL() << positionText({rings, from}) << " to " << positionText({rings, to}) << ": " << fault
+                           << ", counted " << movesBetween({rings, from}, {rings, to}) << ", searched " << distance[to];
+                }
+            }
+        }
+    }
+}
+
 TEST(Positions, everyPositionWalksToAllOffAndAllOnInItsDistance)
 {
-    for (int rings = 1; rings <= maxRings; ++rings) {
+    for (int rings = 1; rings <= maxItems; ++rings) {
         SCOPED_TRACE(rings);
         for (const Position position : everyPosition(rings)) {
             walk(position, allOff(rings));
@@ -78,7 +121,7 @@ TEST(Positions, everyPositionWalksToAllOffAndAllOnInItsDistance)
 TEST(Positions, walksBetweenArbitraryPositionsAreShortestAndLegal)
 {
     std::mt19937 random(20261222);
-    for (int rings = 1; rings <= maxRings; ++rings) {
+    for (int rings = 1; rings <= maxItems; ++rings) {
         std::uniform_int_distribution<uint32_t> any(0, (uint32_t{1} << rings) - 1);
         for (int sample = 0; sample < 200; ++sample) {
             const Position from = {rings, any(random)};
@@ -94,7 +137,7 @@ TEST(Positions, walksBetweenArbitraryPositionsAreShortestAndLegal)
 // The walk along the line and the recursion are two ways to the same moves.
 TEST(Positions, walkFromAllOnIsTheRecursiveSolution)
 {
-    for (int rings = 1; rings <= maxRings; ++rings) {
+    for (int rings = 1; rings <= maxItems; ++rings) {
         SCOPED_TRACE(rings);
         EXPECT_EQ(walk(allOn(rings), allOff(rings)), captureRun([&] { startAllRingDown(rings); }).moves);
         EXPECT_EQ(walk(allOff(rings), allOn(rings)), captureRun([&] { startAllRingUp(rings); }).moves);
@@ -103,7 +146,7 @@ TEST(Positions, walkFromAllOnIsTheRecursiveSolution)
 
 TEST(Positions, placesAreAOneToOneLine)
 {
-    for (int rings = 1; rings <= maxRings; ++rings) {
+    for (int rings = 1; rings <= maxItems; ++rings) {
         std::vector<bool> seen(size_t{1} << rings);
         for (uint32_t place = 0; place < (uint32_t{1} << rings); ++place) {
             const Position position = positionAt(rings, place);
@@ -121,7 +164,7 @@ TEST(Positions, placesAreAOneToOneLine)
 // Every refusal is true and says everything that stands in the way.
 TEST(Positions, refusalsNameTheRuleThatIsBroken)
 {
-    for (int rings = 1; rings <= maxRings; ++rings) {
+    for (int rings = 1; rings <= maxItems; ++rings) {
         for (const Position position : everyPosition(rings)) {
             for (int ring = 1; ring <= rings; ++ring) {
                 const std::string reason = moveRefusal(position, ring);
@@ -153,7 +196,7 @@ TEST(Positions, refusalsNameTheRuleThatIsBroken)
 
 TEST(Positions, textsRoundTripAndBadOnesAreRefused)
 {
-    for (int rings = 1; rings <= maxRings; ++rings) {
+    for (int rings = 1; rings <= maxItems; ++rings) {
         for (const Position position : everyPosition(rings)) {
             const std::string text = positionText(position);
             ASSERT_EQ(text.size(), static_cast<size_t>(rings));
@@ -173,9 +216,9 @@ TEST(Positions, textsRoundTripAndBadOnesAreRefused)
         {"101\n", PositionText::notBinary},
         {"+1", PositionText::notBinary},
         {std::string("1\0", 2), PositionText::notBinary},
-        {"1111111111111", PositionText::tooLong},
+        {std::string(positionCapacity + 1, '1'), PositionText::tooLong},
         {std::string(100000, '0'), PositionText::tooLong},
-        {std::string(20, '0') + "a", PositionText::notBinary},
+        {std::string(40, '0') + "a", PositionText::notBinary},
     };
     for (const auto &[text, verdict] : bad) {
         Position untouched = {3, 5};

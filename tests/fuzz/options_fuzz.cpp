@@ -38,16 +38,15 @@ bool isPosition(const std::string &text)
 void checkChosen(const Options &options)
 {
     require(options.rings >= 1);
-    if (options.rings > maxRings) {
+    if (options.rings > positionCapacity) {
         return;  // refused with "Too many items" when it starts
     }
     if (!options.walk && options.action == Action::run) {
-        require(options.from.empty() && options.to.empty());
+        require(options.from.rings == 0 && options.to.rings == 0);
         return;
     }
-    require(isPosition(options.from) && isPosition(options.to));
-    require(options.from.size() == options.to.size());
-    require(options.from.size() == static_cast<size_t>(options.rings));
+    require(isPosition(positionText(options.from)) && isPosition(positionText(options.to)));
+    require(options.from.rings == options.rings && options.to.rings == options.rings);
 }
 
 void checkPositionReader(const std::string &text)
