@@ -81,7 +81,8 @@ std::string ringRows(const Game &game)
     }
     const auto width = static_cast<size_t>(position.rings);
     std::string rows(2 * width + 2, '\n');
-    drawRows(flags, position.rings, lastMoved == 0 ? 0 : uint32_t{1} << (lastMoved - 1), &rows[0], &rows[width + 1]);
+    drawRows(flags, position.rings, lastMoved == 0 ? 0 : uint32_t{1} << (lastMoved - 1), rows.data(),
+             rows.data() + width + 1);
     return rows;
 }
 

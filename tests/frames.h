@@ -31,7 +31,7 @@ template <typename Body> CapturedRun captureRun(Body body)
 // Moves in the puzzle's own notation, e.g. {{1, 0}, {3, 0}} from "1D 3D".
 std::vector<Move> movesOf(const std::string &notation);
 
-// The frame drawn for a move on a board of `rings` rings; `on` is the
+// The frame drawn for a move on a board of on.size() rings; `on` is the
 // position after the move, ring 1 first.
 std::string expectedFrame(int step, const Move &move, const std::vector<int> &on);
 
