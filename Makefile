@@ -90,8 +90,7 @@ package: test-deps
 	tools/build-package build-deb
 
 # clang-tidy needs the POSIX headers, so it reads the POSIX build; the Windows
-# console is checked by cppcheck without its windows library, whose entry for
-# FlushConsoleInputBuffer wrongly says that the call never returns.
+# console is checked by cppcheck with its windows library.
 # Only findings are shown: clang-tidy's counts of the warnings it read in the
 # system headers ("N warnings generated.") are dropped, its status kept.
 lint: SHELL := $(shell command -v bash)
@@ -100,7 +99,7 @@ lint: test-deps build
 	set -o pipefail; clang-tidy -p build --quiet $(POSIX_SOURCES) 2>&1 \
 		| { grep -Ev '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$$' || true; }
 	$(CPPCHECK) --library=posix --library=googletest $(POSIX_SOURCES) bench tests
-	$(CPPCHECK) src/console_windows.cpp
+	$(CPPCHECK) --library=windows src/console_windows.cpp
 
 clean:
 	rm -rf build build-*
