@@ -30,6 +30,7 @@ int main(int argc, char *argv[])
         options.up ? startAllRingUp(options.rings) : startAllRingDown(options.rings);
     }
     if (options.rings > maxItems) {
+        finishOutput();
         return 1;  // refused by the driver, with "Too many items"
     }
     waitForKey();

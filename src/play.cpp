@@ -149,12 +149,14 @@ void redo(Game &game)
 bool solveRest(Game &game)
 {
     game.message = "Solving: any key stops";
+    ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, game.delay);
     while (!solved(game)) {
         drawGameScreen(screenOf(game).c_str());
-        const int key = readGameKey(game.delay);
+        const int key = readGameKey(nextMoveAt);
         if (key == keyTimeout) {
             makeMove(game, nextMove(current(game), game.goal).ring);
             game.message = "Solving: any key stops";
+            nextMoveAt = consoleBeatAfter(nextMoveAt, game.delay);
         } else if (key == keyEnd) {
             return false;
         } else if (key != keyRedraw) {
@@ -277,7 +279,7 @@ int playGame(int ringCount, const std::string &from, const std::string &to, int 
     bool playing = true;
     while (playing && !solved(game)) {
         drawGameScreen(screenOf(game).c_str());
-        playing = takeKey(game, readGameKey(-1));
+        playing = takeKey(game, readGameKey(noDeadline));
     }
     if (solved(game)) {
         game.message = "Solved in " + counted(static_cast<long>(game.moves), "move") + "; the shortest way takes " +
@@ -285,7 +287,7 @@ int playGame(int ringCount, const std::string &from, const std::string &to, int 
         int key = keyRedraw;
         while (key == keyRedraw) {
             drawGameScreen(screenOf(game).c_str());
-            key = readGameKey(-1);
+            key = readGameKey(noDeadline);
         }
     }
     closeGameScreen();
