@@ -150,7 +150,8 @@ DecodedKey decodeEscape(const unsigned char *bytes, size_t count, MoreBytes more
         if (bytes[2] != '[' && bytes[2] != 'O') {
             return {escape, 2};
         }
-        const DecodedKey sequence = decodeEscape(bytes + 1, count - 1, more);
+        const DecodedKey sequence =
+            bytes[2] == '[' ? decodeCsi(bytes + 1, count - 1, more) : decodeSs3(bytes + 1, count - 1, more);
         return {sequence.key, sequence.length == 0 ? 0 : sequence.length + 1};
     }
     const DecodedKey withAlt = decodeCharacter(bytes + 1, count - 1, more);

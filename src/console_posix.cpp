@@ -241,7 +241,8 @@ void restoreDefault(int signalNumber)
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signalNumber);
-    raise(signalNumber);
+    raise(signalNumber);  // pending while blocked
+    // cppcheck-suppress unreachableCode ; raise() returns while the signal is blocked
     sigprocmask(SIG_UNBLOCK, &only, nullptr);  // ends the process here
     _exit(128 + signalNumber);
 }
@@ -510,6 +511,16 @@ void takeKeyBytes(size_t length)
     keyBytes.startedAt = monotonicNow();
 }
 
+// The key at the start of what has been read; length 0 while it may go on.
+DecodedKey bufferedKey()
+{
+    if (keyBytes.count == 0) {
+        return {keyNothing, 0};
+    }
+    const bool tailOver = keyBytes.count == sizeof keyBytes.bytes || monotonicNow() >= keyBytes.startedAt + keyTail;
+    return decodeKey(keyBytes.bytes, keyBytes.count, tailOver ? MoreBytes::none : MoreBytes::mayCome);
+}
+
 bool terminalUnderstandsCodes()
 {
     const char *const term = getenv("TERM");
@@ -620,18 +631,13 @@ int platformReadKey(ConsoleDeadline deadline)
         if (handlerState.terminalTaken == 0 || takenAt != handlerState.handOvers) {
             return keyInterrupted;
         }
-        if (keyBytes.count > 0) {
-            const bool tailOver =
-                keyBytes.count == sizeof keyBytes.bytes || monotonicNow() >= keyBytes.startedAt + keyTail;
-            const DecodedKey decoded =
-                decodeKey(keyBytes.bytes, keyBytes.count, tailOver ? MoreBytes::none : MoreBytes::mayCome);
-            if (decoded.length > 0) {
-                takeKeyBytes(decoded.length);
-                if (decoded.key != keyNothing) {
-                    return decoded.key;
-                }
-                continue;
+        const DecodedKey decoded = bufferedKey();
+        if (decoded.length > 0) {
+            takeKeyBytes(decoded.length);
+            if (decoded.key != keyNothing) {
+                return decoded.key;
             }
+            continue;
         }
         const bool partKey = keyBytes.count > 0;
         const Input input = awaitInput(partKey ? keyBytes.startedAt + keyTail : deadline);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -225,11 +226,9 @@ TEST(Play, solveReachesTheGoalInToGoMovesAtTheChosenPace)
         }
         EXPECT_EQ(positionOn(played.screens.back()), to);
         std::vector<long long> beats;  // one move per 40 ms, each on the beat after the one before
-        for (const long long deadline : gameConsole().deadlines) {
-            if (deadline != noDeadline) {
-                beats.push_back(deadline);
-            }
-        }
+        const std::vector<long long> &deadlines = gameConsole().deadlines;
+        std::copy_if(deadlines.begin(), deadlines.end(), std::back_inserter(beats),
+                     [](long long deadline) { return deadline != noDeadline; });
         ASSERT_EQ(static_cast<long>(beats.size()), shortest);
         for (size_t i = 0; i < beats.size(); ++i) {
             EXPECT_EQ(beats[i], 40 * static_cast<long long>(i + 1));

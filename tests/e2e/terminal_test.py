@@ -703,6 +703,16 @@ def case_play_leave_and_signals(binary):
             check(term.output.rfind(LEAVE_GAME) > term.output.rfind(ENTER_GAME), "alternate screen not left")
 
 
+def leave_game_for_the_shell(term, idle):
+    """q: the shell's prompt comes back after the game's screen, its settings as they were."""
+    played = len(term.output)
+    term.send(b"q")
+    term.expect(b"$ ", 3, term.expect(LEAVE_GAME, 3, played))
+    check(term.settings() == idle, "settings not restored")
+    term.send(b"exit\n")
+    term.wait(5)
+
+
 def case_play_suspend_resume_and_resize(binary):
     """Ctrl-Z gives the screen back; fg takes it and draws the game again; a resize redraws it."""
     with shell_terminal() as term:
@@ -724,12 +734,7 @@ def case_play_suspend_resume_and_resize(binary):
         os.kill(child_of(term.pid), signal.SIGWINCH)
         term.pump(0.3)
         check(term.output.count(GAME_DRAWN) == drawn + 1, "a resize did not redraw the screen once")
-        played = len(term.output)
-        term.send(b"q")
-        term.expect(b"$ ", 3, term.expect(LEAVE_GAME, 3, played))
-        check(term.settings() == idle, "settings not restored")
-        term.send(b"exit\n")
-        term.wait(5)
+        leave_game_for_the_shell(term, idle)
 
 
 def case_play_random_keys(binary):
@@ -835,12 +840,7 @@ def case_play_burst_then_stop(binary):
             check(term.output.rfind(ENTER_GAME) > term.output.rfind(LEAVE_GAME), "try %d: not on the game's screen"
                   % attempt)
             play_keys(term, (b"h",), (lambda s: s[9].startswith("Hint: "),))
-        played = len(term.output)
-        term.send(b"q")
-        term.expect(b"$ ", 3, term.expect(LEAVE_GAME, 3, played))
-        check(term.settings() == idle, "settings not restored")
-        term.send(b"exit\n")
-        term.wait(5)
+        leave_game_for_the_shell(term, idle)
 
 
 def case_dead_terminal(binary):
