@@ -11,8 +11,8 @@ int32_t stepCounter;
 const char *const directStr[2] = {"Down", "Up  "};
 
 // The frame being put together: printRing writes the header, drawRing the
-// rows after it and sends the whole frame on in one fwrite, a fraction of
-// what printf and a putchar per character cost.
+// rows after it and hands the whole frame to the console at once, a fraction
+// of what printf and a putchar per character cost.
 static char frameText[64 + 2 * maxItems + 3];
 static size_t frameLength;
 
@@ -90,6 +90,6 @@ void drawRing(int ringNo, int direction)
     top[totalItems] = '\n';
     bottom[totalItems] = '\n';
     bottom[totalItems + 1] = '\n';
-    fwrite(frameText, 1, frameLength + 2 * static_cast<size_t>(totalItems) + 3, stdout);
+    putFrame(frameText, frameLength + 2 * static_cast<size_t>(totalItems) + 3);
     frameLength = 0;
 }
