@@ -25,18 +25,34 @@ bool refuseTooManyItems(int ringCount)
     return true;
 }
 
+// The hundred pairs of digits "00" to "99", so that a number is written two
+// digits at a time.
+static constexpr char digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+
 // Appends number (0 or more) in decimal, with leading zeros to at least
 // minimumDigits digits.
 static char *putNumber(char *out, int number, int minimumDigits)
 {
-    int digits = 1;
-    for (int rest = number / 10; rest > 0; rest /= 10) {
+    int digits = number < 10 ? 1 : number < 100 ? 2 : number < 1000 ? 3 : number < 10000 ? 4 : 5;
+    for (int rest = number / 100000; rest > 0; rest /= 10) {
         ++digits;
     }
     digits = digits < minimumDigits ? minimumDigits : digits;
-    for (int i = digits - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + number % 10);
-        number /= 10;
+    char *at = out + digits;
+    for (; number >= 100; number /= 100) {
+        at -= 2;
+        memcpy(at, digitPairs + 2 * (number % 100), 2);
+    }
+    if (at - out >= 2) {
+        at -= 2;
+        memcpy(at, digitPairs + 2 * number, 2);
+    } else {
+        *--at = static_cast<char>('0' + number);
+    }
+    while (at > out) {
+        *--at = '0';
     }
     return out + digits;
 }
