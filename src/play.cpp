@@ -13,6 +13,9 @@ constexpr char ringKeys[] = "1234567890-=";  // the keyboard's number row
 static_assert(std::size(ringKeys) - 1 == maxItems, "a key for every ring");
 constexpr int ctrlR = 18;
 constexpr int escape = 27;
+constexpr char ruleText[] =
+    "Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring before that "
+    "is off.";
 
 struct Game {
     Position start;
@@ -85,6 +88,23 @@ std::string ringRows(const Game &game)
     return rows;
 }
 
+// The words of text in lines of at most width characters; always one line.
+std::vector<std::string> wrapped(const std::string &text, size_t width)
+{
+    std::vector<std::string> lines(1);
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t space = text.find(' ', from);
+        const std::string word = text.substr(from, space == std::string::npos ? std::string::npos : space - from);
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) {
+            lines.emplace_back();
+        }
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+        from = space == std::string::npos ? text.size() : space + 1;
+    }
+    return lines;
+}
+
 std::string screenOf(const Game &game)
 {
     const int rings = game.start.rings;
@@ -97,7 +117,8 @@ std::string screenOf(const Game &game)
         "Moves: " + std::to_string(game.moves) + "   To go: " + std::to_string(movesBetween(position, game.goal)) +
         "   Place: " + std::to_string(placeOf(position)) + " of 0 to " + std::to_string((uint32_t{1} << rings) - 1) +
         ", the goal at " + std::to_string(placeOf(game.goal)) + "\n\n";
-    screen += game.message + "\n\n";
+    const std::vector<std::string> message = wrapped(game.message, 79);
+    screen += message[0] + "\n" + (message.size() > 1 ? message[1] : "") + "\n";
     screen += "1-9 0 - = move that ring    Left Right choose one    Space Enter move it\n";
     screen += "h hint    u undo    U redo    r restart    s solve    q quit";
     return screen;
@@ -273,7 +294,7 @@ RunEnd playGame(int ringCount, Position from, Position to, int delay)
     game.history.assign(1, game.start);
     game.chosen = 1;
     game.delay = delay;
-    game.message = "Ring 1 moves freely; ring k needs ring k-1 on and all rings below that off";
+    game.message = ruleText;
     openGameScreen();
     bool playing = true;
     while (playing && !solved(game)) {

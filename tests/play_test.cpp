@@ -68,7 +68,8 @@ std::string positionOn(const std::string &screen)
 
 std::string messageOn(const std::string &screen)
 {
-    return linesOf(screen).at(9);
+    const std::vector<std::string> lines = linesOf(screen);
+    return lines.at(9) + (lines.at(10).empty() ? "" : " " + lines[10]);
 }
 
 // "Moves: 3   To go: 7 ..." read back.
@@ -108,6 +109,7 @@ TEST(Play, aRefusedMoveNamesTheRuleAndChangesNothingElse)
         const char *message;
     } cases[] = {
         {"1111111", '4', "Ring 4 cannot move: rings 1 to 2 must be off"},
+        {"1011", '4', "Ring 4 cannot move: ring 1 must be off"},
         {"1010000", '3', "Ring 3 cannot move: ring 2 must be on and ring 1 must be off"},
         {"0000001", '7', "Ring 7 cannot move: ring 6 must be on"},
         {"1111111", '9', "There is no ring 9 in a game of 7 rings"},
@@ -122,9 +124,66 @@ TEST(Play, aRefusedMoveNamesTheRuleAndChangesNothingElse)
         EXPECT_EQ(messageOn(played.screens[1]), c.message);
         std::vector<std::string> before = linesOf(played.screens[0]);
         std::vector<std::string> after = linesOf(played.screens[1]);
-        before[9] = after[9] = "";
+        before[9] = after[9] = before[10] = after[10] = "";
         EXPECT_EQ(after, before);
     }
+}
+
+// The refusal in words, from the rule's conditions for ring k as the rule
+// states them: ring k - 1 on, every ring before it off. The failing ones
+// are named, rings that are on next to each other as one stretch.
+std::string refusalByTheRule(const std::string &position, int ring)
+{
+    std::vector<std::string> failing;
+    if (ring > 1 && position[static_cast<size_t>(ring - 2)] == '0') {
+        failing.push_back("ring " + std::to_string(ring - 1) + " must be on");
+    }
+    std::vector<int> inTheWay;
+    for (int before = 1; before <= ring - 2; ++before) {
+        if (position[static_cast<size_t>(before - 1)] == '1') {
+            inTheWay.push_back(before);
+        }
+    }
+    for (size_t i = 0; i < inTheWay.size();) {
+        size_t j = i;
+        while (j + 1 < inTheWay.size() && inTheWay[j + 1] == inTheWay[j] + 1) {
+            ++j;
+        }
+        failing.push_back(i == j ? "ring " + std::to_string(inTheWay[i]) + " must be off"
+                                 : "rings " + std::to_string(inTheWay[i]) + " to " + std::to_string(inTheWay[j]) +
+                                       " must be off");
+        i = j + 1;
+    }
+    if (failing.empty()) {
+        return "";
+    }
+    std::string text = "Ring " + std::to_string(ring) + " cannot move: " + failing[0];
+    for (size_t i = 1; i < failing.size(); ++i) {
+        text += " and " + failing[i];
+    }
+    return text;
+}
+
+TEST(Play, everyRefusalNamesExactlyTheRingsInTheWay)
+{
+    for (int rings = 1; rings <= 6; ++rings) {
+        for (uint32_t on = 0; on < (uint32_t{1} << rings); ++on) {
+            const std::string from = positionText({rings, on});
+            const std::string to = positionText(on == 0 ? allOn(rings) : allOff(rings));
+            for (int ring = 1; ring <= rings; ++ring) {
+                const Played played = play(from, to, {"1234567890-="[ring - 1], 'q'});
+                const std::string wanted = refusalByTheRule(from, ring);
+                if (wanted.empty()) {
+                    ASSERT_NE(positionOn(played.screens.at(1)), from) << from << " ring " << ring;
+                } else {
+                    ASSERT_EQ(messageOn(played.screens.at(1)), wanted) << from;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(messageOn(play("1011", "0000", {'q'}).screens.at(0)),
+              "Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring "
+              "before that is off.");
 }
 
 // The hint read off the screen as a person would take it: the move it names
