@@ -20,6 +20,8 @@ enum class RunEnd {
     over,         // shown to its end, or left by the person
     refused,      // more than maxItems rings: "Too many items"
     nothingToDo,  // the start was already the goal
+    failed,       // a game that could not be taken up, said why on standard error
+    signalled,    // a game ended by a signal that asked it to end
 };
 
 // Says "Too many items" when ringCount is more than maxItems, and whether

@@ -46,6 +46,10 @@ constexpr int keyRight = 0x101;
 constexpr int keyUp = 0x102;
 constexpr int keyDown = 0x103;
 constexpr int keyOther = 0x104;  // any other key or escape sequence, as one key
+// A signal asked the program to end (Ctrl-C, SIGTERM, a hang-up, ...): the
+// game says goodbye, then main calls endAsSignalled. A second such signal
+// ends the program at once, as it always does outside a game.
+constexpr int keyEndRequest = -5;
 
 // Takes the whole screen for a game: the terminal's alternate screen where
 // it has one, keys one at a time without echo, the cursor hidden.
@@ -61,3 +65,19 @@ int readGameKey(int milliseconds);
 
 // Leaves the screen as it was before the game and gives the terminal back.
 void closeGameScreen();
+
+// Ends the program as the signal behind keyEndRequest would have ended it
+// (on POSIX by that signal, so that the shell sees 128 + its number), once
+// what is left of standard output has been put out.
+[[noreturn]] void endAsSignalled();
+
+// The terminal's size in characters, or zeros where it cannot be told.
+struct TerminalSize {
+    int columns;
+    int lines;
+};
+TerminalSize terminalSize();
+
+// Whether the terminal shows colours and the user has not turned them off
+// (NO_COLOR set and not empty, or a TERM without colours).
+bool consoleHasColours();

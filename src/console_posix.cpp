@@ -10,6 +10,7 @@
 // themselves. The signal handlers only give it back, never take it.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -69,6 +70,7 @@ volatile sig_atomic_t terminalTaken;
 volatile sig_atomic_t cursorHidden;
 volatile sig_atomic_t screenEntered;
 volatile sig_atomic_t resized;  // set by SIGWINCH, cleared by the main path
+volatile sig_atomic_t endRequest;  // the signal that asked a game to end, 0 before one
 
 // Every signal whose default action ends the process.
 const int endingSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ, SIGXCPU,
@@ -199,6 +201,19 @@ void onResize(int /*signalNumber*/)
 {
     resized = 1;
 }
+
+// During a game the signals that ask the program to end only say so, and
+// the game leaves the way q does; a second one ends it at once.
+void onEndRequest(int signalNumber)
+{
+    if (endRequest != 0) {
+        onEndingSignal(signalNumber);
+        return;
+    }
+    endRequest = signalNumber;
+}
+
+const int requestingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
 
 // A signal ignored by whoever started us stays ignored.
 void catchUnlessIgnored(int signalNumber, void (*handler)(int))
@@ -594,6 +609,9 @@ void openGameScreen()
     if (interactive) {
         installHandlers();
         catchSignal(SIGWINCH, onResize);
+        for (const int signalNumber : requestingSignals) {
+            catchUnlessIgnored(signalNumber, onEndRequest);
+        }
     }
 }
 
@@ -623,6 +641,9 @@ int readGameKey(int milliseconds)
 {
     const timespec deadline = holdAfter(monotonicNow(), milliseconds < 0 ? 0 : milliseconds);
     for (;;) {
+        if (endRequest != 0) {
+            return keyEndRequest;
+        }
         claimOrStop(true);
         flushFrame();
         if (resized != 0 || drawnAt != timesTaken) {
@@ -640,4 +661,43 @@ void closeGameScreen()
 {
     flushFrame();
     giveBackOnMainPath();
+}
+
+void endAsSignalled()
+{
+    fflush(stdout);
+    giveBackOnMainPath();
+    const int signalNumber = endRequest != 0 ? static_cast<int>(endRequest) : SIGTERM;
+    restoreDefault(signalNumber);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signalNumber);
+    _exit(128 + signalNumber);
+}
+
+TerminalSize terminalSize()
+{
+    winsize size = {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+        return {0, 0};
+    }
+    return {size.ws_col, size.ws_row};
+}
+
+// A TERM that names colours, or one of the families that have always had
+// them; the Linux console, xterm, screen and tmux among them.
+bool consoleHasColours()
+{
+    const char *const noColour = getenv("NO_COLOR");
+    const char *const term = getenv("TERM");
+    if ((noColour != nullptr && noColour[0] != '\0') || term == nullptr || !consoleCanRedraw()) {
+        return false;
+    }
+    static const char *const families[] = {"xterm", "screen", "tmux", "rxvt", "linux", "vte", "konsole",
+                                           "alacritty", "kitty", "foot", "putty", "cygwin", "st-"};
+    return strstr(term, "color") != nullptr ||
+           std::any_of(std::begin(families), std::end(families),
+                       [term](const char *family) { return strncmp(term, family, strlen(family)) == 0; });
 }

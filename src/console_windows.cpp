@@ -48,6 +48,8 @@ DWORD savedKeyboardMode;
 
 // Read by the control handler, which runs on a thread of its own.
 volatile LONG consoleTaken;
+volatile LONG endRequest;  // Ctrl-C or Ctrl-Break asked a game to end
+HANDLE endRequested;       // signalled then, to wake the game's wait for a key
 
 LARGE_INTEGER ticksPerSecond;
 LONGLONG nextDeadline;  // in performance-counter ticks; 0 before the first hold
@@ -74,6 +76,11 @@ void giveBackConsole()
 // would give 0, as if the run had been seen to its end).
 BOOL WINAPI onControl(DWORD event)
 {
+    const bool asked = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    if (asked && gameScreen && endRequested != nullptr && InterlockedExchange(&endRequest, 1) == 0) {
+        SetEvent(endRequested);  // the game leaves the way q does; a second Ctrl-C ends it at once
+        return TRUE;
+    }
     giveBackConsole();
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
         ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
@@ -299,6 +306,7 @@ void waitForKey()
 void openGameScreen()
 {
     gameScreen = true;
+    endRequested = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     openConsole({false, 0});
 }
 
@@ -350,9 +358,13 @@ int readGameKey(int milliseconds)
             wait = left > 0 ? static_cast<DWORD>((left * 1000 + ticksPerSecond.QuadPart - 1) / ticksPerSecond.QuadPart)
                             : 0;
         }
-        const DWORD waited = WaitForSingleObject(keyboard, wait);
+        const HANDLE waitedOn[] = {keyboard, endRequested};
+        const DWORD waited = WaitForMultipleObjects(endRequested != nullptr ? 2 : 1, waitedOn, FALSE, wait);
         if (waited == WAIT_TIMEOUT) {
             return keyTimeout;
+        }
+        if (endRequest != 0) {
+            return keyEndRequest;
         }
         INPUT_RECORD record;
         DWORD got = 0;
@@ -373,4 +385,27 @@ void closeGameScreen()
 {
     flushFrame();
     giveBackConsole();
+}
+
+void endAsSignalled()
+{
+    fflush(stdout);
+    endRun(static_cast<int>(STATUS_CONTROL_C_EXIT));
+}
+
+// The window onto the screen buffer, which is what a person sees.
+TerminalSize terminalSize()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+        return {0, 0};
+    }
+    return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
+}
+
+// The game's screen is drawn as plain text on Windows, where a console
+// without VT sequences would show colour codes as text.
+bool consoleHasColours()
+{
+    return false;
 }

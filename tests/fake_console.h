@@ -35,9 +35,20 @@ struct GameConsole {
     std::vector<int> waits;            // the milliseconds each readGameKey was given
     bool open = false;                 // between openGameScreen and closeGameScreen
     int openings = 0;
+    int columns = 80;  // what terminalSize gives
+    int lines = 24;
 };
 
 // Emptied by the test before a game. Once the script is used up, a key
 // asked for within a time never comes (keyTimeout), and one asked for
 // without a limit finds the keyboard gone (keyEnd).
 GameConsole &gameConsole();
+
+// A folder of the test's own for the saved game, named by XDG_STATE_HOME
+// (LOCALAPPDATA on Windows), so that no test touches the real one. Made on
+// the first call; every call empties it.
+std::string emptyStateFolder();
+
+// Points the saved game's folder where none can be made, under a file,
+// until emptyStateFolder is called again.
+void breakStateFolder();

@@ -2,8 +2,11 @@
 import fcntl
 import os
 import resource
+import atexit
 import select
+import shutil
 import signal
+import tempfile
 import termios
 import time
 
@@ -15,6 +18,29 @@ CLEAR = b"\x1b[H\x1b[2J"
 
 class Failure(Exception):
     pass
+
+
+_state_home = None
+
+
+def state_home():
+    """A home and state folder of this test's own, so that no game it plays
+    is saved in the real one, or finds a game saved there."""
+    global _state_home
+    if _state_home is None:
+        _state_home = tempfile.mkdtemp(prefix="rings-home-")
+        atexit.register(shutil.rmtree, _state_home, True)
+    return _state_home
+
+
+def test_environment(env=None):
+    """env (or ours) with HOME and XDG_STATE_HOME in the test's own folder,
+    unless env names a state folder of the test's own."""
+    env = dict(os.environ if env is None else env)
+    if env.get("XDG_STATE_HOME") in (None, os.environ.get("XDG_STATE_HOME")):
+        env["HOME"] = state_home()
+        env["XDG_STATE_HOME"] = os.path.join(state_home(), "state")
+    return env
 
 
 def check(condition, message):
@@ -35,6 +61,7 @@ class Terminal:
     """A program on a new pseudo-terminal; the test holds the master side."""
 
     def __init__(self, argv, ignore=(), env=None):
+        env = test_environment(env)
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, b"\x18\x00\x50\x00\x00\x00\x00\x00")
         self.before = termios.tcgetattr(self.slave)
@@ -69,7 +96,7 @@ class Terminal:
             signal.pthread_sigmask(signal.SIG_SETMASK, [])
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
             os.write(clock, b"%d" % time.monotonic_ns())
-            os.execve(argv[0], argv, env if env is not None else os.environ)
+            os.execve(argv[0], argv, env)
         finally:
             os._exit(127)
 

@@ -626,12 +626,22 @@ GAME_DRAWN = b"\x1b[J"  # the end of every screen the game draws
 
 
 def game_screens(raw):
-    """The game's screens as text lines, in the order drawn."""
+    """The game's screens as text lines, in the order drawn, colours left out."""
     screens = []
     for part in raw.split(b"\x1b[H")[1:]:
         text = part.split(GAME_DRAWN)[0].replace(b"\x1b[K", b"").replace(b"\r\n", b"\n")
+        text = re.sub(rb"\x1b\[[0-9;]*m", b"", text)
         screens.append(text.decode(errors="replace").split("\n"))
     return screens
+
+
+def rings_of(screen, count):
+    """The two rows of the rings (the goal beside them left out)."""
+    return [(line + " " * count)[:count] for line in screen[2:4]]
+
+
+def message_of(screen):
+    return (screen[10] + " " + screen[11]).strip()
 
 
 def expect_game_left(term, ending):
@@ -661,34 +671,45 @@ def case_play_whole_game(binary):
     with Terminal([binary, "--play", "-n", "3"]) as term:
         term.expect(GAME_DRAWN, 3)
         first = game_screens(term.output)[0]
-        check(first[0] == "Chinese rings, 3 rings: take them all off" and first[2:5] == ["OOO", "   ", "123"],
+        check(first[0] == "Chinese rings, 3 rings: take them all off" and first[2:5] == ["OOO", "      OOO", "123   Goal"],
               "first screen %r" % first)
+        check("\x1b[1;32mO\x1b[m" in term.output.decode(errors="replace"), "no colour for the rings that may move")
         check(not (term.settings()[3] & termios.ECHO), "echo is on during the game")
         keys = (b"3", b"?", b"1", b"u", b"\x12", b"3", b"1", b"\x1b[C", b"\r", b"1")
-        shown = (lambda s: s[9] == "Ring 3 cannot move: ring 1 must be off",
-                 lambda s: s[9] == "Hint: ring 1 Down",
-                 lambda s: s[2:4] == ["vOO", "O  "],
-                 lambda s: s[2:4] == ["OOO", "   "] and s[7].startswith("Moves: 0   To go: 5"),
-                 lambda s: s[2:4] == ["vOO", "O  "] and s[7].startswith("Moves: 1   To go: 4"),
-                 lambda s: s[2:4] == [" Ov", "O O"],
-                 lambda s: s[2:4] == ["OO ", "^ O"],
-                 lambda s: s[5] == " *",
-                 lambda s: s[2:4] == ["Ov ", " OO"],
-                 lambda s: s[9] == "Solved in 5 moves; the shortest way takes 5. Any key leaves.")
+        shown = (lambda s: message_of(s) == "Ring 3 cannot move: ring 1 must be off",
+                 lambda s: message_of(s) == "Hint: ring 1 Down",
+                 lambda s: rings_of(s, 3) == ["vOO", "O  "],
+                 lambda s: rings_of(s, 3) == ["OOO", "^  "] and s[8].startswith("Moves: 0   To go: 5"),
+                 lambda s: rings_of(s, 3) == ["vOO", "O  "] and s[8].startswith("Moves: 1   To go: 4"),
+                 lambda s: rings_of(s, 3) == [" Ov", "O O"],
+                 lambda s: rings_of(s, 3) == ["OO ", "^ O"],
+                 lambda s: s[6].startswith(" *"),
+                 lambda s: rings_of(s, 3) == ["Ov ", " OO"],
+                 lambda s: message_of(s) == "Solved 3 rings in 5 moves; the shortest way takes 5."
+                 and s[-1] == "u undo    r restart    q Esc Enter leave")
         play_keys(term, keys, shown)
         term.send(b"k")
+        term.pump(0.3)
+        check(term.poll() is None, "a key without a use left the solved screen")
+        term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
         expect_game_left(term, b"Solved 3 rings in 5 moves; the shortest way takes 5.\n")
+    with Terminal([binary, "--play", "-n", "3"], env=dict(os.environ, NO_COLOR="1")) as term:
+        term.expect(GAME_DRAWN, 3)
+        term.send(b"q")
+        term.wait(2)
+        check(b"\x1b[1;32m" not in term.output, "colour under NO_COLOR")
 
 
 def case_play_leave_and_signals(binary):
-    """q mid-game prints the way back in; SIGTERM and a hang-up give the screen back too."""
+    """q mid-game points to --continue; SIGTERM, a hang-up and Ctrl-C print the leaving line too
+    and end the program as that signal; a game not saved gives the command that starts it again."""
     with Terminal([binary, "-p", "--from", "0110100"]) as term:
         term.expect(GAME_DRAWN, 3)
-        play_keys(term, (b"1",), (lambda s: s[2] == "OOO O  ",))
+        play_keys(term, (b"1",), (lambda s: rings_of(s, 7)[0] == "OOO O  ",))
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
-        expect_game_left(term, b"Left at 1110100 after 1 move, %d to go: chinese-rings --play --from 1110100\n"
+        expect_game_left(term, b"Left at 1110100 after 1 move, %d to go: chinese-rings --continue\n"
                          % place_of("1110100"))
     with Terminal([binary, "-p", "-u", "-n", "4"]) as term:
         term.expect(GAME_DRAWN, 3)
@@ -698,9 +719,13 @@ def case_play_leave_and_signals(binary):
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         with Terminal([binary, "-p"]) as term:
             term.expect(GAME_DRAWN, 3)
-            os.kill(term.pid, number)
-            expect_killed_by(term, number)
-            check(term.output.rfind(LEAVE_GAME) > term.output.rfind(ENTER_GAME), "alternate screen not left")
+            play_keys(term, (b"1",), (lambda s: rings_of(s, 7)[0] == "vOOOOOO",))
+            if number == signal.SIGINT:
+                term.send(b"\x03")
+            else:
+                os.kill(term.pid, number)
+            expect_killed_by(term, number, 2)
+            expect_game_left(term, b"Left at 0111111 after 1 move, 84 to go: chinese-rings --continue\n")
 
 
 def case_play_suspend_resume_and_resize(binary):
@@ -709,7 +734,7 @@ def case_play_suspend_resume_and_resize(binary):
         idle = term.settings()
         term.send(b"'%s' --play -n 4\n" % binary.encode())
         term.expect(GAME_DRAWN, 5)
-        play_keys(term, (b"2",), (lambda s: s[2] == "OvOO",))
+        play_keys(term, (b"2",), (lambda s: rings_of(s, 4)[0] == "OvOO",))
         played = len(term.output)
         term.send(b"\x1a")
         mark = term.expect(b"$ ", 5, term.expect(LEAVE_GAME, 5, played))
@@ -717,7 +742,7 @@ def case_play_suspend_resume_and_resize(binary):
         check(term.settings() == idle, "settings not restored on stop")
         term.send(b"fg\n")
         term.expect(GAME_DRAWN, 3, mark)
-        check(game_screens(term.output[mark:])[-1][2] == "OvOO", "not the same game after fg")
+        check(rings_of(game_screens(term.output[mark:])[-1], 4)[0] == "OvOO", "not the same game after fg")
         check(term.output.rfind(ENTER_GAME) > term.output.rfind(LEAVE_GAME), "alternate screen not taken again")
         check(term.settings() != idle, "terminal not taken again after fg")
         drawn = term.output.count(GAME_DRAWN)
@@ -758,12 +783,15 @@ def case_play_random_keys(binary):
             term.send(b"q")
         check(term.wait(3) == 0, "exit status %r" % term.status)
         ending = screen_text(term.output[term.output.rfind(SHOW_CURSOR) + len(SHOW_CURSOR):]).decode()
-        found = re.match(r"Left at ([01]{7}) after (\d+) moves?, (\d+) to go: chinese-rings --play --from \1\n$", ending)
+        found = re.match(r"Left at ([01]{7}) after (\d+) moves?(?: \((\d+) by the solve key\))?, (\d+) to go: "
+                         r"chinese-rings --continue\n$", ending)
         check(found or ending.startswith("Solved 7 rings"), "ending %r" % ending)
         if found:
-            check(int(found.group(3)) == place_of(found.group(1)), "to go is not the distance: %r" % ending)
+            check(int(found.group(4)) == place_of(found.group(1)), "to go is not the distance: %r" % ending)
             last = game_screens(term.output)[-1]
-            check(last[7].startswith("Moves: %s   To go: %s" % found.group(2, 3)), "last screen %r" % last)
+            share = " (%s by the solve key)" % found.group(3) if found.group(3) else ""
+            check(last[8].startswith("Moves: %s%s   To go: %s" % (found.group(2), share, found.group(4))),
+                  "last screen %r" % last)
         expect_restored(term)
 
 
