@@ -36,6 +36,7 @@ int main(int argc, char *argv[])
         return statusOf(end);
     }
     openConsole({options.step, options.delay});
+    guidedSteps = options.step;
     if (options.walk) {
         startWalk(options.rings, options.from, options.to);
     } else {

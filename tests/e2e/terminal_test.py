@@ -16,7 +16,7 @@ import sys
 import termios
 import time
 
-from expected import place_of, run_frames, take_off_frames, walk_frames
+from expected import place_of, run_frames, step_frames, take_off_frames, walk_frames
 from ptyterm import CLEAR, Failure, Terminal, check
 
 HIDE_CURSOR = b"\x1b[?25l"
@@ -493,8 +493,9 @@ def case_dumb_terminal(binary):
 
 
 def case_step_by_step(binary):
-    """--step: a key shows exactly one more frame, an arrow is one key, q ends at once."""
-    expected = run_frames(4)
+    """--step: the start first, then a key shows exactly one more frame, each with the line that says
+    how far along it is; an arrow is one key, q ends at once."""
+    expected = step_frames("1111", run_frames(4))
     with Terminal([binary, "-n", "4", "--step"]) as term:
         term.expect_frames(1, 3)
         for shown, key in ((1, b"x"), (2, b"\x1b[C"), (3, b"\x1bOP"), (4, b" ")):
@@ -512,10 +513,12 @@ def case_step_by_step(binary):
         term.expect_frames(1, 3)
         term.send(b"a")
         term.expect_frames(2, 2)
+        term.send(b"b")
+        term.expect_frames(3, 2)
         prompt_end = term.expect(PROMPT, 2)  # the last frame is followed by the prompt at once
         frames = frames_of(term.output[:prompt_end - len(PROMPT) - len(SHOW_CURSOR)])
-        check(frames[1:] == run_frames(2), "frames %r" % term.output)
-        expect_key_ends_wait(term, prompt_end, b"b")
+        check(frames[1:] == step_frames("11", run_frames(2)), "frames %r" % term.output)
+        expect_key_ends_wait(term, prompt_end, b"c")
 
 
 def case_delay(binary):
@@ -601,8 +604,8 @@ def case_walks(binary):
 
 
 def case_walk_step_by_step(binary):
-    """--from with --step at a terminal: one frame per key, then the prompt; nothing to do: no prompt."""
-    expected = walk_frames("0110", "0000")
+    """--from with --step at a terminal: the start, one frame per key, then the prompt; nothing to do: no prompt."""
+    expected = step_frames("0110", walk_frames("0110", "0000"))
     with Terminal([binary, "--from", "0110", "--step"]) as term:
         for shown in range(1, len(expected)):
             term.expect_frames(shown, 3)

@@ -10,7 +10,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from expected import run_frames  # noqa: E402
+from expected import run_frames, step_frames  # noqa: E402
 
 PROMPT = "Press any key to continue . . ."
 SHELL_PROMPT = "$ "
@@ -119,18 +119,20 @@ def clear(pane):
 
 
 def check_step(pane, exe, wine, before):
-    """--step: each key one more frame, an arrow one key, then the prompt; q ends at once."""
-    frames = [frame_lines(frame) for frame in run_frames(3)]
+    """--step: the start first, each key one more frame, an arrow one key, then the prompt; q ends at once."""
+    guided = step_frames("111", run_frames(3))
+    frames = [frame_lines(frame) for frame in guided]
     clear(pane)
     run(pane, exe, wine, ["-n", "3", "--step"])
-    for shown, key in ((0, "x"), (1, "Right"), (2, "F1"), (3, "Space"), (4, None)):
+    for shown, key in ((0, "x"), (1, "Right"), (2, "F1"), (3, "Space"), (4, "y"), (5, None)):
         pane.wait_for(lambda s: s[:4] == frames[shown], 10, "frame %d not shown" % (shown + 1))
         time.sleep(0.5)
         screen, _ = pane.sample()
         check(screen[:4] == frames[shown], "went on without a key: %r" % screen)
         if key:
             pane.key(key)
-    pane.wait_for(lambda s: s[5] == PROMPT, 3, "no prompt after the last frame")
+    pane.wait_for(lambda s: s[5] == guided[-1].decode().split("\n")[5] and s[6] == PROMPT, 3,
+                  "no guide line and prompt after the last frame")
     pane.type("k")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not end it")
     check("status=0" in screen, "exit status: %r" % screen)
