@@ -70,8 +70,9 @@ constexpr char folderVariables[] = "XDG_STATE_HOME and HOME";
 bool makeFolder(const std::string &path)
 {
     struct stat info = {};
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return true;
+    if (stat(path.c_str(), &info) == 0) {
+        errno = S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+        return S_ISDIR(info.st_mode);
     }
     return mkdir(path.c_str(), 0700) == 0;
 }

@@ -6,6 +6,7 @@ import atexit
 import select
 import shutil
 import signal
+import struct
 import tempfile
 import termios
 import time
@@ -60,10 +61,10 @@ def cpu_seconds(pid):
 class Terminal:
     """A program on a new pseudo-terminal; the test holds the master side."""
 
-    def __init__(self, argv, ignore=(), env=None):
+    def __init__(self, argv, ignore=(), env=None, size=(80, 24)):
         env = test_environment(env)
         self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, b"\x18\x00\x50\x00\x00\x00\x00\x00")
+        self.resize(*size)
         self.before = termios.tcgetattr(self.slave)
         self.chunks = []
         self.status = None
@@ -103,6 +104,10 @@ class Terminal:
     @property
     def output(self):
         return b"".join(data for _, data in self.chunks)
+
+    def resize(self, columns, lines):
+        """Sets the terminal's size; the kernel tells the program by SIGWINCH."""
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", lines, columns, 0, 0))
 
     def settings(self):
         return termios.tcgetattr(self.slave)

@@ -17,7 +17,7 @@ import termios
 import time
 
 from expected import place_of, run_frames, step_frames, take_off_frames, walk_frames
-from ptyterm import CLEAR, Failure, Terminal, check
+from ptyterm import CLEAR, Failure, Terminal, check, state_home
 
 HIDE_CURSOR = b"\x1b[?25l"
 SHOW_CURSOR = b"\x1b[?25h"
@@ -796,6 +796,93 @@ def case_play_random_keys(binary):
             check(last[8].startswith("Moves: %s%s   To go: %s" % (found.group(2), share, found.group(4))),
                   "last screen %r" % last)
         expect_restored(term)
+
+
+def case_play_fits_the_terminal(binary):
+    """40x12 shows the rings with nothing wider than the pane; 20x5 says how large it must be, and the game
+    comes back when the terminal grows."""
+    with Terminal([binary, "--play", "-n", "7"], size=(40, 12)) as term:
+        term.expect(GAME_DRAWN, 3)
+        screen = game_screens(term.output)[-1]
+        check(len(screen) <= 12 and all(len(line) < 40 for line in screen), "does not fit 40x12: %r" % screen)
+        check(rings_of(screen, 7) == ["OOOOOOO", "       "] and any(line.startswith("Moves: 0") for line in screen),
+              "no rings or counts at 40x12: %r" % screen)
+        play_keys(term, (b"1",), (lambda s: rings_of(s, 7)[0] == "vOOOOOO",))
+        drawn = term.output.count(GAME_DRAWN)
+        term.resize(20, 5)
+        deadline = time.monotonic() + 3
+        while term.output.count(GAME_DRAWN) == drawn or not game_screens(term.output)[-1][0].startswith("Too small"):
+            check(time.monotonic() < deadline, "no Too small at 20x5: %r" % game_screens(term.output)[-1])
+            term.pump(0.05)
+        small = game_screens(term.output)[-1]
+        check(" ".join(small) == "Too small: make the terminal at least 20x7" and len(small) <= 5
+              and all(len(line) < 20 for line in small), "at 20x5: %r" % small)
+        term.send(b"3")  # no move while the rings cannot be seen
+        term.pump(0.3)
+        term.resize(80, 24)
+        deadline = time.monotonic() + 3
+        while rings_of(game_screens(term.output)[-1], 7)[0] != "vOOOOOO":
+            check(time.monotonic() < deadline, "did not grow back: %r" % game_screens(term.output)[-1])
+            term.pump(0.05)
+        check(game_screens(term.output)[-1][8].startswith("Moves: 1 "), "the game changed while too small")
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_play_kill_and_continue(binary):
+    """kill -9 after three moves loses none: --continue shows the three moves and u undoes the third."""
+    with Terminal([binary, "--play", "-n", "5"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        play_keys(term, (b"1", b"3", b"1"), (lambda s: s[8].startswith("Moves: 1 "),
+                                            lambda s: s[8].startswith("Moves: 2 "),
+                                            lambda s: s[8].startswith("Moves: 3 ")))
+        third = rings_of(game_screens(term.output)[-1], 5)
+        os.kill(term.pid, signal.SIGKILL)
+        term.wait(2)
+    with Terminal([binary, "--continue"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        screen = game_screens(term.output)[-1]
+        check(screen[8].startswith("Moves: 3 ") and rings_of(screen, 5) == third, "not taken up: %r" % screen)
+        play_keys(term, (b"u",), (lambda s: s[8].startswith("Moves: 2 ") and message_of(s) == "Undone: ring 1 is back",))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Left at 01011 after 2 moves, %d to go: chinese-rings --continue\n" % place_of("01011"))
+    with Terminal([binary, "-c", "-d", "40"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        term.send(b"s")
+        term.expect(b"Solved 5 rings", 5)
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Solved 5 rings in 21 moves (19 by the solve key); the shortest way takes 21.\n")
+    with Terminal([binary, "-c"]) as term:
+        check(term.wait(2) == 1 and screen_text(term.output) == b"chinese-rings: no game to continue\n",
+              "after the solved game: %r" % term.output)
+
+
+def case_play_unwritable_state(binary):
+    """A state folder that cannot be written: the game plays on and says so once."""
+    locked = os.path.join(state_home(), "locked")
+    os.makedirs(locked)
+    os.chmod(locked, 0o500)
+    if os.geteuid() == 0:  # root writes a read-only folder all the same; no one makes a folder under a file
+        blocker = os.path.join(state_home(), "a-file")
+        open(blocker, "w").close()
+        state, problem = blocker + "/state", "cannot make %s: Not a directory" % blocker
+    else:
+        state, problem = locked, "cannot make %s/chinese-rings: Permission denied" % locked
+    try:
+        env = dict(os.environ, XDG_STATE_HOME=state, HOME=state_home())
+        with Terminal([binary, "--play", "-n", "4"], env=env) as term:
+            term.expect(GAME_DRAWN, 3)
+            play_keys(term, (b"1", b"3"), (lambda s: rings_of(s, 4)[0] == "vOOO",
+                                          lambda s: rings_of(s, 4)[0] == " OvO"))
+            said = [message_of(s) for s in game_screens(term.output)]
+            check(said.count("Cannot save the game: " + problem) == 1, "messages %r" % said)
+            term.send(b"q")
+            check(term.wait(2) == 0, "exit status %r" % term.status)
+            expect_game_left(term, b"Left at 0101 after 2 moves, 12 to go: chinese-rings --play --from 0101\n")
+    finally:
+        os.chmod(locked, 0o700)
 
 
 def case_play_refused(binary):
