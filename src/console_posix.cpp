@@ -69,7 +69,7 @@ termios runMode;    // the same without echo, one key at a time
 volatile sig_atomic_t terminalTaken;
 volatile sig_atomic_t cursorHidden;
 volatile sig_atomic_t screenEntered;
-volatile sig_atomic_t resized;  // set by SIGWINCH, cleared by the main path
+volatile sig_atomic_t resized;     // set by SIGWINCH, cleared by the main path
 volatile sig_atomic_t endRequest;  // the signal that asked a game to end, 0 before one
 
 // Every signal whose default action ends the process.
@@ -213,7 +213,8 @@ void onEndRequest(int signalNumber)
     endRequest = signalNumber;
 }
 
-const int requestingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
+const int requestingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
 
 // A signal ignored by whoever started us stays ignored.
 void catchUnlessIgnored(int signalNumber, void (*handler)(int))
@@ -674,6 +675,7 @@ void endAsSignalled()
     sigaddset(&only, signalNumber);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
     raise(signalNumber);
+    // cppcheck-suppress unreachableCode ; raise() returns if the signal is ignored after all
     _exit(128 + signalNumber);
 }
 
@@ -695,8 +697,8 @@ bool consoleHasColours()
     if ((noColour != nullptr && noColour[0] != '\0') || term == nullptr || !consoleCanRedraw()) {
         return false;
     }
-    static const char *const families[] = {"xterm", "screen", "tmux", "rxvt", "linux", "vte", "konsole",
-                                           "alacritty", "kitty", "foot", "putty", "cygwin", "st-"};
+    static const char *const families[] = {"xterm",     "screen", "tmux", "rxvt",  "linux",  "vte", "konsole",
+                                           "alacritty", "kitty",  "foot", "putty", "cygwin", "st-"};
     return strstr(term, "color") != nullptr ||
            std::any_of(std::begin(families), std::end(families),
                        [term](const char *family) { return strncmp(term, family, strlen(family)) == 0; });

@@ -26,9 +26,8 @@ int main(int argc, char *argv[])
     }
     if (options.action == Action::play || options.action == Action::resume) {
         const GameLook look = {options.delay, consoleHasColours()};
-        const RunEnd end = options.action == Action::resume
-                               ? continueGame(look)
-                               : playGame(options.rings, options.from, options.to, look);
+        const RunEnd end = options.action == Action::resume ? continueGame(look)
+                                                            : playGame(options.rings, options.from, options.to, look);
         if (end == RunEnd::signalled) {
             endAsSignalled();
         }

@@ -44,11 +44,16 @@ constexpr char usage[] = "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
                          "was no game to continue or its output could not be written, 2 for bad usage.\n";
 
 const option longOptions[] = {
-    {"rings", required_argument, nullptr, 'n'}, {"up", no_argument, nullptr, 'u'},
-    {"from", required_argument, nullptr, 'f'},  {"to", required_argument, nullptr, 't'},
-    {"delay", required_argument, nullptr, 'd'}, {"step", no_argument, nullptr, 's'},
-    {"play", no_argument, nullptr, 'p'},        {"continue", no_argument, nullptr, 'c'},
-    {"help", no_argument, nullptr, 'h'},        {"version", no_argument, nullptr, 'V'},
+    {"rings", required_argument, nullptr, 'n'},
+    {"up", no_argument, nullptr, 'u'},
+    {"from", required_argument, nullptr, 'f'},
+    {"to", required_argument, nullptr, 't'},
+    {"delay", required_argument, nullptr, 'd'},
+    {"step", no_argument, nullptr, 's'},
+    {"play", no_argument, nullptr, 'p'},
+    {"continue", no_argument, nullptr, 'c'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -236,6 +241,18 @@ std::string combinationProblem(const Options &options, const PositionTexts &text
     return "";
 }
 
+// Keeps the long name of the first option given that --continue cannot go
+// with: any but --delay (and --help and --version, which win anyway).
+void noteOptionBesidesDelay(int result, std::string &besidesDelay)
+{
+    if (!besidesDelay.empty() || result == 'c' || result == 'd' || result == 'h' || result == 'V') {
+        return;
+    }
+    const option *named = std::find_if(std::begin(longOptions), std::end(longOptions),
+                                       [result](const option &entry) { return entry.val == result; });
+    besidesDelay = named->name != nullptr ? std::string("--") + named->name : "";
+}
+
 }  // namespace
 
 Options parseOptions(int argc, char *argv[], Surroundings surroundings)
@@ -246,17 +263,11 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     bool ringsGiven = false;
     bool resume = false;
     std::string besidesDelay;  // the first option given that --continue cannot go with
-    opterr = 0;  // the messages below are ours
-    optind = 0;  // start afresh, also on a second call
+    opterr = 0;                // the messages below are ours
+    optind = 0;                // start afresh, also on a second call
     int result;
-    int index = -1;
-    while ((result = getopt_long(argc, argv, ":n:uf:t:d:spchV", longOptions, &index)) != -1) {
-        if (besidesDelay.empty() && result != 'c' && result != 'd' && result != 'h' && result != 'V') {
-            const option *named = std::find_if(std::begin(longOptions), std::end(longOptions),
-                                               [result](const option &entry) { return entry.val == result; });
-            besidesDelay = named->name != nullptr ? std::string("--") + named->name : "";
-        }
-        index = -1;
+    while ((result = getopt_long(argc, argv, ":n:uf:t:d:spchV", longOptions, nullptr)) != -1) {
+        noteOptionBesidesDelay(result, besidesDelay);
         switch (result) {
         case 'n':
             if (!readRingCount(optarg, options.rings)) {
@@ -306,10 +317,10 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     if (optind < argc) {
         return refused("extra operand " + quoted(argv[optind]));
     }
-    if (resume && !besidesDelay.empty()) {
-        return refused("--continue and " + besidesDelay + " cannot be used together");
-    }
     if (resume) {
+        if (!besidesDelay.empty()) {
+            return refused("--continue and " + besidesDelay + " cannot be used together");
+        }
         options.action = Action::resume;
     }
     const std::string problem = combinationProblem(options, texts, delayGiven, ringsGiven, surroundings);

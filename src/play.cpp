@@ -136,7 +136,7 @@ void drawPosition(Position position, uint32_t arrows, std::string &top, std::str
     }
     top.assign(static_cast<size_t>(position.rings), ' ');
     bottom.assign(static_cast<size_t>(position.rings), ' ');
-    drawRows(flags, position.rings, arrows, &top[0], &bottom[0]);
+    drawRows(flags, position.rings, arrows, top.data(), bottom.data());
 }
 
 // How the screen is laid out for a terminal's height; the width then picks
@@ -355,10 +355,9 @@ Screen screenFor(const Game &game, TerminalSize size)
         }
     }
     const TerminalSize least = leastSize(game);
-    std::vector<std::string> lines =
-        wrapped("Too small: make the terminal at least " + std::to_string(least.columns) + "x" +
-                    std::to_string(least.lines),
-                static_cast<size_t>(std::max(size.columns, 2)));
+    std::vector<std::string> lines = wrapped("Too small: make the terminal at least " + std::to_string(least.columns) +
+                                                 "x" + std::to_string(least.lines),
+                                             static_cast<size_t>(std::max(size.columns, 2)));
     lines.resize(std::min(lines.size(), static_cast<size_t>(size.lines)));
     return {lines, 0, false};
 }
@@ -438,10 +437,11 @@ void undo(Game &game)
         return;
     }
     const Position before = current(game);
-    const bool restart = record.steps[record.at].kind == StepKind::restart;
+    const bool wasRestart = record.steps[record.at].kind == StepKind::restart;
     --record.at;
-    game.message = restart ? "Undone: the restart; the moves before it are back"
-                           : "Undone: ring " + std::to_string(firstRingOf(before.on ^ current(game).on)) + " is back";
+    game.message = wasRestart
+                       ? "Undone: the restart; the moves before it are back"
+                       : "Undone: ring " + std::to_string(firstRingOf(before.on ^ current(game).on)) + " is back";
     changed(game, before);
 }
 
@@ -672,8 +672,8 @@ RunEnd playGame(int ringCount, Position from, Position to, GameLook look)
                        "), so it is kept and this game is not saved.";
         game.mayReplaceSave = false;
     } else if (found == SaveFound::read) {
-        game.message = "A game left unfinished is saved: " CHINESE_RINGS_NAME
-                       " -c takes it up. Your first move here replaces it.";
+        game.message =
+            "A game left unfinished is saved: " CHINESE_RINGS_NAME " -c takes it up. Your first move here replaces it.";
     }
     return runGame(game);
 }
@@ -698,7 +698,7 @@ RunEnd continueGame(GameLook look)
     }
     Game game = gameOf(record, look);
     game.saved = true;
-    game.message = solved(game) ? solvedText(game)
-                                : "Taken up where it was left: " + counted(movesMade(record), "move") + " made";
+    game.message =
+        solved(game) ? solvedText(game) : "Taken up where it was left: " + counted(movesMade(record), "move") + " made";
     return runGame(game);
 }

@@ -105,7 +105,7 @@ std::string takeStep(Lines &lines, GameRecord &record)
         return lineNumber(lines) + "'" + line.substr(0, 20) + "' is not a step (m, s or r, then a position)";
     }
     GameStep step = {{}, line[0] == 'm' ? StepKind::move : line[0] == 's' ? StepKind::solveKey : StepKind::restart};
-    const std::string problem = checkPosition(lines, line.substr(2), record.start.rings, step.after);
+    std::string problem = checkPosition(lines, line.substr(2), record.start.rings, step.after);
     if (!problem.empty()) {
         return problem;
     }

@@ -82,7 +82,7 @@ std::string replaceFile(const std::string &from, const std::string &to)
     if (rename(from.c_str(), to.c_str()) == 0) {
         return "";
     }
-    const std::string problem = "cannot replace " + to + ": " + strerror(errno);
+    std::string problem = "cannot replace " + to + ": " + strerror(errno);
     remove(from.c_str());
     return problem;
 }
@@ -96,7 +96,7 @@ int processNumber()
 // Makes the folder and every folder above it that is missing.
 std::string makeFolders(const std::string &folder)
 {
-    for (size_t end = folder.find(separator, 1); ; end = folder.find(separator, end + 1)) {
+    for (size_t end = folder.find(separator, 1);; end = folder.find(separator, end + 1)) {
         const std::string part = folder.substr(0, end);
         if (!makeFolder(part)) {
             return "cannot make " + part + ": " + strerror(errno);

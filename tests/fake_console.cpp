@@ -172,7 +172,7 @@ std::string emptyStateFolder()
         folder = std::string(base) + "rings-test-" + std::to_string(_getpid());
         _mkdir(folder.c_str());
 #else
-        const char *base = getenv("TMPDIR");  // NOLINT(concurrency-mt-unsafe): the tests run on one thread
+        const char *base = getenv("TMPDIR");
         std::string name = std::string(base != nullptr && base[0] == '/' ? base : P_tmpdir) + "/rings-test-XXXXXX";
         if (mkdtemp(&name[0]) == nullptr) {
             throw std::runtime_error("cannot make a folder for the saved game");

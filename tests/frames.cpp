@@ -53,9 +53,9 @@ std::string expectedFrame(int step, const Move &move, const std::vector<int> &on
     std::string top;
     std::string bottom;
     for (size_t i = 0; i < on.size(); ++i) {
-        const bool moved = static_cast<int>(i) == move.ring - 1;
-        top += on[i] ? 'O' : moved ? 'v' : ' ';
-        bottom += !on[i] ? 'O' : moved ? '^' : ' ';
+        const bool movedHere = static_cast<int>(i) == move.ring - 1;
+        top += on[i] ? 'O' : movedHere ? 'v' : ' ';
+        bottom += !on[i] ? 'O' : movedHere ? '^' : ' ';
     }
     return header + top + "\n" + bottom + "\n\n";
 }

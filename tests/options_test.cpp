@@ -173,9 +173,13 @@ TEST(Options, continueGoesOnlyWithADelay)
         EXPECT_EQ(parse(argv, true, true).action, Action::resume) << argv[0];
     }
     EXPECT_EQ(parse({"-c", "-d", "40"}, true, true).delay, 40);
-    for (const auto &[argv, other] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-             {{"-c", "-p"}, "--play"}, {{"-n", "4", "-c"}, "--rings"}, {{"-c", "--from=01"}, "--from"},
-             {{"-cu"}, "--up"}, {{"-c", "-s"}, "--step"}, {{"-t", "00", "-c", "-n", "2"}, "--to"}}) {
+    for (const auto &[argv, other] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{{{"-c", "-p"}, "--play"},
+                                                                       {{"-n", "4", "-c"}, "--rings"},
+                                                                       {{"-c", "--from=01"}, "--from"},
+                                                                       {{"-cu"}, "--up"},
+                                                                       {{"-c", "-s"}, "--step"},
+                                                                       {{"-t", "00", "-c", "-n", "2"}, "--to"}}) {
         EXPECT_EQ(parse(argv, true, true).text, refusal("--continue and " + other + " cannot be used together"));
     }
     EXPECT_EQ(parse({"-c"}, false, false).text, refusal("--continue needs a terminal on standard input and output"));

@@ -92,7 +92,7 @@ size_t keyLineOf(const std::vector<std::string> &lines)
 }
 
 // The first count characters of a line, blanks where it is shorter.
-std::string columns(const std::string &line, size_t count)
+std::string firstColumns(const std::string &line, size_t count)
 {
     return (line + std::string(count, ' ')).substr(0, count);
 }
@@ -103,8 +103,8 @@ std::string positionOn(const std::string &screen)
     const std::vector<std::string> lines = linesOf(screen);
     const size_t keys = keyLineOf(lines);
     const size_t rings = lines[keys].find(' ');
-    const std::string top = columns(lines.at(keys - 2), rings);
-    const std::string bottom = columns(lines.at(keys - 1), rings);
+    const std::string top = firstColumns(lines.at(keys - 2), rings);
+    const std::string bottom = firstColumns(lines.at(keys - 1), rings);
     std::string position;
     for (size_t i = 0; i < rings; ++i) {
         EXPECT_NE(top[i] == 'O', bottom[i] == 'O') << "column " << i << " of\n" << screen;
@@ -122,12 +122,10 @@ std::string messageOn(const std::string &screen)
 
 std::string countLineOf(const std::string &screen)
 {
-    for (const std::string &line : linesOf(screen)) {
-        if (line.rfind("Moves: ", 0) == 0) {
-            return line;
-        }
-    }
-    return "";
+    const std::vector<std::string> lines = linesOf(screen);
+    const auto found =
+        std::find_if(lines.begin(), lines.end(), [](const std::string &line) { return line.rfind("Moves: ", 0) == 0; });
+    return found != lines.end() ? *found : "";
 }
 
 // "Moves: 3   To go: 7 ..." read back.
@@ -176,15 +174,18 @@ TEST(Play, theScreenShowsTheRingsBesideTheGoalWithEachRingsKeyAndWhatMayMove)
     EXPECT_EQ(other[0], "Chinese rings, 5 rings: bring them to 01100");
     EXPECT_EQ(std::vector<std::string>(other.begin() + 2, other.begin() + 5),
               (std::vector<std::string>{"O  OO    OO", " OO     O  OO", "12345   Goal"}));
-    for (const auto &[rings, legend] : std::vector<std::pair<int, std::string>>{
-             {1, "1 move"}, {5, "1-5 move"}, {9, "1-9 move"}, {10, "1-9 0 move"}, {11, "1-9 0 - move"},
-             {12, "1-9 0 - = move"}}) {
-        const std::vector<std::string> lines =
-            linesOf(play(std::string(static_cast<size_t>(rings), '1'), std::string(static_cast<size_t>(rings), '0'),
-                         keysOf("q"))
-                        .screens.at(0));
+    for (const auto &[rings, legend] : std::vector<std::pair<int, std::string>>{{1, "1 move"},
+                                                                                {5, "1-5 move"},
+                                                                                {9, "1-9 move"},
+                                                                                {10, "1-9 0 move"},
+                                                                                {11, "1-9 0 - move"},
+                                                                                {12, "1-9 0 - = move"}}) {
+        const std::vector<std::string> lines = linesOf(play(std::string(static_cast<size_t>(rings), '1'),
+                                                            std::string(static_cast<size_t>(rings), '0'), keysOf("q"))
+                                                           .screens.at(0));
         EXPECT_EQ(lines[13].rfind(legend + " that ring", 0), 0u) << lines[13];
-        EXPECT_EQ(lines[4].substr(0, static_cast<size_t>(rings)), std::string("1234567890-=", static_cast<size_t>(rings)));
+        EXPECT_EQ(lines[4].substr(0, static_cast<size_t>(rings)),
+                  std::string("1234567890-=", static_cast<size_t>(rings)));
     }
 }
 
@@ -199,12 +200,12 @@ TEST(Play, eachTerminalSizeGetsTheLargestLayoutThatFits)
         bool title;
         bool rings;
     } cases[] = {
-        {"1111111", {80, 24}, true, true},       {"1111111", {80, 15}, true, true},
-        {"1111111", {80, 12}, true, true},       {"1111111", {60, 12}, true, true},
-        {"1111111", {40, 12}, true, true},       {"1111111", {40, 8}, false, true},
+        {"1111111", {80, 24}, true, true},      {"1111111", {80, 15}, true, true},
+        {"1111111", {80, 12}, true, true},      {"1111111", {60, 12}, true, true},
+        {"1111111", {40, 12}, true, true},      {"1111111", {40, 8}, false, true},
         {"111111111111", {30, 12}, true, true}, {"11111", {20, 7}, false, true},
-        {"1111111", {20, 5}, false, false},      {"111111111111", {20, 24}, false, false},
-        {"1111111", {80, 6}, false, false},      {"11111", {19, 7}, false, false},
+        {"1111111", {20, 5}, false, false},     {"111111111111", {20, 24}, false, false},
+        {"1111111", {80, 6}, false, false},     {"11111", {19, 7}, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.from) + " at " + std::to_string(c.size.columns) + "x" +
@@ -239,10 +240,9 @@ TEST(Play, tooSmallNamesTheLeastSizeThatShowsTheGame)
         const std::string screen = play(from, goal, keysOf("q"), 500, {60, 3}).screens.at(0);
         int columns = 0;
         int lines = 0;
-        ASSERT_EQ(sscanf(screen.c_str(), "Too small: make the terminal at least %dx%d", &columns, &lines), 2)
-            << screen;
-        EXPECT_EQ(screen, "Too small: make the terminal at least " + std::to_string(columns) + "x" +
-                              std::to_string(lines));
+        ASSERT_EQ(sscanf(screen.c_str(), "Too small: make the terminal at least %dx%d", &columns, &lines), 2) << screen;
+        EXPECT_EQ(screen,
+                  "Too small: make the terminal at least " + std::to_string(columns) + "x" + std::to_string(lines));
         EXPECT_EQ(play(from, goal, keysOf("q"), 500, {columns, lines}).screens.at(0).find("Too small"),
                   std::string::npos);
         EXPECT_NE(play(from, goal, keysOf("q"), 500, {columns - 1, lines}).screens.at(0).find("Too small"),
@@ -252,7 +252,8 @@ TEST(Play, tooSmallNamesTheLeastSizeThatShowsTheGame)
     }
     // too small, keys but those that leave wait for a size that fits; a narrow terminal gets the line wrapped
     const Played waiting = play("11111", "00000", keysOf("1q"), 500, {12, 4});
-    EXPECT_EQ(linesOf(waiting.screens.at(0)), (std::vector<std::string>{"Too small:", "make the", "terminal at", "least 20x7"}));
+    EXPECT_EQ(linesOf(waiting.screens.at(0)),
+              (std::vector<std::string>{"Too small:", "make the", "terminal at", "least 20x7"}));
     EXPECT_EQ(waiting.ending, "Left at 11111 after 0 moves, 21 to go: chinese-rings --play --from 11111\n");
 }
 
@@ -524,8 +525,8 @@ TEST(Play, solveReachesTheGoalInToGoMovesAtTheChosenPace)
         const std::vector<int> &waits = gameConsole().waits;
         EXPECT_EQ(std::count(waits.begin(), waits.end(), 40), shortest);
         EXPECT_EQ(played.ending, "Solved " + std::to_string(from.size()) + " ring" + (from.size() == 1 ? "" : "s") +
-                                     " in " + std::to_string(shortest) + " move" + (shortest == 1 ? "" : "s") +
-                                     " (" + std::to_string(shortest) + " by the solve key); the shortest way takes " +
+                                     " in " + std::to_string(shortest) + " move" + (shortest == 1 ? "" : "s") + " (" +
+                                     std::to_string(shortest) + " by the solve key); the shortest way takes " +
                                      std::to_string(shortest) + ".\n");
         EXPECT_EQ(played.end, RunEnd::over);
     }
@@ -536,7 +537,8 @@ TEST(Play, anyKeyStopsTheSolveAndHandsTheRingsBack)
     const Played played = play("1111111", "0000000", {'s', keyTimeout, keyRedraw, keyTimeout, 'x', 'q'});
     EXPECT_EQ(messageOn(played.screens.back()), "Stopped: the rings are yours again");
     EXPECT_EQ(countsOn(played.screens.back()).first, 2);  // 1 Down, 3 Down; the redraw made no move
-    EXPECT_EQ(played.ending, "Left at 0101111 after 2 moves (2 by the solve key), 83 to go: chinese-rings --continue\n");
+    EXPECT_EQ(played.ending,
+              "Left at 0101111 after 2 moves (2 by the solve key), 83 to go: chinese-rings --continue\n");
 }
 
 // Where the game cannot be saved, the final line's command starts the same
@@ -574,7 +576,8 @@ TEST(Play, aSignalThatAsksToEndLeavesAsQDoes)
     EXPECT_EQ(played.ending, "Left at 0111111 after 1 move, 84 to go: chinese-rings --continue\n");
     const Played solving = play("1111111", "0000000", {'s', keyTimeout, keyEndRequest}, 40);
     EXPECT_EQ(solving.end, RunEnd::signalled);
-    EXPECT_EQ(solving.ending, "Left at 0111111 after 1 move (1 by the solve key), 84 to go: chinese-rings --continue\n");
+    EXPECT_EQ(solving.ending,
+              "Left at 0111111 after 1 move (1 by the solve key), 84 to go: chinese-rings --continue\n");
 }
 
 std::string savedFile()
@@ -674,7 +677,9 @@ TEST(Play, aStartAtTheGoalOrTooManyRingsTakeNoScreen)
     EXPECT_EQ(played.end, RunEnd::nothingToDo);
     EXPECT_EQ(gameConsole().openings, 0);
     gameConsole() = GameConsole{};
-    EXPECT_EQ(captureOutput([] { EXPECT_EQ(playGame(13, {}, {}, {500, false}), RunEnd::refused); }),
+    EXPECT_EQ(captureOutput([] {
+                  EXPECT_EQ(playGame(13, {}, {}, {500, false}), RunEnd::refused);
+              }),
               "Too many items\n");
     EXPECT_EQ(gameConsole().openings, 0);
 }

@@ -186,8 +186,8 @@ TEST(Positions, refusalsNameOnlyTheRingsInTheWay)
                         ++last;
                     }
                     wanted.push_back(first == last ? "ring " + std::to_string(first) + " must be off"
-                                                   : "rings " + std::to_string(first) + " to " +
-                                                         std::to_string(last) + " must be off");
+                                                   : "rings " + std::to_string(first) + " to " + std::to_string(last) +
+                                                         " must be off");
                 }
                 std::string joined;
                 for (const std::string &part : wanted) {

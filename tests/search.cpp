@@ -19,19 +19,19 @@ bool ruleAllows(uint32_t on, int ring)
 
 std::vector<int> distancesFrom(int rings, uint32_t from)
 {
-    std::vector<int> distance(size_t{1} << rings, -1);
+    std::vector<int> fewest(size_t{1} << rings, -1);
     std::deque<uint32_t> queue = {from};
-    distance[from] = 0;
+    fewest[from] = 0;
     while (!queue.empty()) {
         const uint32_t at = queue.front();
         queue.pop_front();
         for (int ring = 1; ring <= rings; ++ring) {
             const uint32_t next = at ^ (uint32_t{1} << (ring - 1));
-            if (ruleAllows(at, ring) && distance[next] < 0) {
-                distance[next] = distance[at] + 1;
+            if (ruleAllows(at, ring) && fewest[next] < 0) {
+                fewest[next] = fewest[at] + 1;
                 queue.push_back(next);
             }
         }
     }
-    return distance;
+    return fewest;
 }
