@@ -15,6 +15,7 @@ const char *const directStr[2] = {"Down", "Up  "};
 // of what printf and a putchar per character cost.
 static char frameText[64 + 2 * maxItems + 3];
 static size_t frameLength;
+static long guidedMoves;  // the moves of a run step by step at a terminal, or 0
 
 bool refuseTooManyItems(int ringCount)
 {
@@ -72,12 +73,51 @@ static void writeHeader(int step, int ringNo, const char *word)
     frameLength = static_cast<size_t>(end + 5 + sizeof closing - 1 - frameText);
 }
 
+void guideSteps(long totalMoves)
+{
+    guidedMoves = totalMoves;
+}
+
+// The line under a frame step by step: where the run is, and the keys.
+static void writeGuide()
+{
+    if (guidedMoves == 0) {
+        return;
+    }
+    char guide[96];
+    int length = 0;
+    if (stepCounter == 0) {
+        length = snprintf(guide, sizeof guide, "start, %ld moves to go   any key: first move   q: quit\n", guidedMoves);
+    } else if (stepCounter < guidedMoves) {
+        length = snprintf(guide, sizeof guide, "move %d of %ld   any key: next   q: quit\n", stepCounter, guidedMoves);
+    } else {
+        length = snprintf(guide, sizeof guide, "move %d of %ld\n", stepCounter, guidedMoves);
+    }
+    putFrame(guide, static_cast<size_t>(length));
+}
+
 void printRing(int ringNo, int direction)
 {
     clearScreen();
     ++stepCounter;
     writeHeader(stepCounter, ringNo, directStr[direction]);
     drawRing(ringNo, direction);
+    writeGuide();
+    holdFrame();
+}
+
+void printStart()
+{
+    clearScreen();
+    char rows[2 * maxItems + 3];
+    drawRows(flagArray, totalItems, 0, rows, rows + totalItems + 1);
+    rows[totalItems] = '\n';
+    rows[2 * totalItems + 1] = '\n';
+    rows[2 * totalItems + 2] = '\n';
+    static constexpr char header[] = "000 ------- start -------\n\n";
+    putFrame(header, sizeof header - 1);
+    putFrame(rows, 2 * static_cast<size_t>(totalItems) + 3);
+    writeGuide();
     holdFrame();
 }
 

@@ -20,6 +20,8 @@ enum class RunEnd {
     over,         // shown to its end, or left by the person
     refused,      // more than maxItems rings: "Too many items"
     nothingToDo,  // the start was already the goal
+    failed,       // a game that could not be taken up, said why on standard error
+    signalled,    // a game ended by a signal that asked it to end
 };
 
 // Says "Too many items" when ringCount is more than maxItems, and whether
@@ -40,3 +42,12 @@ void drawRing(int ringNo, int direction);
 // left: "v" above a ring that came down, "^" below one that went up. Fills
 // count characters of each row and ends neither.
 void drawRows(const int32_t flags[], int count, uint32_t arrowRings, char *top, char *bottom);
+
+// Step by step at a terminal, for a person following the moves on a real
+// puzzle: the start shown first as frame 000, and under every frame a line
+// that says how far along the way it is and what the keys do. A total of 0
+// moves leaves the frames as they are.
+void guideSteps(long totalMoves);
+
+// Shows the position in flagArray as frame 000 with no arrow, and holds it.
+void printStart();

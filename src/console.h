@@ -32,9 +32,9 @@ void openConsole(FrameHold hold);
 // Empties the screen so the next frame stands alone on it.
 void clearScreen();
 
-// Writes the frame's text (its header and rows) after the clear. A frame
-// that stands on the screen when the terminal is taken back after a stop is
-// drawn again from it.
+// Writes the frame's text (its header, rows and any line under them, in one
+// piece or several) after the clear. A frame that stands on the screen when
+// the terminal is taken back after a stop is drawn again from it.
 void putFrame(const char *text, size_t size);
 
 // Puts everything written for the frame on the screen, then holds it.
@@ -64,6 +64,10 @@ constexpr bool isQuitKey(int key)
 {
     return key == 'q' || key == 'Q' || key == keyEscape;
 }
+// A signal asked the program to end (Ctrl-C, SIGTERM, a hang-up, ...): the
+// game says goodbye, then main calls endAsSignalled. A second such signal
+// ends the program at once, as it always does outside a game.
+constexpr int keyEndRequest = -5;
 
 // Takes the whole screen for a game: the terminal's alternate screen where
 // it has one, keys one at a time without echo, the cursor hidden.
@@ -90,3 +94,19 @@ int readGameKey(ConsoleDeadline deadline);
 
 // Leaves the screen as it was before the game and gives the terminal back.
 void closeGameScreen();
+
+// Ends the program as the signal behind keyEndRequest would have ended it
+// (on POSIX by that signal, so that the shell sees 128 + its number), once
+// what is left of standard output has been put out.
+[[noreturn]] void endAsSignalled();
+
+// The terminal's size in characters, or zeros where it cannot be told.
+struct TerminalSize {
+    int columns;
+    int lines;
+};
+TerminalSize terminalSize();
+
+// Whether the terminal shows colours and the user has not turned them off
+// (NO_COLOR set and not empty, or a TERM without colours).
+bool consoleHasColours();

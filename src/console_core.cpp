@@ -95,7 +95,7 @@ void openConsole(FrameHold hold)
 void putFrame(const char *text, size_t size)
 {
     if (keepFrame) {
-        lastFrame.assign(text, size);
+        lastFrame.append(text, size);
     }
     fwrite(text, 1, size, stdout);
 }
@@ -111,6 +111,7 @@ void clearScreen()
     }
     platformTakeIfOurs(Cursor::hidden);
     platformClearForFrame();
+    lastFrame.clear();
     anyFrame = true;
 }
 
@@ -169,6 +170,9 @@ void drawGameScreen(const char *screen)
 int readGameKey(ConsoleDeadline deadline)
 {
     for (;;) {
+        if (platformEndRequested()) {
+            return keyEndRequest;
+        }
         platformTakeOrWait(Cursor::hidden);
         flushFrame();
         if (drawnAt != platformTimesTaken()) {
@@ -185,4 +189,10 @@ void closeGameScreen()
 {
     flushFrame();
     platformGiveBack();
+}
+
+void endAsSignalled()
+{
+    flushFrame();
+    platformEndAsRequested();
 }

@@ -60,5 +60,12 @@ void platformWriteMessage(const char *text);
 // Gives the terminal back as it was found.
 void platformGiveBack();
 
+// Whether, during a game, a signal (Ctrl-C on Windows) has asked the program
+// to end; the game then leaves as q does and main ends it as that signal.
+bool platformEndRequested();
+
+// Gives the terminal back and ends the program as the request did.
+[[noreturn]] void platformEndAsRequested();
+
 // Gives the terminal back and ends the process with status.
 [[noreturn]] void platformEnd(int status);

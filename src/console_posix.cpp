@@ -16,6 +16,7 @@
 // only a moment, then restart output that Ctrl-S stopped.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -62,10 +63,11 @@ struct HandlerState {
     volatile sig_atomic_t resized;         // set by SIGWINCH, cleared by the main path
     volatile sig_atomic_t flagsToRestore;  // fd's file flags before a write made it non-blocking, or -1
     volatile sig_atomic_t nonBlockingFd;
-    termios savedMode;  // the terminal's settings as we last found them
+    volatile sig_atomic_t endRequest;  // the signal that asked a game to end, 0 before one
+    termios savedMode;                 // the terminal's settings as we last found them
     const char *leaveScreen;
 };
-HandlerState handlerState = {0, 0, 0, 0, 0, -1, -1, {}, clearSequence};
+HandlerState handlerState = {0, 0, 0, 0, 0, -1, -1, 0, {}, clearSequence};
 
 // The main path's own state.
 ConsoleUse consoleUse;
@@ -253,6 +255,22 @@ void onEndingSignal(int signalNumber)
     endAs(signalNumber);
 }
 
+// The signals by which a person or the system asks a program to end (not
+// the faults, nor a broken pipe). During a game the first of them only says
+// so, and the game leaves the way q does, with its leaving line; a second
+// one ends the program at once.
+const int requestingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
+
+void onEndRequest(int signalNumber)
+{
+    if (handlerState.endRequest != 0) {
+        onEndingSignal(signalNumber);
+        return;
+    }
+    handlerState.endRequest = signalNumber;
+}
+
 void onStopSignal(int signalNumber)
 {
     const int savedErrno = errno;
@@ -316,6 +334,9 @@ void installHandlers()
     catchSignal(SIGCONT, onContinue);
     if (consoleUse == ConsoleUse::game) {
         catchSignal(SIGWINCH, onResize);
+        for (const int signalNumber : requestingSignals) {
+            catchUnlessIgnored(signalNumber, onEndRequest);
+        }
     }
     sigprocmask(SIG_BLOCK, &handOverSignals, &openMask);
     handOverSignalsBlocked = true;
@@ -707,4 +728,40 @@ void platformEnd(int status)
 {
     giveBackTerminal();
     _exit(status);
+}
+
+bool platformEndRequested()
+{
+    return handlerState.endRequest != 0;
+}
+
+void platformEndAsRequested()
+{
+    giveBackTerminal();
+    endAs(handlerState.endRequest != 0 ? static_cast<int>(handlerState.endRequest) : SIGTERM);
+}
+
+TerminalSize terminalSize()
+{
+    winsize size = {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+        return {0, 0};
+    }
+    return {size.ws_col, size.ws_row};
+}
+
+// A TERM that names colours, or one of the families that have always had
+// them; the Linux console, xterm, screen and tmux among them.
+bool consoleHasColours()
+{
+    const char *const noColour = getenv("NO_COLOR");
+    const char *const term = getenv("TERM");
+    if ((noColour != nullptr && noColour[0] != '\0') || term == nullptr || !consoleCanRedraw()) {
+        return false;
+    }
+    static const char *const families[] = {"xterm",     "screen", "tmux", "rxvt",  "linux",  "vte", "konsole",
+                                           "alacritty", "kitty",  "foot", "putty", "cygwin", "st-"};
+    return strstr(term, "color") != nullptr ||
+           std::any_of(std::begin(families), std::end(families),
+                       [term](const char *family) { return strncmp(term, family, strlen(family)) == 0; });
 }

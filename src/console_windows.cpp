@@ -47,6 +47,8 @@ DWORD savedKeyboardMode;
 
 // Read by the control handler, which runs on a thread of its own.
 volatile LONG consoleTaken;
+volatile LONG endRequest;  // Ctrl-C or Ctrl-Break asked a game to end
+HANDLE endRequested;       // signalled then, to wake the game's wait for a key
 
 LARGE_INTEGER ticksPerSecond;
 
@@ -86,6 +88,11 @@ void giveBackConsole()
 // would give 0, as if the run had been seen to its end).
 BOOL WINAPI onControl(DWORD event)
 {
+    const bool asked = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    if (asked && gameScreen && endRequested != nullptr && InterlockedExchange(&endRequest, 1) == 0) {
+        SetEvent(endRequested);  // the game leaves the way q does; a second Ctrl-C ends it at once
+        return TRUE;
+    }
     giveBackConsole();
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
         ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
@@ -184,6 +191,9 @@ bool consoleCanRedraw()
 void platformOpen(ConsoleUse use)
 {
     gameScreen = use == ConsoleUse::game;
+    if (gameScreen) {
+        endRequested = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    }
     setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     screen = GetStdHandle(STD_OUTPUT_HANDLE);
     keyboard = GetStdHandle(STD_INPUT_HANDLE);
@@ -240,9 +250,14 @@ void platformPutScreen(const char *text)
 int platformReadKey(ConsoleDeadline deadline)
 {
     for (;;) {
-        const DWORD waited = WaitForSingleObject(keyboard, millisecondsUntil(deadline));
+        const HANDLE waitedOn[] = {keyboard, endRequested};
+        const DWORD waited =
+            WaitForMultipleObjects(endRequested != nullptr ? 2 : 1, waitedOn, FALSE, millisecondsUntil(deadline));
         if (waited == WAIT_TIMEOUT) {
             return keyTimeout;
+        }
+        if (endRequest != 0) {
+            return keyInterrupted;
         }
         INPUT_RECORD record;
         DWORD got = 0;
@@ -312,4 +327,31 @@ void platformEnd(int status)
 {
     giveBackConsole();
     ExitProcess(static_cast<UINT>(status));
+}
+
+bool platformEndRequested()
+{
+    return endRequest != 0;
+}
+
+void platformEndAsRequested()
+{
+    platformEnd(static_cast<int>(STATUS_CONTROL_C_EXIT));
+}
+
+// The window onto the screen buffer, which is what a person sees.
+TerminalSize terminalSize()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+        return {0, 0};
+    }
+    return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
+}
+
+// The game's screen is drawn as plain text on Windows, where a console
+// without VT sequences would show colour codes as text.
+bool consoleHasColours()
+{
+    return false;
 }

@@ -7,6 +7,7 @@
 #include "solver.h"
 
 RunEnd runEnd = RunEnd::over;
+bool guidedSteps = false;
 
 // Starts a run of ringCount rings with every one of the 12 slots set to flag.
 static void resetBoard(int ringCount, int32_t flag)
@@ -14,6 +15,15 @@ static void resetBoard(int ringCount, int32_t flag)
     stepCounter = 0;
     totalItems = ringCount;
     std::fill(std::begin(flagArray), std::end(flagArray), flag);
+}
+
+// Step by step, the start before the first move, and the guide under each.
+static void showStart(long totalMoves)
+{
+    guideSteps(guidedSteps ? totalMoves : 0);
+    if (guidedSteps) {
+        printStart();
+    }
 }
 
 // Refuses a run of too many rings; true if it was refused.
@@ -29,6 +39,7 @@ void startAllRingDown(int ringCount)
         return;
     }
     resetBoard(ringCount, 1);
+    showStart(movesBetween(allOn(ringCount), allOff(ringCount)));
     allRingDown(ringCount);
 }
 
@@ -38,6 +49,7 @@ void startAllRingUp(int ringCount)
         return;
     }
     resetBoard(ringCount, 0);
+    showStart(movesBetween(allOff(ringCount), allOn(ringCount)));
     allRingUp(ringCount);
 }
 
@@ -55,6 +67,7 @@ void startWalk(int ringCount, Position from, Position to)
     for (int ring = 1; ring <= from.rings; ++ring) {
         flagArray[ring - 1] = ringIsOn(from, ring) ? 1 : 0;
     }
+    showStart(movesBetween(from, to));
     for (Way way = wayBetween(from, to); !wayOver(way);) {
         const RingMove move = takeStep(way);
         printRing(move.ring, move.direction);

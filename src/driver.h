@@ -8,6 +8,10 @@
 // What became of the run started last; main gives the exit status for it.
 extern RunEnd runEnd;
 
+// Set by main for a run step by step at a terminal: the start comes first as
+// frame 000, and every frame has a line saying how far along the way it is.
+extern bool guidedSteps;
+
 // Shows the moves that take ringCount rings off, from all rings on.
 // More than maxItems rings are refused with "Too many items".
 void startAllRingDown(int ringCount);

@@ -9,7 +9,7 @@
 // The exit status for what became of a run or a game.
 static int statusOf(RunEnd end)
 {
-    return end == RunEnd::refused ? 1 : 0;
+    return end == RunEnd::refused || end == RunEnd::failed ? 1 : 0;
 }
 
 int main(int argc, char *argv[])
@@ -24,12 +24,18 @@ int main(int argc, char *argv[])
         finishOutput();
         return 0;
     }
-    if (options.action == Action::play) {
-        const RunEnd end = playGame(options.rings, options.from, options.to, options.delay);
+    if (options.action == Action::play || options.action == Action::resume) {
+        const GameLook look = {options.delay, consoleHasColours()};
+        const RunEnd end = options.action == Action::resume ? continueGame(look)
+                                                            : playGame(options.rings, options.from, options.to, look);
+        if (end == RunEnd::signalled) {
+            endAsSignalled();
+        }
         finishOutput();
         return statusOf(end);
     }
     openConsole({options.step, options.delay});
+    guidedSteps = options.step;
     if (options.walk) {
         startWalk(options.rings, options.from, options.to);
     } else {

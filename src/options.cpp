@@ -30,22 +30,31 @@ constexpr char usage[] = "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
                          "  -d, --delay=MS       hold each frame MS milliseconds, 0 to 60000 (default 500)\n"
                          "  -s, --step           hold each frame until a key is pressed; q quits\n"
                          "  -p, --play           play the puzzle: move the rings yourself, with hints\n"
+                         "  -c, --continue       take up the game left unfinished, where it was left\n"
                          "  -h, --help           show this help and exit\n"
                          "  -V, --version        show the version and exit\n"
                          "\n"
                          "A POSITION has one digit per ring, ring 1 first: 1 for a ring that is on,\n"
-                         "0 for one that is off; 1111111 is seven rings on. --step and --play need a\n"
-                         "terminal; --step cannot go with --delay or --play, nor --up with --to.\n"
+                         "0 for one that is off; 1111111 is seven rings on. --step, --play and\n"
+                         "--continue need a terminal; --step cannot go with --delay or --play, nor --up\n"
+                         "with --to; --continue goes only with --delay. A game is saved after every\n"
+                         "move in $XDG_STATE_HOME/chinese-rings/game (~/.local/state/chinese-rings/game).\n"
                          "\n"
-                         "Exit status: 0 when the run or the game is over, 1 if it was refused or its\n"
-                         "output could not be written, 2 for bad usage.\n";
+                         "Exit status: 0 when the run or the game is over, 1 if it was refused, there\n"
+                         "was no game to continue or its output could not be written, 2 for bad usage.\n";
 
 const option longOptions[] = {
-    {"rings", required_argument, nullptr, 'n'}, {"up", no_argument, nullptr, 'u'},
-    {"from", required_argument, nullptr, 'f'},  {"to", required_argument, nullptr, 't'},
-    {"delay", required_argument, nullptr, 'd'}, {"step", no_argument, nullptr, 's'},
-    {"play", no_argument, nullptr, 'p'},        {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},     {nullptr, 0, nullptr, 0},
+    {"rings", required_argument, nullptr, 'n'},
+    {"up", no_argument, nullptr, 'u'},
+    {"from", required_argument, nullptr, 'f'},
+    {"to", required_argument, nullptr, 't'},
+    {"delay", required_argument, nullptr, 'd'},
+    {"step", no_argument, nullptr, 's'},
+    {"play", no_argument, nullptr, 'p'},
+    {"continue", no_argument, nullptr, 'c'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
 };
 
 Options refused(const std::string &problem)
@@ -229,7 +238,7 @@ std::string badOption(int result, const char *typed)
 std::string combinationProblem(const Options &options, const PositionTexts &texts, bool delayGiven, bool ringsGiven,
                                Surroundings surroundings)
 {
-    const bool play = options.action == Action::play;
+    const bool play = options.action == Action::play || options.action == Action::resume;
     if (options.step && delayGiven) {
         return "--step and --delay cannot be used together";
     }
@@ -243,13 +252,26 @@ std::string combinationProblem(const Options &options, const PositionTexts &text
     if (!mismatch.empty()) {
         return mismatch;
     }
+    const char *game = options.action == Action::resume ? "--continue" : "--play";
     if ((options.step || play) && !surroundings.atTerminal) {
-        return std::string(play ? "--play" : "--step") + " needs a terminal on standard input and output";
+        return std::string(play ? game : "--step") + " needs a terminal on standard input and output";
     }
     if (play && !surroundings.redraws) {
-        return "--play needs a terminal that can redraw its screen (TERM is dumb or unset)";
+        return std::string(game) + " needs a terminal that can redraw its screen (TERM is dumb or unset)";
     }
     return "";
+}
+
+// Keeps the long name of the first option given that --continue cannot go
+// with: any but --delay (and --help and --version, which win anyway).
+void noteOptionBesidesDelay(int result, std::string &besidesDelay)
+{
+    if (!besidesDelay.empty() || result == 'c' || result == 'd' || result == 'h' || result == 'V') {
+        return;
+    }
+    const option *named = std::find_if(std::begin(longOptions), std::end(longOptions),
+                                       [result](const option &entry) { return entry.val == result; });
+    besidesDelay = named->name != nullptr ? std::string("--") + named->name : "";
 }
 
 }  // namespace
@@ -260,10 +282,13 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     PositionTexts texts;
     bool delayGiven = false;
     bool ringsGiven = false;
-    opterr = 0;  // the messages below are ours
-    optind = 0;  // start afresh, also on a second call
+    bool resume = false;
+    std::string besidesDelay;  // the first option given that --continue cannot go with
+    opterr = 0;                // the messages below are ours
+    optind = 0;                // start afresh, also on a second call
     int result;
-    while ((result = getopt_long(argc, argv, ":n:uf:t:d:sphV", longOptions, nullptr)) != -1) {
+    while ((result = getopt_long(argc, argv, ":n:uf:t:d:spchV", longOptions, nullptr)) != -1) {
+        noteOptionBesidesDelay(result, besidesDelay);
         switch (result) {
         case 'n':
             if (!readRingCount(optarg, options.rings)) {
@@ -281,6 +306,9 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
             break;
         case 'p':
             options.action = Action::play;
+            break;
+        case 'c':
+            resume = true;
             break;
         case 'u':
             options.up = true;
@@ -309,6 +337,12 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     }
     if (optind < argc) {
         return refused("extra operand " + quoted(argv[optind]));
+    }
+    if (resume) {
+        if (!besidesDelay.empty()) {
+            return refused("--continue and " + besidesDelay + " cannot be used together");
+        }
+        options.action = Action::resume;
     }
     const std::string problem = combinationProblem(options, texts, delayGiven, ringsGiven, surroundings);
     if (!problem.empty()) {

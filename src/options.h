@@ -9,6 +9,7 @@
 enum class Action {
     run,       // show the chosen run
     play,      // let a person play from the start to the goal
+    resume,    // take up the saved game where it was left
     help,      // print text on stdout, status 0
     version,   // print text on stdout, status 0
     badUsage,  // print text on stderr, status 2

@@ -1,36 +1,54 @@
 #include "play.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "console.h"
 #include "position.h"
+#include "save.h"
+#include "save_file.h"
 
 namespace {
 
 constexpr char ringKeys[] = "1234567890-=";  // the keyboard's number row
 static_assert(std::size(ringKeys) - 1 == maxItems, "a key for every ring");
 constexpr int ctrlR = 18;
+constexpr char ruleText[] =
+    "Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring before that "
+    "is off.";
+constexpr char solvingText[] = "Solving: any key stops";
+constexpr TerminalSize roomyTerminal = {80, 24};  // assumed where the size cannot be told
+constexpr size_t goalGap = 3;                     // columns between the rings and the goal
+constexpr char colourOn[] = "\033[1;32m";
+constexpr char colourOff[] = "\033[m";
 
 struct Game {
-    Position start;
-    Position goal;
-    std::vector<Position> history;  // the start, then the position after each move
-    size_t moves;                   // moves made: history[moves] is where the rings are
-    int chosen;                     // the ring that Left and Right choose
-    int delay;                      // milliseconds per move of the solve key
+    GameRecord record;
+    int chosen;  // the ring that Left and Right choose
+    GameLook look;
+    uint32_t arrows;  // the rings that the last change moved, marked by arrows
     std::string message;
+    bool mayReplaceSave;  // false while another game's damaged save is in the way
+    bool saved;           // the saved game is this one, as it is now
+    bool saveProblemSaid;
 };
 
 Position current(const Game &game)
 {
-    return game.history[game.moves];
+    return currentPosition(game.record);
 }
 
 bool solved(const Game &game)
 {
-    return current(game) == game.goal;
+    return current(game) == game.record.goal;
+}
+
+int ringCount(const Game &game)
+{
+    return game.record.start.rings;
 }
 
 std::string counted(long count, const char *thing)
@@ -38,18 +56,15 @@ std::string counted(long count, const char *thing)
     return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
-// The ring that moved last, or 0 before the first move.
-int lastRing(const Game &game)
+// The lowest ring of a set of rings (bit k - 1 for ring k), or 0.
+int firstRingOf(uint32_t rings)
 {
-    if (game.moves == 0) {
-        return 0;
-    }
-    const uint32_t changed = game.history[game.moves].on ^ game.history[game.moves - 1].on;
     int ring = 1;
-    while ((changed >> (ring - 1)) != 1) {
+    while (rings != 0 && (rings & 1) == 0) {
+        rings >>= 1;
         ++ring;
     }
-    return ring;
+    return rings == 0 ? 0 : ring;
 }
 
 std::string directionWord(int direction)
@@ -59,56 +74,343 @@ std::string directionWord(int direction)
 
 std::string goalWords(const Game &game)
 {
-    if (game.goal == allOff(game.goal.rings)) {
+    const Position goal = game.record.goal;
+    if (goal == allOff(goal.rings)) {
         return "take them all off";
     }
-    if (game.goal == allOn(game.goal.rings)) {
+    if (goal == allOn(goal.rings)) {
         return "put them all on";
     }
-    return "bring them to " + positionText(game.goal);
+    return "bring them to " + positionText(goal);
 }
 
-// The rings as a frame draws them, with an arrow where the last ring to
-// move left.
-std::string ringRows(const Game &game)
+// This game's ring keys in short: "1-5", "1-9 0 -".
+std::string ringKeysLegend(int rings)
 {
-    const Position position = current(game);
-    const int lastMoved = lastRing(game);
+    std::string legend = rings == 1 ? "1" : "1-" + std::string(1, ringKeys[std::min(rings, 9) - 1]);
+    for (int ring = 10; ring <= rings; ++ring) {
+        legend += std::string(" ") + ringKeys[ring - 1];
+    }
+    return legend;
+}
+
+std::string solveShare(long bySolveKey, const char *words)
+{
+    return bySolveKey > 0 ? " (" + std::to_string(bySolveKey) + words + ")" : "";
+}
+
+std::string solvedText(const Game &game)
+{
+    return "Solved " + counted(ringCount(game), "ring") + " in " + counted(movesMade(game.record), "move") +
+           solveShare(solveKeyMoves(game.record), " by the solve key") + "; the shortest way takes " +
+           std::to_string(movesBetween(game.record.start, game.record.goal)) + ".";
+}
+
+std::string keyListText(const Game &game)
+{
+    if (solved(game)) {
+        return "Keys here: u undo, r restart, q Esc Enter leave";
+    }
+    return "Keys: " + ringKeysLegend(ringCount(game)) +
+           " move that ring, Left Right choose one, Space Enter move it, h ? hint, u undo, U Ctrl-R redo, "
+           "r restart, s solve, q Esc leave";
+}
+
+// The rings that may move now: at most two. None once the goal is reached.
+uint32_t movableRings(const Game &game)
+{
+    uint32_t rings = 0;
+    for (int ring = 1; ring <= ringCount(game) && !solved(game); ++ring) {
+        rings |= mayMove(current(game), ring) ? uint32_t{1} << (ring - 1) : 0;
+    }
+    return rings;
+}
+
+// The two rows of a position as the board draws them.
+void drawPosition(Position position, uint32_t arrows, std::string &top, std::string &bottom)
+{
     int32_t flags[maxItems] = {};
     for (int ring = 1; ring <= position.rings; ++ring) {
         flags[ring - 1] = ringIsOn(position, ring) ? 1 : 0;
     }
-    const auto width = static_cast<size_t>(position.rings);
-    std::string rows(2 * width + 2, '\n');
-    drawRows(flags, position.rings, lastMoved == 0 ? 0 : uint32_t{1} << (lastMoved - 1), rows.data(),
-             rows.data() + width + 1);
-    return rows;
+    top.assign(static_cast<size_t>(position.rings), ' ');
+    bottom.assign(static_cast<size_t>(position.rings), ' ');
+    drawRows(flags, position.rings, arrows, top.data(), bottom.data());
 }
 
-std::string screenOf(const Game &game)
+// How the screen is laid out for a terminal's height; the width then picks
+// the longest forms of the counts and the keys that fit.
+struct Layout {
+    bool title;        // the title line, and a blank line after it
+    bool blanks;       // blank lines between the parts
+    int messageLines;  // the message's lines
+    bool markLines;    // the rings that may move and the chosen ring marked on lines of their own
+};
+
+constexpr Layout layouts[] = {
+    {true, true, 2, true},
+    {true, false, 2, true},
+    {false, false, 1, true},
+    {false, false, 1, false},
+};
+
+struct Screen {
+    std::vector<std::string> lines;
+    size_t ringRow;  // the line of the rings' top row
+    bool fits;
+};
+
+std::string rightTrimmed(std::string line)
 {
-    const int rings = game.start.rings;
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
+// The rings beside the goal, the keys under the rings and "Goal" under the
+// goal, then the marks: + under the rings that may move, * under the chosen.
+std::vector<std::string> ringBlock(const Game &game, bool markLines, bool legend)
+{
+    const auto rings = static_cast<size_t>(ringCount(game));
+    std::string top;
+    std::string bottom;
+    std::string goalTop;
+    std::string goalBottom;
+    drawPosition(current(game), game.arrows, top, bottom);
+    drawPosition(game.record.goal, 0, goalTop, goalBottom);
+    const std::string gap(goalGap, ' ');
+    std::string movable(rings, ' ');
+    std::string chosen(rings, ' ');
+    const uint32_t mayMoveNow = movableRings(game);
+    for (size_t i = 0; i < rings; ++i) {
+        movable[i] = (mayMoveNow >> i & 1) != 0 ? '+' : ' ';
+    }
+    chosen[static_cast<size_t>(game.chosen - 1)] = '*';
+    std::vector<std::string> block = {top + gap + goalTop, bottom + gap + goalBottom,
+                                      std::string(ringKeys, rings) + gap + "Goal"};
+    if (markLines) {
+        block.push_back(movable + (legend && mayMoveNow != 0 ? gap + "+ may move now" : ""));
+        block.push_back(chosen + (legend ? gap + "* chosen" : ""));
+    } else {
+        movable[static_cast<size_t>(game.chosen - 1)] = '*';
+        block.push_back(movable);
+    }
+    std::transform(block.begin(), block.end(), block.begin(), rightTrimmed);
+    return block;
+}
+
+std::vector<std::string> countForms(const Game &game)
+{
     const Position position = current(game);
-    std::string screen = "Chinese rings, " + counted(rings, "ring") + ": " + goalWords(game) + "\n\n";
-    screen += ringRows(game);
-    screen += std::string(ringKeys, static_cast<size_t>(rings)) + "\n";
-    screen += std::string(static_cast<size_t>(game.chosen - 1), ' ') + "*\n\n";
-    screen +=
-        "Moves: " + std::to_string(game.moves) + "   To go: " + std::to_string(movesBetween(position, game.goal)) +
-        "   Place: " + std::to_string(placeOf(position)) + " of 0 to " + std::to_string((uint32_t{1} << rings) - 1) +
-        ", the goal at " + std::to_string(placeOf(game.goal)) + "\n\n";
-    screen += game.message + "\n\n";
-    screen += "1-9 0 - = move that ring    Left Right choose one    Space Enter move it\n";
-    screen += "h hint    u undo    U redo    r restart    s solve    q quit";
+    const long bySolveKey = solveKeyMoves(game.record);
+    const std::string moves = "Moves: " + std::to_string(movesMade(game.record));
+    const std::string toGo = "To go: " + std::to_string(movesBetween(position, game.record.goal));
+    const std::string counts = moves + solveShare(bySolveKey, " by the solve key") + "   " + toGo;
+    const std::string place = "   Place: " + std::to_string(placeOf(position)) + " of 0 to " +
+                              std::to_string((uint32_t{1} << ringCount(game)) - 1) + ", the goal at " +
+                              std::to_string(placeOf(game.record.goal));
+    return {counts + place, counts, moves + solveShare(bySolveKey, " by s") + "  " + toGo};
+}
+
+// The keys' help, longest first; a form of two lines has them joined by '\n'.
+std::vector<std::string> helpForms(const Game &game)
+{
+    if (solved(game)) {
+        return {"u undo    r restart    q Esc Enter leave", "u undo  r restart  q leave", "u r q"};
+    }
+    const std::string keys = ringKeysLegend(ringCount(game));
+    return {keys + " move that ring    Left Right choose one    Space Enter move it\n"
+                   "h hint    u undo    U redo    r restart    s solve    q quit",
+            keys + " move  Left Right choose  h hint  u undo  U redo  r restart  s solve  q quit",
+            keys + " move  h hint  u undo  U redo  r restart  s solve  q quit",
+            keys + " move  h hint  u undo  s solve  q quit", keys + " h u U r s q"};
+}
+
+// The words of text in lines shorter than width; always at least one line.
+std::vector<std::string> wrapped(const std::string &text, size_t width)
+{
+    std::vector<std::string> lines(1);
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t space = text.find(' ', from);
+        std::string word = text.substr(from, space == std::string::npos ? std::string::npos : space - from);
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() >= width) {
+            lines.emplace_back();
+        }
+        lines.back() += (lines.back().empty() ? "" : " ") + word.substr(0, width - 1);
+        from = space == std::string::npos ? text.size() : space + 1;
+    }
+    return lines;
+}
+
+// The first of forms (one line each, or two joined by '\n') whose every
+// line is shorter than columns and which has no more than lines lines.
+bool pickForm(const std::vector<std::string> &forms, int columns, size_t lines, std::vector<std::string> &picked)
+{
+    for (const std::string &form : forms) {
+        std::vector<std::string> parts = {form.substr(0, form.find('\n'))};
+        if (form.find('\n') != std::string::npos) {
+            parts.push_back(form.substr(form.find('\n') + 1));
+        }
+        const bool narrow = std::all_of(parts.begin(), parts.end(), [columns](const std::string &part) {
+            return static_cast<int>(part.size()) < columns;
+        });
+        if (narrow && parts.size() <= lines) {
+            picked = parts;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool narrowEnough(const std::vector<std::string> &lines, int columns)
+{
+    return std::all_of(lines.begin(), lines.end(),
+                       [columns](const std::string &line) { return static_cast<int>(line.size()) < columns; });
+}
+
+Screen laidOut(const Game &game, const Layout &layout, TerminalSize size)
+{
+    Screen screen = {{}, 0, false};
+    std::vector<std::string> &lines = screen.lines;
+    std::vector<std::string> title;
+    const std::string aim = counted(ringCount(game), "ring") + ": " + goalWords(game);
+    if (layout.title && !pickForm({"Chinese rings, " + aim, aim}, size.columns, 1, title)) {
+        return screen;
+    }
+    if (layout.title) {
+        lines = {title[0], ""};
+    }
+    screen.ringRow = lines.size();
+    std::vector<std::string> block = ringBlock(game, layout.markLines, layout.title);
+    if (!narrowEnough(block, size.columns)) {
+        block = ringBlock(game, layout.markLines, false);
+    }
+    lines.insert(lines.end(), block.begin(), block.end());
+    std::vector<std::string> counts;
+    std::vector<std::string> help;
+    if (!pickForm(countForms(game), size.columns, 1, counts) ||
+        !pickForm(helpForms(game), size.columns, layout.blanks ? 2 : 1, help)) {
+        return screen;
+    }
+    if (layout.blanks) {
+        lines.emplace_back();
+    }
+    lines.push_back(counts[0]);
+    if (layout.blanks) {
+        lines.emplace_back();
+    }
+    std::vector<std::string> message = wrapped(game.message, static_cast<size_t>(size.columns));
+    message.resize(static_cast<size_t>(layout.messageLines));
+    lines.insert(lines.end(), message.begin(), message.end());
+    if (layout.blanks) {
+        lines.emplace_back();
+    }
+    lines.insert(lines.end(), help.begin(), help.end());
+    screen.fits = narrowEnough(lines, size.columns) && static_cast<int>(lines.size()) <= size.lines;
     return screen;
 }
 
-void makeMove(Game &game, int ring)
+// The smallest layout's size: the most columns any of its lines needs
+// with the shortest words, one more so that none reaches the last column,
+// and its lines.
+TerminalSize leastSize(const Game &game)
 {
-    game.history.resize(game.moves + 1);  // a new move drops what could be redone
-    game.history.push_back(moved(current(game), ring));
-    ++game.moves;
-    game.message.clear();
+    const Layout &least = std::end(layouts)[-1];
+    const std::vector<std::string> block = ringBlock(game, least.markLines, false);
+    size_t widest = std::max(countForms(game).back().size(), helpForms(game).back().size());
+    for (const std::string &line : block) {
+        widest = std::max(widest, line.size());
+    }
+    return {static_cast<int>(widest) + 1, static_cast<int>(block.size()) + 2 + least.messageLines};
+}
+
+// The rings that may move shown in colour too, in both rows.
+void colourMovable(const Game &game, Screen &screen)
+{
+    const uint32_t movable = movableRings(game);
+    for (size_t row = screen.ringRow; row < screen.ringRow + 2; ++row) {
+        std::string &line = screen.lines[row];
+        for (int ring = ringCount(game); ring >= 1; --ring) {
+            const auto column = static_cast<size_t>(ring - 1);
+            if ((movable >> column & 1) != 0 && column < line.size() && line[column] != ' ') {
+                line.insert(column + 1, colourOff);
+                line.insert(column, colourOn);
+            }
+        }
+    }
+}
+
+// The screen for the terminal's size: the first layout that fits, or the
+// one line that says how large the terminal must be.
+Screen screenFor(const Game &game, TerminalSize size)
+{
+    if (size.columns <= 0 || size.lines <= 0) {
+        size = roomyTerminal;
+    }
+    for (const Layout &layout : layouts) {
+        Screen screen = laidOut(game, layout, size);
+        if (screen.fits) {
+            return screen;
+        }
+    }
+    const TerminalSize least = leastSize(game);
+    std::vector<std::string> lines = wrapped("Too small: make the terminal at least " + std::to_string(least.columns) +
+                                                 "x" + std::to_string(least.lines),
+                                             static_cast<size_t>(std::max(size.columns, 2)));
+    lines.resize(std::min(lines.size(), static_cast<size_t>(size.lines)));
+    return {lines, 0, false};
+}
+
+void drawScreen(const Game &game)
+{
+    Screen screen = screenFor(game, terminalSize());
+    if (screen.fits && game.look.colour) {
+        colourMovable(game, screen);
+    }
+    std::string text;
+    for (const std::string &line : screen.lines) {
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    drawGameScreen(text.c_str());
+}
+
+// Saves the game as it is now, or removes the save once it is solved. A
+// save that fails is said once and the game goes on.
+void keepGame(Game &game)
+{
+    if (!game.mayReplaceSave) {
+        return;
+    }
+    if (solved(game)) {
+        removeSavedGame();
+        game.saved = false;
+        return;
+    }
+    const std::string problem = storeSavedGame(savedText(game.record));
+    game.saved = problem.empty();
+    if (!game.saved && !game.saveProblemSaid) {
+        game.message = "Cannot save the game: " + problem;
+        game.saveProblemSaid = true;
+    }
+}
+
+// Where the rings are now differs from where they were: the arrows mark the
+// change, the goal says so, and the game is saved.
+void changed(Game &game, Position before)
+{
+    game.arrows = before.on ^ current(game).on;
+    if (solved(game)) {
+        game.message = solvedText(game);
+    }
+    keepGame(game);
+}
+
+void makeMove(Game &game, int ring, StepKind kind)
+{
+    const Position before = current(game);
+    takeGameStep(game.record, moved(before, ring), kind);
+    game.message = kind == StepKind::solveKey ? solvingText : "";
+    changed(game, before);
 }
 
 void tryRing(Game &game, int ring)
@@ -123,50 +425,79 @@ void tryRing(Game &game, int ring)
         game.message = "Ring " + std::to_string(ring) + " cannot move: " + refusal;
         return;
     }
-    makeMove(game, ring);
+    makeMove(game, ring, StepKind::move);
 }
 
 void undo(Game &game)
 {
-    if (game.moves == 0) {
+    GameRecord &record = game.record;
+    if (record.at == 0) {
         game.message = "Nothing to undo";
         return;
     }
-    game.message = "Undone: ring " + std::to_string(lastRing(game)) + " is back";
-    --game.moves;
+    const Position before = current(game);
+    const bool wasRestart = record.steps[record.at].kind == StepKind::restart;
+    --record.at;
+    game.message = wasRestart
+                       ? "Undone: the restart; the moves before it are back"
+                       : "Undone: ring " + std::to_string(firstRingOf(before.on ^ current(game).on)) + " is back";
+    changed(game, before);
 }
 
 void redo(Game &game)
 {
-    if (game.moves + 1 >= game.history.size()) {
+    GameRecord &record = game.record;
+    if (record.at + 1 >= record.steps.size()) {
         game.message = "Nothing to redo";
         return;
     }
-    ++game.moves;
-    game.message = "Redone: ring " + std::to_string(lastRing(game)) + " again";
+    const Position before = current(game);
+    ++record.at;
+    game.message = record.steps[record.at].kind == StepKind::restart
+                       ? "Redone: back at the start"
+                       : "Redone: ring " + std::to_string(firstRingOf(before.on ^ current(game).on)) + " again";
+    changed(game, before);
+}
+
+void restart(Game &game)
+{
+    const Position before = current(game);
+    if (before == game.record.start) {
+        game.message = "Already at the start";
+        return;
+    }
+    takeGameStep(game.record, game.record.start, StepKind::restart);
+    game.message = "Back at the start: u undoes the restart";
+    changed(game, before);
+}
+
+enum class Next { play, leave };
+
+bool leavingKey(int key)
+{
+    return isQuitKey(key) || key == keyEnd || key == keyEndRequest;
 }
 
 // The rest of the shortest way, one move per delay, until a key stops it.
-// Returns false when the keyboard has gone.
-bool solveRest(Game &game)
+Next solveRest(Game &game, int &lastKey)
 {
-    game.message = "Solving: any key stops";
-    ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, game.delay);
+    game.message = solvingText;
+    ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, game.look.delay);
     while (!solved(game)) {
-        drawGameScreen(screenOf(game).c_str());
+        drawScreen(game);
         const int key = readGameKey(nextMoveAt);
         if (key == keyTimeout) {
-            makeMove(game, nextMove(current(game), game.goal).ring);
-            game.message = "Solving: any key stops";
-            nextMoveAt = consoleBeatAfter(nextMoveAt, game.delay);
-        } else if (key == keyEnd) {
-            return false;
+            makeMove(game, nextMove(current(game), game.record.goal).ring, StepKind::solveKey);
+            nextMoveAt = consoleBeatAfter(nextMoveAt, game.look.delay);
+        } else if (key == keyEnd || key == keyEndRequest) {
+            lastKey = key;
+            return Next::leave;
         } else if (key != keyRedraw) {
             game.message = "Stopped: the rings are yours again";
-            return true;
+            return Next::play;
         }
     }
-    return true;
+    return Next::play;
 }
 
 // The ring whose key on the number row this is, or 0.
@@ -180,22 +511,46 @@ int ringOfKey(int key)
     return 0;
 }
 
-// Takes one key; returns false when the game is over.
-bool takeKey(Game &game, int key)
+// At the goal only undo, restart and leaving do anything.
+Next takeKeyAtGoal(Game &game, int key)
 {
-    const int rings = game.start.rings;
+    switch (key) {
+    case 'u':
+        undo(game);
+        break;
+    case 'r':
+        restart(game);
+        break;
+    case '\r':
+    case '\n':
+        return Next::leave;
+    case keyRedraw:
+        break;
+    default:
+        game.message = keyListText(game);
+        break;
+    }
+    return Next::play;
+}
+
+Next takeKey(Game &game, int key, int &lastKey)
+{
+    lastKey = key;
+    if (leavingKey(key)) {
+        return Next::leave;
+    }
+    if (solved(game)) {
+        return takeKeyAtGoal(game, key);
+    }
     const int ring = ringOfKey(key);
     if (ring != 0) {
         tryRing(game, ring);
-        return true;
-    }
-    if (isQuitKey(key)) {
-        return false;
+        return Next::play;
     }
     switch (key) {
     case keyLeft:
     case keyRight:
-        game.chosen += key == keyLeft ? (game.chosen > 1 ? -1 : 0) : (game.chosen < rings ? 1 : 0);
+        game.chosen += key == keyLeft ? (game.chosen > 1 ? -1 : 0) : (game.chosen < ringCount(game) ? 1 : 0);
         game.message = "Ring " + std::to_string(game.chosen) + " chosen: Space or Enter moves it";
         break;
     case ' ':
@@ -205,7 +560,7 @@ bool takeKey(Game &game, int key)
         break;
     case 'h':
     case '?': {
-        const RingMove hint = nextMove(current(game), game.goal);
+        const RingMove hint = nextMove(current(game), game.record.goal);
         game.message = "Hint: ring " + std::to_string(hint.ring) + " " + directionWord(hint.direction);
         break;
     }
@@ -217,51 +572,85 @@ bool takeKey(Game &game, int key)
         redo(game);
         break;
     case 'r':
-        game.history.assign(1, game.start);
-        game.moves = 0;
-        game.message = "Back at the start";
+        restart(game);
         break;
     case 's':
-        return solveRest(game);
-    case keyEnd:
-        return false;
+        return solveRest(game, lastKey);
     case keyRedraw:
         break;
     default:
-        game.message = "Keys: 1-9 0 - = move a ring, h hint, u undo, s solve, q quit";
+        game.message = keyListText(game);
         break;
     }
-    return true;
+    return Next::play;
 }
 
-// The words that start the same game again from where it was left.
+// The words that start the same game again from where it was left, where
+// it could not be saved.
 std::string resumeCommand(const Game &game)
 {
+    const Position goal = game.record.goal;
     std::string command = CHINESE_RINGS_NAME " --play --from " + positionText(current(game));
-    if (game.goal == allOn(game.goal.rings)) {
+    if (goal == allOn(goal.rings)) {
         command += " -u";
-    } else if (game.goal != allOff(game.goal.rings)) {
-        command += " --to " + positionText(game.goal);
+    } else if (goal != allOff(goal.rings)) {
+        command += " --to " + positionText(goal);
     }
     return command;
 }
 
 void printEnding(const Game &game)
 {
-    const long shortest = movesBetween(game.start, game.goal);
     if (solved(game)) {
-        printf("Solved %s in %s; the shortest way takes %ld.\n", counted(game.start.rings, "ring").c_str(),
-               counted(static_cast<long>(game.moves), "move").c_str(), shortest);
-    } else {
-        printf("Left at %s after %s, %ld to go: %s\n", positionText(current(game)).c_str(),
-               counted(static_cast<long>(game.moves), "move").c_str(), movesBetween(current(game), game.goal),
-               resumeCommand(game).c_str());
+        printf("%s\n", solvedText(game).c_str());
+        return;
     }
+    printf("Left at %s after %s%s, %ld to go: %s\n", positionText(current(game)).c_str(),
+           counted(movesMade(game.record), "move").c_str(),
+           solveShare(solveKeyMoves(game.record), " by the solve key").c_str(),
+           movesBetween(current(game), game.record.goal),
+           game.saved ? CHINESE_RINGS_NAME " --continue" : resumeCommand(game).c_str());
+}
+
+// A game too large for its terminal waits, showing only how large it must
+// be, for a resize or a key that leaves.
+bool tooSmall(const Game &game)
+{
+    return !screenFor(game, terminalSize()).fits;
+}
+
+RunEnd runGame(Game &game)
+{
+    openGameScreen();
+    int lastKey = 0;
+    Next next = Next::play;
+    while (next == Next::play) {
+        drawScreen(game);
+        const int key = readGameKey(noDeadline);
+        if (tooSmall(game) && !leavingKey(key)) {
+            continue;
+        }
+        next = takeKey(game, key, lastKey);
+    }
+    closeGameScreen();
+    printEnding(game);
+    return lastKey == keyEndRequest ? RunEnd::signalled : RunEnd::over;
+}
+
+Game gameOf(const GameRecord &record, GameLook look)
+{
+    Game game = {};
+    game.record = record;
+    game.chosen = 1;
+    game.look = look;
+    game.arrows = lastChange(record);
+    game.mayReplaceSave = true;
+    return game;
 }
 
 }  // namespace
 
-RunEnd playGame(int ringCount, Position from, Position to, int delay)
+RunEnd playGame(int ringCount, Position from, Position to, GameLook look)
 {
     if (refuseTooManyItems(ringCount)) {
         return RunEnd::refused;
@@ -270,29 +659,47 @@ RunEnd playGame(int ringCount, Position from, Position to, int delay)
         puts(alreadyThereText);
         return RunEnd::nothingToDo;
     }
-    Game game = {};
-    game.start = from;
-    game.goal = to;
-    game.history.assign(1, game.start);
-    game.chosen = 1;
-    game.delay = delay;
-    game.message = "Ring 1 moves freely; ring k needs ring k-1 on and all rings below that off";
-    openGameScreen();
-    bool playing = true;
-    while (playing && !solved(game)) {
-        drawGameScreen(screenOf(game).c_str());
-        playing = takeKey(game, readGameKey(noDeadline));
+    Game game = gameOf(newRecord(from, to), look);
+    game.message = ruleText;
+    std::string text;
+    std::string problem;
+    const SaveFound found = loadSavedGame(text, problem);
+    GameRecord saved = {};
+    if (found == SaveFound::read && problem.empty()) {
+        problem = readSavedText(text, saved);
     }
-    if (solved(game)) {
-        game.message = "Solved in " + counted(static_cast<long>(game.moves), "move") + "; the shortest way takes " +
-                       std::to_string(movesBetween(game.start, game.goal)) + ". Any key leaves.";
-        int key = keyRedraw;
-        while (key == keyRedraw) {
-            drawGameScreen(screenOf(game).c_str());
-            key = readGameKey(noDeadline);
-        }
+    if (found != SaveFound::none && !problem.empty()) {
+        game.message = "The saved game in " + savedGamePath() + " cannot be read (" + problem +
+                       "), so it is kept and this game is not saved.";
+        game.mayReplaceSave = false;
+    } else if (found == SaveFound::read) {
+        game.message =
+            "A game left unfinished is saved: " CHINESE_RINGS_NAME " -c takes it up. Your first move here replaces it.";
     }
-    closeGameScreen();
-    printEnding(game);
-    return RunEnd::over;
+    return runGame(game);
+}
+
+RunEnd continueGame(GameLook look)
+{
+    std::string text;
+    std::string problem;
+    const SaveFound found = loadSavedGame(text, problem);
+    if (found == SaveFound::none) {
+        fputs(CHINESE_RINGS_NAME ": no game to continue\n", stderr);
+        return RunEnd::failed;
+    }
+    GameRecord record = {};
+    if (found == SaveFound::read) {
+        problem = readSavedText(text, record);
+    }
+    if (!problem.empty()) {
+        fprintf(stderr, CHINESE_RINGS_NAME ": cannot continue the game saved in %s: %s\n", savedGamePath().c_str(),
+                problem.c_str());
+        return RunEnd::failed;
+    }
+    Game game = gameOf(record, look);
+    game.saved = true;
+    game.message =
+        solved(game) ? solvedText(game) : "Taken up where it was left: " + counted(movesMade(record), "move") + " made";
+    return runGame(game);
 }

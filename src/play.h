@@ -1,13 +1,26 @@
 // The puzzle played by a person at the terminal: rings moved by their keys
-// under the rule, hints, undo and redo, and the rest solved on request.
+// under the rule, hints, undo and redo, and the rest solved on request; the
+// screen laid out to fit the terminal, and the game saved after every
+// change so that --continue takes it up again.
 #pragma once
 
 #include "board.h"
 #include "position.h"
 
-// Plays from one position of ringCount rings to another, the solve key
-// making one move per delay milliseconds. On leaving it prints one line
-// saying how the game ended and how to pick it up again. More than maxItems
-// rings are refused with "Too many items" (the positions are not looked
-// at); a start that is already the goal is said so in one line.
-RunEnd playGame(int ringCount, Position from, Position to, int delay);
+struct GameLook {
+    int delay;    // milliseconds per move of the solve key
+    bool colour;  // the rings that may move drawn in colour as well
+};
+
+// Plays from one position of ringCount rings to another. On leaving it
+// prints one line saying how the game ended and how to pick it up again.
+// More than maxItems rings are refused with "Too many items" (the positions
+// are not looked at); a start that is already the goal is said so in one
+// line. Ended by a signal, it says so with RunEnd::signalled once the line
+// is out.
+RunEnd playGame(int ringCount, Position from, Position to, GameLook look);
+
+// Takes up the saved game where it was left. With none, or one that cannot
+// be read (which is left as it is), it says so on standard error and ends
+// with RunEnd::failed.
+RunEnd continueGame(GameLook look);

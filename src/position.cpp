@@ -78,19 +78,29 @@ bool mayMove(Position position, int ring)
     return ring == 1 || (ringIsOn(position, ring - 1) && (position.on & ringsMask(ring - 2)) == 0);
 }
 
+// The ring before must be on; then every run of rings that are on among
+// those before it, each named once: only what is in the way.
 std::string moveRefusal(Position position, int ring)
 {
     if (mayMove(position, ring)) {
         return "";
     }
-    const bool freed = ringIsOn(position, ring - 1);
-    const bool belowOff = (position.on & ringsMask(ring - 2)) == 0;
-    std::string mustBeOn = "ring " + std::to_string(ring - 1) + " must be on";
-    if (belowOff) {
-        return mustBeOn;
+    std::string reasons;
+    if (!ringIsOn(position, ring - 1)) {
+        reasons = "ring " + std::to_string(ring - 1) + " must be on";
     }
-    const std::string mustBeOff = ringsFrom(1, ring - 2) + " must be off";
-    return freed ? mustBeOff : mustBeOn + " and " + mustBeOff;
+    for (int first = 1; first <= ring - 2; ++first) {
+        if (!ringIsOn(position, first)) {
+            continue;
+        }
+        int last = first;
+        while (last + 1 <= ring - 2 && ringIsOn(position, last + 1)) {
+            ++last;
+        }
+        reasons += (reasons.empty() ? "" : " and ") + ringsFrom(first, last) + " must be off";
+        first = last;
+    }
+    return reasons;
 }
 
 Position moved(Position position, int ring)

@@ -48,8 +48,9 @@ Position allOff(int rings);
 
 bool ringIsOn(Position position, int ring);
 
-// Why ring may not move ("ring 3 must be on", "rings 1 to 2 must be off"),
-// or an empty text when it may.
+// Why ring may not move, naming only the rings in the way, joined by
+// " and ": "ring 3 must be on", "ring 1 must be off", "rings 1 to 2 must be
+// off"; an empty text when it may.
 std::string moveRefusal(Position position, int ring);
 
 bool mayMove(Position position, int ring);

@@ -181,3 +181,34 @@ TEST(Walks, atTheGoalOrWithTooManyRingsShowNoFrame)
 }
 
 }  // namespace
+
+namespace {
+
+// Step by step the start comes first, as frame 000, and a line under every
+// frame says where the run stands; without it the frames are as ever.
+TEST(Driver, stepByStepShowsTheStartAndHowFarAlongEachMoveIs)
+{
+    guidedSteps = true;
+    const CapturedRun run = captureRun([] { startWalk(4, positionOf("0110"), positionOf("0000")); });
+    guidedSteps = false;
+    ASSERT_EQ(run.frames.size(), 5u);
+    EXPECT_EQ(run.frames[0],
+              "000 ------- start -------\n\n OO \nO  O\n\nstart, 4 moves to go   any key: first move   q: quit\n");
+    EXPECT_EQ(run.frames[1], "001 ------- 3 Down -------\n\n Ov \nO OO\n\nmove 1 of 4   any key: next   q: quit\n");
+    EXPECT_EQ(run.frames[3].substr(run.frames[3].rfind('\n', run.frames[3].size() - 2) + 1),
+              "move 3 of 4   any key: next   q: quit\n");
+    EXPECT_EQ(run.frames[4].substr(run.frames[4].rfind('\n', run.frames[4].size() - 2) + 1), "move 4 of 4\n");
+    EXPECT_EQ(std::count_if(consoleLog().begin(), consoleLog().end(),
+                            [](const ConsoleEvent &event) { return event.call == ConsoleCall::hold; }),
+              5);
+    const CapturedRun plain = captureRun([] { startWalk(4, positionOf("0110"), positionOf("0000")); });
+    EXPECT_EQ(plain.frames.size(), 4u);
+    EXPECT_EQ(plain.frames[0].find("move"), std::string::npos);
+    guidedSteps = true;
+    const CapturedRun off = captureRun([] { startAllRingDown(3); });
+    guidedSteps = false;
+    EXPECT_EQ(off.frames.at(0),
+              "000 ------- start -------\n\nOOO\n   \n\nstart, 5 moves to go   any key: first move   q: quit\n");
+}
+
+}  // namespace

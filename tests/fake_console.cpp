@@ -5,7 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+#ifdef _WIN32
+#include <direct.h>
+#include <process.h>
+#include <windows.h>
+#endif
 
 #include "console.h"
 
@@ -22,6 +28,36 @@ long outputSoFar()
         return -1;
     }
     return static_cast<long>(info.st_size);
+}
+
+std::string savedGameIn(const std::string &folder)
+{
+    const char separator = folder.find('\\') != std::string::npos ? '\\' : '/';
+    return folder + separator + "chinese-rings" + separator + "game";
+}
+
+std::string blockerIn(const std::string &folder)
+{
+    return folder + (folder.find('\\') != std::string::npos ? "\\" : "/") + "not-a-folder";
+}
+
+void removeStateFolder()
+{
+    const std::string folder = emptyStateFolder();
+    const std::string saved = savedGameIn(folder);
+    remove(saved.c_str());
+    remove(blockerIn(folder).c_str());
+    rmdir(saved.substr(0, saved.size() - 5).c_str());
+    rmdir(folder.c_str());
+}
+
+void pointStateAt(const std::string &folder)
+{
+#ifdef _WIN32
+    _putenv_s("LOCALAPPDATA", folder.c_str());
+#else
+    setenv("XDG_STATE_HOME", folder.c_str(), 1);
+#endif
 }
 
 void record(ConsoleCall call)
@@ -124,4 +160,53 @@ int readGameKey(ConsoleDeadline deadline)
 void closeGameScreen()
 {
     gameConsole().open = false;
+}
+
+void endAsSignalled()
+{
+    throw std::logic_error("the program would end here");
+}
+
+TerminalSize terminalSize()
+{
+    return {gameConsole().columns, gameConsole().lines};
+}
+
+bool consoleHasColours()
+{
+    return false;
+}
+
+std::string emptyStateFolder()
+{
+    static std::string folder;
+    if (folder.empty()) {
+#ifdef _WIN32
+        char base[MAX_PATH + 1] = {};
+        GetTempPathA(sizeof base, base);
+        folder = std::string(base) + "rings-test-" + std::to_string(_getpid());
+        _mkdir(folder.c_str());
+#else
+        const char *base = getenv("TMPDIR");
+        std::string name = std::string(base != nullptr && base[0] == '/' ? base : P_tmpdir) + "/rings-test-XXXXXX";
+        if (mkdtemp(&name[0]) == nullptr) {
+            throw std::runtime_error("cannot make a folder for the saved game");
+        }
+        folder = name;
+#endif
+        atexit(removeStateFolder);
+    }
+    pointStateAt(folder);
+    remove(savedGameIn(folder).c_str());
+    return folder;
+}
+
+void breakStateFolder()
+{
+    const std::string blocker = blockerIn(emptyStateFolder());
+    FILE *file = fopen(blocker.c_str(), "w");
+    if (file != nullptr) {
+        fclose(file);
+    }
+    pointStateAt(blocker);
 }

@@ -36,6 +36,8 @@ struct GameConsole {
     long long now = 0;                 // the stand-in's clock, in milliseconds: a timeout moves it on
     bool open = false;                 // between openGameScreen and closeGameScreen
     int openings = 0;
+    int columns = 80;  // what terminalSize gives
+    int lines = 24;
 };
 
 // Emptied by the test before a game. Once the script is used up, a key
@@ -43,3 +45,12 @@ struct GameConsole {
 // without a limit finds the keyboard gone (keyEnd). A keyTimeout moves the
 // clock to the deadline.
 GameConsole &gameConsole();
+
+// A folder of the test's own for the saved game, named by XDG_STATE_HOME
+// (LOCALAPPDATA on Windows), so that no test touches the real one. Made on
+// the first call; every call empties it.
+std::string emptyStateFolder();
+
+// Points the saved game's folder where none can be made, under a file,
+// until emptyStateFolder is called again.
+void breakStateFolder();

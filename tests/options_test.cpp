@@ -172,6 +172,29 @@ TEST(Options, playNeedsATerminalThatRedraws)
     EXPECT_EQ(parse({"-f", "01"}, false, false).action, Action::run);
 }
 
+// --continue takes the saved game as it was: only the solve key's pace may
+// be given with it.
+TEST(Options, continueGoesOnlyWithADelay)
+{
+    for (const std::vector<std::string> &argv :
+         {std::vector<std::string>{"-c"}, {"--continue"}, {"-c", "-d", "40"}, {"--delay=0", "--cont"}}) {
+        EXPECT_EQ(parse(argv, true, true).action, Action::resume) << argv[0];
+    }
+    EXPECT_EQ(parse({"-c", "-d", "40"}, true, true).delay, 40);
+    for (const auto &[argv, other] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{{{"-c", "-p"}, "--play"},
+                                                                       {{"-n", "4", "-c"}, "--rings"},
+                                                                       {{"-c", "--from=01"}, "--from"},
+                                                                       {{"-cu"}, "--up"},
+                                                                       {{"-c", "-s"}, "--step"},
+                                                                       {{"-t", "00", "-c", "-n", "2"}, "--to"}}) {
+        EXPECT_EQ(parse(argv, true, true).text, refusal("--continue and " + other + " cannot be used together"));
+    }
+    EXPECT_EQ(parse({"-c"}, false, false).text, refusal("--continue needs a terminal on standard input and output"));
+    EXPECT_EQ(parse({"-c"}, true, false).text,
+              refusal("--continue needs a terminal that can redraw its screen (TERM is dumb or unset)"));
+}
+
 TEST(Options, stepByStepNeedsATerminal)
 {
     EXPECT_EQ(parse({"--step"}, true).action, Action::run);
@@ -188,7 +211,7 @@ TEST(Options, helpAndVersionWinOverTheRun)
         EXPECT_EQ(options.text.rfind("Usage: chinese-rings [OPTION]...\n", 0), 0U) << options.text;
         for (const char *option :
              {"-n, --rings=N", "-u, --up", "-f, --from=POSITION", "-t, --to=POSITION", "-d, --delay=MS", "-s, --step",
-              "-p, --play", "-h, --help", "-V, --version", "(default 7)", "(default 500)"}) {
+              "-p, --play", "-c, --continue", "-h, --help", "-V, --version", "(default 7)", "(default 500)"}) {
             EXPECT_NE(options.text.find(option), std::string::npos) << option;
         }
     }

@@ -16,6 +16,8 @@
 #include "frames.h"
 #include "options.h"
 #include "position.h"
+#include "save.h"
+#include "save_file.h"
 #include "search.h"
 
 namespace {
@@ -26,13 +28,38 @@ struct Played {
     std::vector<std::string> screens;  // every screen drawn
 };
 
-Played play(const std::string &from, const std::string &to, std::vector<int> keys, int delay = 500)
+struct Size {
+    int columns;
+    int lines;
+};
+
+// A game in a terminal of the given size, with a folder of its own for the
+// saved game (emptied first unless keepSave).
+Played play(const std::string &from, const std::string &to, std::vector<int> keys, int delay = 500,
+            Size size = {80, 24}, bool keepSave = false)
+{
+    if (!keepSave) {
+        emptyStateFolder();
+    }
+    gameConsole() = GameConsole{};
+    gameConsole().keys = std::move(keys);
+    gameConsole().columns = size.columns;
+    gameConsole().lines = size.lines;
+    Played played = {};
+    played.ending = captureOutput([&] {
+        played.end = playGame(static_cast<int>(from.size()), positionOf(from), positionOf(to), {delay, false});
+    });
+    played.screens = gameConsole().screens;
+    EXPECT_FALSE(gameConsole().open) << "the screen was not given back";
+    return played;
+}
+
+Played continued(std::vector<int> keys)
 {
     gameConsole() = GameConsole{};
     gameConsole().keys = std::move(keys);
     Played played = {};
-    played.ending = captureOutput(
-        [&] { played.end = playGame(static_cast<int>(from.size()), positionOf(from), positionOf(to), delay); });
+    played.ending = captureOutput([&] { played.end = continueGame({500, false}); });
     played.screens = gameConsole().screens;
     EXPECT_FALSE(gameConsole().open) << "the screen was not given back";
     return played;
@@ -53,23 +80,53 @@ std::vector<std::string> linesOf(const std::string &screen)
     return lines;
 }
 
+// The line of the ring keys, which has "Goal" beside it.
+size_t keyLineOf(const std::vector<std::string> &lines)
+{
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind('1', 0) == 0 && lines[i].find("Goal") != std::string::npos) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "no ring keys on the screen";
+    return 2;
+}
+
+// The first count characters of a line, blanks where it is shorter.
+std::string firstColumns(const std::string &line, size_t count)
+{
+    return (line + std::string(count, ' ')).substr(0, count);
+}
+
 // Reads the rings back from the two rows, as a person reads the screen.
 std::string positionOn(const std::string &screen)
 {
     const std::vector<std::string> lines = linesOf(screen);
+    const size_t keys = keyLineOf(lines);
+    const size_t rings = lines[keys].find(' ');
+    const std::string top = firstColumns(lines.at(keys - 2), rings);
+    const std::string bottom = firstColumns(lines.at(keys - 1), rings);
     std::string position;
-    for (size_t i = 0; i < lines.at(2).size(); ++i) {
-        const bool top = lines[2][i] == 'O';
-        const bool bottom = lines.at(3)[i] == 'O';
-        EXPECT_NE(top, bottom) << "column " << i << " of\n" << screen;
-        position += top ? '1' : '0';
+    for (size_t i = 0; i < rings; ++i) {
+        EXPECT_NE(top[i] == 'O', bottom[i] == 'O') << "column " << i << " of\n" << screen;
+        position += top[i] == 'O' ? '1' : '0';
     }
     return position;
 }
 
+// The message of the full layout: two lines, read as one.
 std::string messageOn(const std::string &screen)
 {
-    return linesOf(screen).at(9);
+    const std::vector<std::string> lines = linesOf(screen);
+    return lines.at(10) + (lines.at(11).empty() ? "" : " " + lines[11]);
+}
+
+std::string countLineOf(const std::string &screen)
+{
+    const std::vector<std::string> lines = linesOf(screen);
+    const auto found =
+        std::find_if(lines.begin(), lines.end(), [](const std::string &line) { return line.rfind("Moves: ", 0) == 0; });
+    return found != lines.end() ? *found : "";
 }
 
 // "Moves: 3   To go: 7 ..." read back.
@@ -77,44 +134,149 @@ std::pair<long, long> countsOn(const std::string &screen)
 {
     long moves = -1;
     long toGo = -1;
-    sscanf(linesOf(screen).at(7).c_str(), "Moves: %ld   To go: %ld", &moves, &toGo);
+    const std::string line = countLineOf(screen);
+    const size_t toGoAt = line.find("To go: ");
+    sscanf(line.c_str(), "Moves: %ld", &moves);
+    if (toGoAt != std::string::npos) {
+        sscanf(line.c_str() + toGoAt, "To go: %ld", &toGo);
+    }
     return {moves, toGo};
 }
 
-TEST(Play, theScreenShowsTheRingsAsAFrameDoesWithEachRingsKey)
+TEST(Play, theScreenShowsTheRingsBesideTheGoalWithEachRingsKeyAndWhatMayMove)
 {
     const Played played = play("1111111", "0000000", keysOf("1q"));
     ASSERT_EQ(played.screens.size(), 2u);
     const std::vector<std::string> first = linesOf(played.screens[0]);
-    EXPECT_EQ(first[2], "OOOOOOO");
-    EXPECT_EQ(first[3], "       ") << "no arrow before the first move";
-    EXPECT_EQ(first[4], "1234567");
-    EXPECT_EQ(first[7], "Moves: 0   To go: 85   Place: 85 of 0 to 127, the goal at 0");
+    EXPECT_EQ(first, (std::vector<std::string>{
+                         "Chinese rings, 7 rings: take them all off",
+                         "",
+                         "OOOOOOO",
+                         "          OOOOOOO",
+                         "1234567   Goal",
+                         "++        + may move now",
+                         "*         * chosen",
+                         "",
+                         "Moves: 0   To go: 85   Place: 85 of 0 to 127, the goal at 0",
+                         "",
+                         "Ring 1 moves freely. Any other ring moves only when the ring just before it is",
+                         "on and every ring before that is off.",
+                         "",
+                         "1-7 move that ring    Left Right choose one    Space Enter move it",
+                         "h hint    u undo    U redo    r restart    s solve    q quit",
+                     }));
     const std::vector<std::string> second = linesOf(played.screens[1]);
     EXPECT_EQ(second[2], "vOOOOOO");
-    EXPECT_EQ(second[3], "O      ");
-    EXPECT_EQ(second[7], "Moves: 1   To go: 84   Place: 84 of 0 to 127, the goal at 0");
-    for (const std::string &line : first) {
-        EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_EQ(second[3], "O         OOOOOOO");
+    EXPECT_EQ(second[5], "+ +       + may move now");
+    EXPECT_EQ(second[8], "Moves: 1   To go: 84   Place: 84 of 0 to 127, the goal at 0");
+    // a goal that is neither end is drawn as it is, and the legend names only this game's keys
+    const std::vector<std::string> other = linesOf(play("10011", "01100", keysOf("q")).screens.at(0));
+    EXPECT_EQ(other[0], "Chinese rings, 5 rings: bring them to 01100");
+    EXPECT_EQ(std::vector<std::string>(other.begin() + 2, other.begin() + 5),
+              (std::vector<std::string>{"O  OO    OO", " OO     O  OO", "12345   Goal"}));
+    for (const auto &[rings, legend] : std::vector<std::pair<int, std::string>>{{1, "1 move"},
+                                                                                {5, "1-5 move"},
+                                                                                {9, "1-9 move"},
+                                                                                {10, "1-9 0 move"},
+                                                                                {11, "1-9 0 - move"},
+                                                                                {12, "1-9 0 - = move"}}) {
+        const std::vector<std::string> lines = linesOf(play(std::string(static_cast<size_t>(rings), '1'),
+                                                            std::string(static_cast<size_t>(rings), '0'), keysOf("q"))
+                                                           .screens.at(0));
+        EXPECT_EQ(lines[13].rfind(legend + " that ring", 0), 0u) << lines[13];
+        EXPECT_EQ(lines[4].substr(0, static_cast<size_t>(rings)),
+                  std::string("1234567890-=", static_cast<size_t>(rings)));
     }
-    EXPECT_EQ(first.size(), 13u);
-    EXPECT_EQ(linesOf(play("000000000000", "111111111111", keysOf("q")).screens[0])[4], "1234567890-=");
+}
+
+// With fewer lines or columns the screen drops the title, the blank lines
+// and the longer words, and never writes into the last column or past the
+// last line; below the smallest layout it says how large it must be.
+TEST(Play, eachTerminalSizeGetsTheLargestLayoutThatFits)
+{
+    const struct {
+        const char *from;
+        Size size;
+        bool title;
+        bool rings;
+    } cases[] = {
+        {"1111111", {80, 24}, true, true},      {"1111111", {80, 15}, true, true},
+        {"1111111", {80, 12}, true, true},      {"1111111", {60, 12}, true, true},
+        {"1111111", {40, 12}, true, true},      {"1111111", {40, 8}, false, true},
+        {"111111111111", {30, 12}, true, true}, {"11111", {20, 7}, false, true},
+        {"1111111", {20, 5}, false, false},     {"111111111111", {20, 24}, false, false},
+        {"1111111", {80, 6}, false, false},     {"11111", {19, 7}, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " at " + std::to_string(c.size.columns) + "x" +
+                     std::to_string(c.size.lines));
+        const std::string goal(strlen(c.from), '0');
+        const Played played = play(c.from, goal, keysOf("1q"), 500, c.size);
+        for (const std::string &screen : played.screens) {
+            const std::vector<std::string> lines = linesOf(screen);
+            EXPECT_LE(static_cast<int>(lines.size()), c.size.lines) << screen;
+            for (const std::string &line : lines) {
+                EXPECT_LT(static_cast<int>(line.size()), c.size.columns) << line;
+            }
+            EXPECT_EQ(lines[0].find(" rings: take them all off") != std::string::npos, c.title) << screen;
+            EXPECT_EQ(screen.find("Too small") == std::string::npos, c.rings) << screen;
+            if (c.rings) {
+                EXPECT_NE(countLineOf(screen), "") << screen;
+                EXPECT_NE(screen.find(" q"), std::string::npos) << "no key line in\n" << screen;
+            }
+        }
+        if (c.rings) {
+            EXPECT_EQ(positionOn(played.screens.at(1)), "0" + std::string(c.from + 1));
+        }
+    }
+}
+
+// The size that the too-small line asks for is the least that shows the
+// game: one column or one line fewer does not.
+TEST(Play, tooSmallNamesTheLeastSizeThatShowsTheGame)
+{
+    for (const char *from : {"1", "11111", "111111111111", "010101010101"}) {
+        const std::string goal(strlen(from), '0');
+        const std::string screen = play(from, goal, keysOf("q"), 500, {60, 3}).screens.at(0);
+        int columns = 0;
+        int lines = 0;
+        ASSERT_EQ(sscanf(screen.c_str(), "Too small: make the terminal at least %dx%d", &columns, &lines), 2) << screen;
+        EXPECT_EQ(screen,
+                  "Too small: make the terminal at least " + std::to_string(columns) + "x" + std::to_string(lines));
+        EXPECT_EQ(play(from, goal, keysOf("q"), 500, {columns, lines}).screens.at(0).find("Too small"),
+                  std::string::npos);
+        EXPECT_NE(play(from, goal, keysOf("q"), 500, {columns - 1, lines}).screens.at(0).find("Too small"),
+                  std::string::npos);
+        EXPECT_NE(play(from, goal, keysOf("q"), 500, {columns, lines - 1}).screens.at(0).find("Too small"),
+                  std::string::npos);
+    }
+    // too small, keys but those that leave wait for a size that fits; a narrow terminal gets the line wrapped
+    const Played waiting = play("11111", "00000", keysOf("1q"), 500, {12, 4});
+    EXPECT_EQ(linesOf(waiting.screens.at(0)),
+              (std::vector<std::string>{"Too small:", "make the", "terminal at", "least 20x7"}));
+    EXPECT_EQ(waiting.ending, "Left at 11111 after 0 moves, 21 to go: chinese-rings --play --from 11111\n");
 }
 
 TEST(Play, aRefusedMoveNamesTheRuleAndChangesNothingElse)
 {
+    const char *const allKeys = "Keys: 1-7 move that ring, Left Right choose one, Space Enter move it, h ? hint, u "
+                                "undo, U Ctrl-R redo, r restart, s solve, q Esc leave";
     const struct {
         const char *from;
         int key;
         const char *message;
     } cases[] = {
         {"1111111", '4', "Ring 4 cannot move: rings 1 to 2 must be off"},
+        {"1011", '4', "Ring 4 cannot move: ring 1 must be off"},
         {"1010000", '3', "Ring 3 cannot move: ring 2 must be on and ring 1 must be off"},
         {"0000001", '7', "Ring 7 cannot move: ring 6 must be on"},
         {"1111111", '9', "There is no ring 9 in a game of 7 rings"},
         {"11", '-', "There is no ring 11 in a game of 2 rings"},
-        {"1111111", 'x', "Keys: 1-9 0 - = move a ring, h hint, u undo, s solve, q quit"},
-        {"1111111", keyOther, "Keys: 1-9 0 - = move a ring, h hint, u undo, s solve, q quit"},
+        {"1111111", 'x', allKeys},
+        {"1111111", keyOther, allKeys},
+        {"1111111", keyUp, allKeys},
+        {"1111111", keyDown, allKeys},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
@@ -123,9 +285,66 @@ TEST(Play, aRefusedMoveNamesTheRuleAndChangesNothingElse)
         EXPECT_EQ(messageOn(played.screens[1]), c.message);
         std::vector<std::string> before = linesOf(played.screens[0]);
         std::vector<std::string> after = linesOf(played.screens[1]);
-        before[9] = after[9] = "";
+        before[10] = after[10] = before[11] = after[11] = "";
         EXPECT_EQ(after, before);
     }
+}
+
+// The refusal in words, from the rule's conditions for ring k as the rule
+// states them: ring k - 1 on, every ring before it off. The failing ones
+// are named, rings that are on next to each other as one stretch.
+std::string refusalByTheRule(const std::string &position, int ring)
+{
+    std::vector<std::string> failing;
+    if (ring > 1 && position[static_cast<size_t>(ring - 2)] == '0') {
+        failing.push_back("ring " + std::to_string(ring - 1) + " must be on");
+    }
+    std::vector<int> inTheWay;
+    for (int before = 1; before <= ring - 2; ++before) {
+        if (position[static_cast<size_t>(before - 1)] == '1') {
+            inTheWay.push_back(before);
+        }
+    }
+    for (size_t i = 0; i < inTheWay.size();) {
+        size_t j = i;
+        while (j + 1 < inTheWay.size() && inTheWay[j + 1] == inTheWay[j] + 1) {
+            ++j;
+        }
+        failing.push_back(i == j ? "ring " + std::to_string(inTheWay[i]) + " must be off"
+                                 : "rings " + std::to_string(inTheWay[i]) + " to " + std::to_string(inTheWay[j]) +
+                                       " must be off");
+        i = j + 1;
+    }
+    if (failing.empty()) {
+        return "";
+    }
+    std::string text = "Ring " + std::to_string(ring) + " cannot move: " + failing[0];
+    for (size_t i = 1; i < failing.size(); ++i) {
+        text += " and " + failing[i];
+    }
+    return text;
+}
+
+TEST(Play, everyRefusalNamesExactlyTheRingsInTheWay)
+{
+    for (int rings = 1; rings <= 6; ++rings) {
+        for (uint32_t on = 0; on < (uint32_t{1} << rings); ++on) {
+            const std::string from = positionText({rings, on});
+            const std::string to = positionText(on == 0 ? allOn(rings) : allOff(rings));
+            for (int ring = 1; ring <= rings; ++ring) {
+                const Played played = play(from, to, {"1234567890-="[ring - 1], 'q'});
+                const std::string wanted = refusalByTheRule(from, ring);
+                if (wanted.empty()) {
+                    ASSERT_NE(positionOn(played.screens.at(1)), from) << from << " ring " << ring;
+                } else {
+                    ASSERT_EQ(messageOn(played.screens.at(1)), wanted) << from;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(messageOn(play("1011", "0000", {'q'}).screens.at(0)),
+              "Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring "
+              "before that is off.");
 }
 
 // The hint read off the screen as a person would take it: the move it names
@@ -207,30 +426,88 @@ TEST(Play, undoAndRedoReturnExactly)
     EXPECT_EQ(messageOn(played.screens.back()), "Nothing to redo");
     std::vector<std::string> redone = linesOf(played.screens.back());
     std::vector<std::string> original = linesOf(moving.screens.back());
-    redone[9] = original[9] = "";
+    redone[10] = original[10] = redone[11] = original[11] = "";
     EXPECT_EQ(redone, original) << "not the same game after redo";
     // a new move after an undo drops what could be redone
     const Played branched = play("1111111", "0000000", keysOf("1u2U"));
     EXPECT_EQ(messageOn(branched.screens.back()), "Nothing to redo");
 }
 
-TEST(Play, chosenRingsMoveWithSpaceOrEnterAndRestartGoesBack)
+TEST(Play, chosenRingsMoveWithSpaceOrEnter)
 {
-    const std::vector<int> keys = {keyLeft, keyRight, ' ', 'r', keyRight, keyLeft, '\r', keyLeft, '\n', 'x'};
+    const std::vector<int> keys = {keyLeft, keyRight, ' ', 'r', keyRight, keyLeft, '\r', keyLeft, '\n', 'q'};
     const Played played = play("1100", "0000", keys);
     std::vector<std::string> positions(played.screens.size());
     std::transform(played.screens.begin(), played.screens.end(), positions.begin(), positionOn);
     EXPECT_EQ(positions, (std::vector<std::string>{"1100", "1100", "1100", "1000", "1100", "1100", "1100", "1000",
                                                    "1000", "0000"}));
-    EXPECT_EQ(linesOf(played.screens[1])[5], "*") << "Left stops at ring 1";
-    EXPECT_EQ(linesOf(played.screens[2])[5], " *") << "the chosen ring is marked under its key";
+    EXPECT_EQ(linesOf(played.screens[1])[6], "*      * chosen") << "Left stops at ring 1";
+    EXPECT_EQ(linesOf(played.screens[2])[6], " *     * chosen") << "the chosen ring is marked under its key";
     EXPECT_EQ(countsOn(played.screens[4]).first, 0) << "restart starts the count afresh";
-    EXPECT_EQ(messageOn(played.screens.back()), "Solved in 2 moves; the shortest way takes 2. Any key leaves.");
+    EXPECT_EQ(messageOn(played.screens.back()), "Solved 4 rings in 2 moves; the shortest way takes 2.");
     EXPECT_EQ(played.ending, "Solved 4 rings in 2 moves; the shortest way takes 2.\n");
-    EXPECT_TRUE(gameConsole().keys.empty()) << "a key after the solved screen leaves";
     // 0, - and = are rings 10, 11 and 12
     EXPECT_EQ(positionOn(play("000000001000", "000000000000", keysOf("0q")).screens.at(1)), "000000001100");
     EXPECT_EQ(positionOn(play("000000000110", "000000000000", keysOf("-q")).screens.at(1)), "000000000100");
+}
+
+// A restart is one more step: undo takes it back and the moves before it
+// are there again, for undo and redo alike; undo marks the ring that went back.
+TEST(Play, restartIsUndoneLikeAMove)
+{
+    const Played played = play("1111111", "0000000", {'1', '3', 'r', 'u', 'u', 'U', 'U', 'U', 'u', 'u', 'q'});
+    const std::vector<std::pair<std::string, long>> wanted = {
+        {"1111111", 0}, {"0111111", 1}, {"0101111", 2}, {"1111111", 0}, {"0101111", 2}, {"0111111", 1},
+        {"0101111", 2}, {"1111111", 0}, {"1111111", 0}, {"0101111", 2}, {"0111111", 1}};
+    ASSERT_EQ(played.screens.size(), wanted.size());
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        EXPECT_EQ(positionOn(played.screens[i]), wanted[i].first) << "screen " << i;
+        EXPECT_EQ(countsOn(played.screens[i]).first, wanted[i].second) << "screen " << i;
+    }
+    EXPECT_EQ(messageOn(played.screens[3]), "Back at the start: u undoes the restart");
+    EXPECT_EQ(messageOn(played.screens[4]), "Undone: the restart; the moves before it are back");
+    EXPECT_EQ(messageOn(played.screens[8]), "Nothing to redo");
+    EXPECT_EQ(messageOn(played.screens[10]), "Undone: ring 3 is back");
+    EXPECT_EQ(linesOf(played.screens[10])[2], " OOOOOO");
+    EXPECT_EQ(linesOf(played.screens[10])[3].substr(0, 7), "O ^    ") << "the arrow marks the ring that went back";
+    EXPECT_EQ(messageOn(play("1111111", "0000000", keysOf("rq")).screens.at(1)), "Already at the start");
+}
+
+// At the goal only undo, restart and leaving do anything, and the screen
+// lists just those; q, Q, Esc and Enter leave.
+TEST(Play, theSolvedScreenListsOnlyTheKeysThatWork)
+{
+    const Played played = play("11", "00", {'2', '1', 'h', 'u', '1', 'r', 'u', '\r', 'x'});
+    ASSERT_EQ(played.screens.size(), 8u);
+    const std::vector<std::string> solvedScreen = linesOf(played.screens[2]);
+    EXPECT_EQ(messageOn(played.screens[2]), "Solved 2 rings in 2 moves; the shortest way takes 2.");
+    EXPECT_EQ(solvedScreen.back(), "u undo    r restart    q Esc Enter leave");
+    EXPECT_EQ(solvedScreen[5], "") << "no ring is marked as one that may move";
+    EXPECT_EQ(messageOn(played.screens[3]), "Keys here: u undo, r restart, q Esc Enter leave");
+    EXPECT_EQ(positionOn(played.screens[4]), "10");
+    EXPECT_EQ(positionOn(played.screens[6]), "11");
+    EXPECT_EQ(positionOn(played.screens[7]), "00");
+    EXPECT_EQ(played.ending, "Solved 2 rings in 2 moves; the shortest way takes 2.\n");
+    EXPECT_EQ(gameConsole().keys, std::vector<int>{'x'}) << "Enter left at the goal";
+    for (const int key : std::vector<int>{'q', 'Q', 27}) {
+        EXPECT_EQ(play("11", "00", {'2', '1', key, 'x'}).ending, played.ending);
+        EXPECT_EQ(play("11", "00", {key, 'x'}).ending,
+                  "Left at 11 after 0 moves, 2 to go: chinese-rings --play --from 11\n");
+    }
+}
+
+TEST(Play, theSolveKeysMovesAreCountedApart)
+{
+    const Played played = play("1111111", "0000000", {'1', '3', 's', keyTimeout, 'x', 'u', 's'}, 40);
+    std::vector<std::string> counts;
+    std::transform(played.screens.begin(), played.screens.end(), std::back_inserter(counts), countLineOf);
+    EXPECT_EQ(counts[3], "Moves: 2   To go: 83   Place: 83 of 0 to 127, the goal at 0");
+    EXPECT_EQ(counts[4], "Moves: 3 (1 by the solve key)   To go: 82") << "the place left out at 80 columns";
+    EXPECT_EQ(counts[5], counts[4]) << "stopped";
+    EXPECT_EQ(counts[6], counts[3]) << "undo takes a solve key's move back from its share";
+    EXPECT_EQ(played.ending, "Solved 7 rings in 85 moves (83 by the solve key); the shortest way takes 85.\n");
+    EXPECT_EQ(messageOn(played.screens.back()),
+              "Solved 7 rings in 85 moves (83 by the solve key); the shortest way takes 85.");
 }
 
 TEST(Play, solveReachesTheGoalInToGoMovesAtTheChosenPace)
@@ -255,8 +532,9 @@ TEST(Play, solveReachesTheGoalInToGoMovesAtTheChosenPace)
             EXPECT_EQ(beats[i], 40 * static_cast<long long>(i + 1));
         }
         EXPECT_EQ(played.ending, "Solved " + std::to_string(from.size()) + " ring" + (from.size() == 1 ? "" : "s") +
-                                     " in " + std::to_string(shortest) + " move" + (shortest == 1 ? "" : "s") +
-                                     "; the shortest way takes " + std::to_string(shortest) + ".\n");
+                                     " in " + std::to_string(shortest) + " move" + (shortest == 1 ? "" : "s") + " (" +
+                                     std::to_string(shortest) + " by the solve key); the shortest way takes " +
+                                     std::to_string(shortest) + ".\n");
         EXPECT_EQ(played.end, RunEnd::over);
     }
 }
@@ -268,15 +546,19 @@ TEST(Play, anyKeyStopsTheSolveAndHandsTheRingsBack)
     EXPECT_EQ(countsOn(played.screens.back()).first, 2);  // 1 Down, 3 Down; the redraw made no move
     // a redraw (a resize, a return from a stop) keeps the move's deadline rather than starting its hold again
     EXPECT_EQ(gameConsole().deadlines, (std::vector<long long>{noDeadline, 500, 1000, 1000, 1500, noDeadline}));
-    EXPECT_EQ(played.ending, "Left at 0101111 after 2 moves, 83 to go: chinese-rings --play --from 0101111\n");
+    EXPECT_EQ(played.ending,
+              "Left at 0101111 after 2 moves (2 by the solve key), 83 to go: chinese-rings --continue\n");
 }
 
-// The final line's command starts the same game from where it was left.
-TEST(Play, theLineOnLeavingStartsTheSameGameAgain)
+// Where the game cannot be saved, the final line's command starts the same
+// game from where it was left.
+TEST(Play, theLineOnLeavingAnUnsavedGameStartsItAgain)
 {
     for (const auto &[from, to] : std::vector<std::pair<std::string, std::string>>{
              {"1111111", "0000000"}, {"000", "111"}, {"0110100", "1011001"}}) {
-        const Played played = play(from, to, {'1', 'h', '1', '1', 27});
+        emptyStateFolder();
+        breakStateFolder();
+        const Played played = play(from, to, {'1', 'h', '1', '1', 27}, 500, {80, 24}, true);
         ASSERT_EQ(played.ending.rfind("Left at ", 0), 0u) << played.ending;
         const std::string command = played.ending.substr(played.ending.find(": ") + 2);
         std::istringstream words(command);
@@ -293,6 +575,108 @@ TEST(Play, theLineOnLeavingStartsTheSameGameAgain)
         const long toGo = countsOn(played.screens.back()).second;
         EXPECT_NE(played.ending.find(std::to_string(toGo) + " to go"), std::string::npos) << played.ending;
     }
+    emptyStateFolder();
+}
+
+TEST(Play, aSignalThatAsksToEndLeavesAsQDoes)
+{
+    const Played played = play("1111111", "0000000", {'1', keyEndRequest, '3'});
+    EXPECT_EQ(played.end, RunEnd::signalled);
+    EXPECT_EQ(played.ending, "Left at 0111111 after 1 move, 84 to go: chinese-rings --continue\n");
+    const Played solving = play("1111111", "0000000", {'s', keyTimeout, keyEndRequest}, 40);
+    EXPECT_EQ(solving.end, RunEnd::signalled);
+    EXPECT_EQ(solving.ending,
+              "Left at 0111111 after 1 move (1 by the solve key), 84 to go: chinese-rings --continue\n");
+}
+
+std::string savedFile()
+{
+    FILE *file = fopen(savedGamePath().c_str(), "rb");
+    std::string text;
+    for (int c = file != nullptr ? fgetc(file) : EOF; c != EOF; c = fgetc(file)) {
+        text += static_cast<char>(c);
+    }
+    if (file != nullptr) {
+        fclose(file);
+    }
+    return text;
+}
+
+void writeSavedFile(const std::string &text)
+{
+    FILE *file = fopen(savedGamePath().c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(text.data(), 1, text.size(), file);
+    fclose(file);
+}
+
+// Every change is saved at once, and --continue takes the game up with its
+// counts, its undo and its redo; the solved game leaves no save.
+TEST(Play, continueTakesTheGameUpExactlyWhereItWasLeft)
+{
+    const Played first = play("1111111", "0000000", {'1', '3', '1', 'u', 's', keyTimeout, 'x', keyEnd});
+    EXPECT_EQ(first.ending, "Left at 1101111 after 3 moves (1 by the solve key), 82 to go: chinese-rings --continue\n");
+    GameRecord saved = {};
+    ASSERT_EQ(readSavedText(savedFile(), saved), "");
+    EXPECT_EQ(positionText(currentPosition(saved)), "1101111");
+    const Played again = continued({'q'});
+    EXPECT_EQ(again.end, RunEnd::over);
+    std::vector<std::string> before = linesOf(first.screens.back());
+    std::vector<std::string> after = linesOf(again.screens.at(0));
+    EXPECT_EQ(messageOn(again.screens[0]), "Taken up where it was left: 3 moves made");
+    before[10] = after[10] = before[11] = after[11] = "";
+    EXPECT_EQ(after, before);
+    const Played undone = continued({'u', 'u', 'u', 'u', 'U', 'q'});
+    const std::vector<std::string> wanted = {"1101111", "0101111", "0111111", "1111111", "1111111", "0111111"};
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        EXPECT_EQ(positionOn(undone.screens.at(i)), wanted[i]) << i;
+    }
+    EXPECT_EQ(linesOf(undone.screens[0])[3].substr(0, 3), "^ O") << "the arrow of the last move, as it was";
+    const Played solved = continued({'s'});
+    EXPECT_EQ(solved.ending, "Solved 7 rings in 85 moves (84 by the solve key); the shortest way takes 85.\n");
+    EXPECT_EQ(savedFile(), "") << "a solved game leaves no save";
+    gameConsole() = GameConsole{};
+    EXPECT_EQ(continueGame({500, false}), RunEnd::failed);
+    EXPECT_EQ(gameConsole().openings, 0) << "no game to continue";
+}
+
+TEST(Play, aDamagedSaveIsNeitherTakenUpNorReplaced)
+{
+    emptyStateFolder();
+    play("1111", "0000", {'1', 'q'}, 500, {80, 24}, true);
+    const std::string damaged = savedFile().substr(0, 40);
+    writeSavedFile(damaged);
+    gameConsole() = GameConsole{};
+    EXPECT_EQ(continueGame({500, false}), RunEnd::failed);
+    EXPECT_EQ(gameConsole().openings, 0);
+    const Played played = play("111", "000", {'1', '3', 'q'}, 500, {120, 24}, true);
+    EXPECT_EQ(messageOn(played.screens.at(0)), "The saved game in " + savedGamePath() +
+                                                   " cannot be read (cut short: the last line is not whole), so "
+                                                   "it is kept and this game is not saved.");
+    EXPECT_EQ(savedFile(), damaged);
+    EXPECT_EQ(played.ending, "Left at 010 after 2 moves, 3 to go: chinese-rings --play --from 010\n");
+}
+
+// A new game says that another is saved, and replaces it only once it has
+// a move of its own; a save that cannot be written is said once.
+TEST(Play, aNewGameReplacesTheSaveOnlyAtItsFirstMove)
+{
+    play("1111", "0000", {'1', 'q'});
+    const std::string older = savedFile();
+    const Played looked = play("111", "000", {'h', 'q'}, 500, {80, 24}, true);
+    EXPECT_EQ(messageOn(looked.screens.at(0)),
+              "A game left unfinished is saved: chinese-rings -c takes it up. Your first move here replaces it.");
+    EXPECT_EQ(savedFile(), older);
+    play("111", "000", {'1', 'q'}, 500, {80, 24}, true);
+    EXPECT_NE(savedFile(), older);
+    EXPECT_EQ(savedFile().find("start 111\n") != std::string::npos, true) << savedFile();
+    breakStateFolder();
+    const Played unsaved = play("1111", "0000", {'1', '3', 'q'}, 500, {80, 24}, true);
+    const std::string said = messageOn(unsaved.screens.at(1));
+    EXPECT_EQ(said.rfind("Cannot save the game: cannot make ", 0), 0u) << unsaved.screens.at(1);
+    EXPECT_EQ(messageOn(unsaved.screens.at(2)), "") << "said once";
+    EXPECT_EQ(positionOn(unsaved.screens.at(2)), "0101");
+    emptyStateFolder();
 }
 
 TEST(Play, aStartAtTheGoalOrTooManyRingsTakeNoScreen)
@@ -302,7 +686,10 @@ TEST(Play, aStartAtTheGoalOrTooManyRingsTakeNoScreen)
     EXPECT_EQ(played.end, RunEnd::nothingToDo);
     EXPECT_EQ(gameConsole().openings, 0);
     gameConsole() = GameConsole{};
-    EXPECT_EQ(captureOutput([] { EXPECT_EQ(playGame(13, {}, {}, 500), RunEnd::refused); }), "Too many items\n");
+    EXPECT_EQ(captureOutput([] {
+                  EXPECT_EQ(playGame(13, {}, {}, {500, false}), RunEnd::refused);
+              }),
+              "Too many items\n");
     EXPECT_EQ(gameConsole().openings, 0);
 }
 

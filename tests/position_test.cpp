@@ -161,8 +161,8 @@ TEST(Positions, placesAreAOneToOneLine)
     }
 }
 
-// Every refusal is true and says everything that stands in the way.
-TEST(Positions, refusalsNameTheRuleThatIsBroken)
+// Every refusal is true and names every ring in the way, and no other.
+TEST(Positions, refusalsNameOnlyTheRingsInTheWay)
 {
     for (int rings = 1; rings <= maxItems; ++rings) {
         for (const Position position : everyPosition(rings)) {
@@ -177,21 +177,30 @@ TEST(Positions, refusalsNameTheRuleThatIsBroken)
                 if (!isOn(position, ring - 1)) {
                     wanted.push_back("ring " + std::to_string(ring - 1) + " must be on");
                 }
-                bool anyBelowOn = false;
-                for (int below = 1; below <= ring - 2; ++below) {
-                    anyBelowOn = anyBelowOn || isOn(position, below);
+                for (int first = 1; first <= ring - 2; ++first) {
+                    if (!isOn(position, first) || (first > 1 && isOn(position, first - 1))) {
+                        continue;  // not where a run of rings that are on begins
+                    }
+                    int last = first;
+                    while (last < ring - 2 && isOn(position, last + 1)) {
+                        ++last;
+                    }
+                    wanted.push_back(first == last ? "ring " + std::to_string(first) + " must be off"
+                                                   : "rings " + std::to_string(first) + " to " + std::to_string(last) +
+                                                         " must be off");
                 }
-                if (anyBelowOn) {
-                    wanted.push_back(ring == 3 ? "ring 1 must be off"
-                                               : "rings 1 to " + std::to_string(ring - 2) + " must be off");
+                std::string joined;
+                for (const std::string &part : wanted) {
+                    joined += (joined.empty() ? "" : " and ") + part;
                 }
-                ASSERT_EQ(reason, wanted.size() == 1 ? wanted[0] : wanted[0] + " and " + wanted[1]);
+                ASSERT_EQ(reason, joined) << positionText(position) << " " << ring;
             }
         }
     }
     EXPECT_EQ(moveRefusal({4, 0b0000}, 4), "ring 3 must be on");
-    EXPECT_EQ(moveRefusal({5, 0b01001}, 5), "rings 1 to 3 must be off");
-    EXPECT_EQ(moveRefusal({5, 0b00001}, 5), "ring 4 must be on and rings 1 to 3 must be off");
+    EXPECT_EQ(moveRefusal({4, 0b1101}, 4), "ring 1 must be off");  // 1011: only ring 1 is in the way
+    EXPECT_EQ(moveRefusal({6, 0b011011}, 6), "rings 1 to 2 must be off and ring 4 must be off");
+    EXPECT_EQ(moveRefusal({5, 0b00001}, 5), "ring 4 must be on and ring 1 must be off");
 }
 
 TEST(Positions, textsRoundTripAndBadOnesAreRefused)

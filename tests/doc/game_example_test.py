@@ -25,7 +25,8 @@ DRAWN = b"\x1b[J"
 
 def last_screen(raw):
     """The last screen drawn, as lines without trailing blanks."""
-    text = raw.split(b"\x1b[H")[-1].split(DRAWN)[0].replace(b"\x1b[K", b"").replace(b"\r\n", b"\n").decode()
+    text = raw.split(b"\x1b[H")[-1].split(DRAWN)[0].replace(b"\x1b[K", b"").replace(b"\r\n", b"\n")
+    text = re.sub(rb"\x1b\[[0-9;]*m", b"", text).decode()  # colours are not text
     return [line.rstrip() for line in text.split("\n")]
 
 

@@ -42,3 +42,17 @@ def run_frames(rings=7, up=False):
 
 def take_off_frames(rings=7):
     return run_frames(rings)
+
+
+def step_frames(start, frames):
+    """The frames of a run step by step at a terminal: the start first, as
+    frame 000, and under each frame the line that says how far along it is."""
+    total = len(frames)
+    top = "".join("O" if digit == "1" else " " for digit in start)
+    bottom = "".join(" " if digit == "1" else "O" for digit in start)
+    shown = [("000 ------- start -------\n\n%s\n%s\n\nstart, %d moves to go   any key: first move   q: quit\n"
+              % (top, bottom, total)).encode()]
+    for number, frame in enumerate(frames, start=1):
+        guide = "move %d of %d" % (number, total) + ("   any key: next   q: quit" if number < total else "")
+        shown.append(frame + (guide + "\n").encode())
+    return shown

@@ -2,8 +2,12 @@
 import fcntl
 import os
 import resource
+import atexit
 import select
+import shutil
 import signal
+import struct
+import tempfile
 import termios
 import time
 
@@ -15,6 +19,29 @@ CLEAR = b"\x1b[H\x1b[2J"
 
 class Failure(Exception):
     pass
+
+
+_state_home = None
+
+
+def state_home():
+    """A home and state folder of this test's own, so that no game it plays
+    is saved in the real one, or finds a game saved there."""
+    global _state_home
+    if _state_home is None:
+        _state_home = tempfile.mkdtemp(prefix="rings-home-")
+        atexit.register(shutil.rmtree, _state_home, True)
+    return _state_home
+
+
+def test_environment(env=None):
+    """env (or ours) with HOME and XDG_STATE_HOME in the test's own folder,
+    unless env names a state folder of the test's own."""
+    env = dict(os.environ if env is None else env)
+    if env.get("XDG_STATE_HOME") in (None, os.environ.get("XDG_STATE_HOME")):
+        env["HOME"] = state_home()
+        env["XDG_STATE_HOME"] = os.path.join(state_home(), "state")
+    return env
 
 
 def check(condition, message):
@@ -34,9 +61,10 @@ def cpu_seconds(pid):
 class Terminal:
     """A program on a new pseudo-terminal; the test holds the master side."""
 
-    def __init__(self, argv, ignore=(), env=None):
+    def __init__(self, argv, ignore=(), env=None, size=(80, 24)):
+        env = test_environment(env)
         self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, b"\x18\x00\x50\x00\x00\x00\x00\x00")
+        self.resize(*size)
         self.before = termios.tcgetattr(self.slave)
         self.chunks = []
         self.status = None
@@ -69,13 +97,17 @@ class Terminal:
             signal.pthread_sigmask(signal.SIG_SETMASK, [])
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
             os.write(clock, b"%d" % time.monotonic_ns())
-            os.execve(argv[0], argv, env if env is not None else os.environ)
+            os.execve(argv[0], argv, env)
         finally:
             os._exit(127)
 
     @property
     def output(self):
         return b"".join(data for _, data in self.chunks)
+
+    def resize(self, columns, lines):
+        """Sets the terminal's size; the kernel tells the program by SIGWINCH."""
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", lines, columns, 0, 0))
 
     def settings(self):
         return termios.tcgetattr(self.slave)

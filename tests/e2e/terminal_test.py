@@ -16,8 +16,8 @@ import sys
 import termios
 import time
 
-from expected import place_of, run_frames, take_off_frames, walk_frames
-from ptyterm import CLEAR, Failure, Terminal, check
+from expected import place_of, run_frames, step_frames, take_off_frames, walk_frames
+from ptyterm import CLEAR, Failure, Terminal, check, state_home
 
 HIDE_CURSOR = b"\x1b[?25l"
 SHOW_CURSOR = b"\x1b[?25h"
@@ -515,8 +515,9 @@ def case_dumb_terminal(binary):
 
 
 def case_step_by_step(binary):
-    """--step: a key shows exactly one more frame, an arrow is one key, q ends at once."""
-    expected = run_frames(4)
+    """--step: the start first, then a key shows exactly one more frame, each with the line that says
+    how far along it is; an arrow is one key, q ends at once."""
+    expected = step_frames("1111", run_frames(4))
     with Terminal([binary, "-n", "4", "--step"]) as term:
         term.expect_frames(1, 3)
         for shown, key in ((1, b"x"), (2, b"\x1b[C"), (3, b"\x1bOP"), (4, b" ")):
@@ -534,10 +535,12 @@ def case_step_by_step(binary):
         term.expect_frames(1, 3)
         term.send(b"a")
         term.expect_frames(2, 2)
+        term.send(b"b")
+        term.expect_frames(3, 2)
         prompt_end = term.expect(PROMPT, 2)  # the last frame is followed by the prompt at once
         frames = frames_of(term.output[:prompt_end - len(PROMPT) - len(SHOW_CURSOR)])
-        check(frames[1:] == run_frames(2), "frames %r" % term.output)
-        expect_key_ends_wait(term, prompt_end, b"b")
+        check(frames[1:] == step_frames("11", run_frames(2)), "frames %r" % term.output)
+        expect_key_ends_wait(term, prompt_end, b"c")
 
 
 def case_delay(binary):
@@ -623,8 +626,8 @@ def case_walks(binary):
 
 
 def case_walk_step_by_step(binary):
-    """--from with --step at a terminal: one frame per key, then the prompt; nothing to do: no prompt."""
-    expected = walk_frames("0110", "0000")
+    """--from with --step at a terminal: the start, one frame per key, then the prompt; nothing to do: no prompt."""
+    expected = step_frames("0110", walk_frames("0110", "0000"))
     with Terminal([binary, "--from", "0110", "--step"]) as term:
         for shown in range(1, len(expected)):
             term.expect_frames(shown, 3)
@@ -648,12 +651,22 @@ GAME_DRAWN = b"\x1b[J"  # the end of every screen the game draws
 
 
 def game_screens(raw):
-    """The game's screens as text lines, in the order drawn."""
+    """The game's screens as text lines, in the order drawn, colours left out."""
     screens = []
     for part in raw.split(b"\x1b[H")[1:]:
         text = part.split(GAME_DRAWN)[0].replace(b"\x1b[K", b"").replace(b"\r\n", b"\n")
+        text = re.sub(rb"\x1b\[[0-9;]*m", b"", text)
         screens.append(text.decode(errors="replace").split("\n"))
     return screens
+
+
+def rings_of(screen, count):
+    """The two rows of the rings (the goal beside them left out)."""
+    return [(line + " " * count)[:count] for line in screen[2:4]]
+
+
+def message_of(screen):
+    return (screen[10] + " " + screen[11]).strip()
 
 
 def expect_game_left(term, ending):
@@ -683,34 +696,45 @@ def case_play_whole_game(binary):
     with Terminal([binary, "--play", "-n", "3"]) as term:
         term.expect(GAME_DRAWN, 3)
         first = game_screens(term.output)[0]
-        check(first[0] == "Chinese rings, 3 rings: take them all off" and first[2:5] == ["OOO", "   ", "123"],
+        check(first[0] == "Chinese rings, 3 rings: take them all off" and first[2:5] == ["OOO", "      OOO", "123   Goal"],
               "first screen %r" % first)
+        check("\x1b[1;32mO\x1b[m" in term.output.decode(errors="replace"), "no colour for the rings that may move")
         check(not (term.settings()[3] & termios.ECHO), "echo is on during the game")
         keys = (b"3", b"?", b"1", b"u", b"\x12", b"3", b"1", b"\x1b[C", b"\r", b"1")
-        shown = (lambda s: s[9] == "Ring 3 cannot move: ring 1 must be off",
-                 lambda s: s[9] == "Hint: ring 1 Down",
-                 lambda s: s[2:4] == ["vOO", "O  "],
-                 lambda s: s[2:4] == ["OOO", "   "] and s[7].startswith("Moves: 0   To go: 5"),
-                 lambda s: s[2:4] == ["vOO", "O  "] and s[7].startswith("Moves: 1   To go: 4"),
-                 lambda s: s[2:4] == [" Ov", "O O"],
-                 lambda s: s[2:4] == ["OO ", "^ O"],
-                 lambda s: s[5] == " *",
-                 lambda s: s[2:4] == ["Ov ", " OO"],
-                 lambda s: s[9] == "Solved in 5 moves; the shortest way takes 5. Any key leaves.")
+        shown = (lambda s: message_of(s) == "Ring 3 cannot move: ring 1 must be off",
+                 lambda s: message_of(s) == "Hint: ring 1 Down",
+                 lambda s: rings_of(s, 3) == ["vOO", "O  "],
+                 lambda s: rings_of(s, 3) == ["OOO", "^  "] and s[8].startswith("Moves: 0   To go: 5"),
+                 lambda s: rings_of(s, 3) == ["vOO", "O  "] and s[8].startswith("Moves: 1   To go: 4"),
+                 lambda s: rings_of(s, 3) == [" Ov", "O O"],
+                 lambda s: rings_of(s, 3) == ["OO ", "^ O"],
+                 lambda s: s[6].startswith(" *"),
+                 lambda s: rings_of(s, 3) == ["Ov ", " OO"],
+                 lambda s: message_of(s) == "Solved 3 rings in 5 moves; the shortest way takes 5."
+                 and s[-1] == "u undo    r restart    q Esc Enter leave")
         play_keys(term, keys, shown)
         term.send(b"k")
+        term.pump(0.3)
+        check(term.poll() is None, "a key without a use left the solved screen")
+        term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
         expect_game_left(term, b"Solved 3 rings in 5 moves; the shortest way takes 5.\n")
+    with Terminal([binary, "--play", "-n", "3"], env=dict(os.environ, NO_COLOR="1")) as term:
+        term.expect(GAME_DRAWN, 3)
+        term.send(b"q")
+        term.wait(2)
+        check(b"\x1b[1;32m" not in term.output, "colour under NO_COLOR")
 
 
 def case_play_leave_and_signals(binary):
-    """q mid-game prints the way back in; SIGTERM and a hang-up give the screen back too."""
+    """q mid-game points to --continue; SIGTERM, a hang-up and Ctrl-C print the leaving line too
+    and end the program as that signal; a game not saved gives the command that starts it again."""
     with Terminal([binary, "-p", "--from", "0110100"]) as term:
         term.expect(GAME_DRAWN, 3)
-        play_keys(term, (b"1",), (lambda s: s[2] == "OOO O  ",))
+        play_keys(term, (b"1",), (lambda s: rings_of(s, 7)[0] == "OOO O  ",))
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
-        expect_game_left(term, b"Left at 1110100 after 1 move, %d to go: chinese-rings --play --from 1110100\n"
+        expect_game_left(term, b"Left at 1110100 after 1 move, %d to go: chinese-rings --continue\n"
                          % place_of("1110100"))
     with Terminal([binary, "-p", "-u", "-n", "4"]) as term:
         term.expect(GAME_DRAWN, 3)
@@ -720,9 +744,13 @@ def case_play_leave_and_signals(binary):
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         with Terminal([binary, "-p"]) as term:
             term.expect(GAME_DRAWN, 3)
-            os.kill(term.pid, number)
-            expect_killed_by(term, number)
-            check(term.output.rfind(LEAVE_GAME) > term.output.rfind(ENTER_GAME), "alternate screen not left")
+            play_keys(term, (b"1",), (lambda s: rings_of(s, 7)[0] == "vOOOOOO",))
+            if number == signal.SIGINT:
+                term.send(b"\x03")
+            else:
+                os.kill(term.pid, number)
+            expect_killed_by(term, number, 2)
+            expect_game_left(term, b"Left at 0111111 after 1 move, 84 to go: chinese-rings --continue\n")
 
 
 def leave_game_for_the_shell(term, idle):
@@ -741,7 +769,7 @@ def case_play_suspend_resume_and_resize(binary):
         idle = term.settings()
         term.send(b"'%s' --play -n 4\n" % binary.encode())
         term.expect(GAME_DRAWN, 5)
-        play_keys(term, (b"2",), (lambda s: s[2] == "OvOO",))
+        play_keys(term, (b"2",), (lambda s: rings_of(s, 4)[0] == "OvOO",))
         played = len(term.output)
         term.send(b"\x1a")
         mark = term.expect(b"$ ", 5, term.expect(LEAVE_GAME, 5, played))
@@ -749,7 +777,7 @@ def case_play_suspend_resume_and_resize(binary):
         check(term.settings() == idle, "settings not restored on stop")
         term.send(b"fg\n")
         term.expect(GAME_DRAWN, 3, mark)
-        check(game_screens(term.output[mark:])[-1][2] == "OvOO", "not the same game after fg")
+        check(rings_of(game_screens(term.output[mark:])[-1], 4)[0] == "OvOO", "not the same game after fg")
         check(term.output.rfind(ENTER_GAME) > term.output.rfind(LEAVE_GAME), "alternate screen not taken again")
         check(term.settings() != idle, "terminal not taken again after fg")
         drawn = term.output.count(GAME_DRAWN)
@@ -785,13 +813,103 @@ def case_play_random_keys(binary):
             term.send(b"q")
         check(term.wait(3) == 0, "exit status %r" % term.status)
         ending = screen_text(term.output[term.output.rfind(SHOW_CURSOR) + len(SHOW_CURSOR):]).decode()
-        found = re.match(r"Left at ([01]{7}) after (\d+) moves?, (\d+) to go: chinese-rings --play --from \1\n$", ending)
+        found = re.match(r"Left at ([01]{7}) after (\d+) moves?(?: \((\d+) by the solve key\))?, (\d+) to go: "
+                         r"chinese-rings --continue\n$", ending)
         check(found or ending.startswith("Solved 7 rings"), "ending %r" % ending)
         if found:
-            check(int(found.group(3)) == place_of(found.group(1)), "to go is not the distance: %r" % ending)
+            check(int(found.group(4)) == place_of(found.group(1)), "to go is not the distance: %r" % ending)
             last = game_screens(term.output)[-1]
-            check(last[7].startswith("Moves: %s   To go: %s" % found.group(2, 3)), "last screen %r" % last)
+            share = " (%s by the solve key)" % found.group(3) if found.group(3) else ""
+            check(last[8].startswith("Moves: %s%s   To go: %s" % (found.group(2), share, found.group(4))),
+                  "last screen %r" % last)
         expect_restored(term)
+
+
+def case_play_fits_the_terminal(binary):
+    """40x12 shows the rings with nothing wider than the pane; 20x5 says how large it must be, and the game
+    comes back when the terminal grows."""
+    with Terminal([binary, "--play", "-n", "7"], size=(40, 12)) as term:
+        term.expect(GAME_DRAWN, 3)
+        screen = game_screens(term.output)[-1]
+        check(len(screen) <= 12 and all(len(line) < 40 for line in screen), "does not fit 40x12: %r" % screen)
+        check(rings_of(screen, 7) == ["OOOOOOO", "       "] and any(line.startswith("Moves: 0") for line in screen),
+              "no rings or counts at 40x12: %r" % screen)
+        play_keys(term, (b"1",), (lambda s: rings_of(s, 7)[0] == "vOOOOOO",))
+        drawn = term.output.count(GAME_DRAWN)
+        term.resize(20, 5)
+        deadline = time.monotonic() + 3
+        while term.output.count(GAME_DRAWN) == drawn or not game_screens(term.output)[-1][0].startswith("Too small"):
+            check(time.monotonic() < deadline, "no Too small at 20x5: %r" % game_screens(term.output)[-1])
+            term.pump(0.05)
+        small = game_screens(term.output)[-1]
+        check(" ".join(small) == "Too small: make the terminal at least 20x7" and len(small) <= 5
+              and all(len(line) < 20 for line in small), "at 20x5: %r" % small)
+        term.send(b"3")  # no move while the rings cannot be seen
+        term.pump(0.3)
+        term.resize(80, 24)
+        deadline = time.monotonic() + 3
+        while rings_of(game_screens(term.output)[-1], 7)[0] != "vOOOOOO":
+            check(time.monotonic() < deadline, "did not grow back: %r" % game_screens(term.output)[-1])
+            term.pump(0.05)
+        check(game_screens(term.output)[-1][8].startswith("Moves: 1 "), "the game changed while too small")
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_play_kill_and_continue(binary):
+    """kill -9 after three moves loses none: --continue shows the three moves and u undoes the third."""
+    with Terminal([binary, "--play", "-n", "5"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        play_keys(term, (b"1", b"3", b"1"), (lambda s: s[8].startswith("Moves: 1 "),
+                                            lambda s: s[8].startswith("Moves: 2 "),
+                                            lambda s: s[8].startswith("Moves: 3 ")))
+        third = rings_of(game_screens(term.output)[-1], 5)
+        os.kill(term.pid, signal.SIGKILL)
+        term.wait(2)
+    with Terminal([binary, "--continue"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        screen = game_screens(term.output)[-1]
+        check(screen[8].startswith("Moves: 3 ") and rings_of(screen, 5) == third, "not taken up: %r" % screen)
+        play_keys(term, (b"u",), (lambda s: s[8].startswith("Moves: 2 ") and message_of(s) == "Undone: ring 1 is back",))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Left at 01011 after 2 moves, %d to go: chinese-rings --continue\n" % place_of("01011"))
+    with Terminal([binary, "-c", "-d", "40"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        term.send(b"s")
+        term.expect(b"Solved 5 rings", 5)
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Solved 5 rings in 21 moves (19 by the solve key); the shortest way takes 21.\n")
+    with Terminal([binary, "-c"]) as term:
+        check(term.wait(2) == 1 and screen_text(term.output) == b"chinese-rings: no game to continue\n",
+              "after the solved game: %r" % term.output)
+
+
+def case_play_unwritable_state(binary):
+    """A state folder that cannot be written: the game plays on and says so once."""
+    locked = os.path.join(state_home(), "locked")
+    os.makedirs(locked)
+    os.chmod(locked, 0o500)
+    if os.geteuid() == 0:  # root writes a read-only folder all the same; no one makes a folder under a file
+        blocker = os.path.join(state_home(), "a-file")
+        open(blocker, "w").close()
+        state, problem = blocker + "/state", "cannot make %s: Not a directory" % blocker
+    else:
+        state, problem = locked, "cannot make %s/chinese-rings: Permission denied" % locked
+    try:
+        env = dict(os.environ, XDG_STATE_HOME=state, HOME=state_home())
+        with Terminal([binary, "--play", "-n", "4"], env=env) as term:
+            term.expect(GAME_DRAWN, 3)
+            play_keys(term, (b"1", b"3"), (lambda s: rings_of(s, 4)[0] == "vOOO",
+                                          lambda s: rings_of(s, 4)[0] == " OvO"))
+            said = [message_of(s) for s in game_screens(term.output)]
+            check(said.count("Cannot save the game: " + problem) == 1, "messages %r" % said)
+            term.send(b"q")
+            check(term.wait(2) == 0, "exit status %r" % term.status)
+            expect_game_left(term, b"Left at 0101 after 2 moves, 12 to go: chinese-rings --play --from 0101\n")
+    finally:
+        os.chmod(locked, 0o700)
 
 
 def case_play_refused(binary):

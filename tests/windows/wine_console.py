@@ -10,7 +10,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from expected import run_frames  # noqa: E402
+from expected import run_frames, step_frames  # noqa: E402
 
 PROMPT = "Press any key to continue . . ."
 SHELL_PROMPT = "$ "
@@ -30,6 +30,7 @@ class Pane:
 
     def __init__(self, env):
         self.socket = "chinese-rings-wine-%d" % os.getpid()
+        self.lines = 24
         self.tmux(["new-session", "-d", "-s", "wine", "-x", "80", "-y", "24",
                    "env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' bash --norc --noprofile"])
         self.tty = self.tmux(["display", "-p", "-t", "wine", "#{pane_tty}"]).strip()
@@ -46,14 +47,19 @@ class Pane:
         if enter:
             self.tmux(["send-keys", "-t", "wine", "Enter"])
 
+    def resize(self, columns, lines):
+        self.tmux(["resize-window", "-t", "wine", "-x", str(columns), "-y", str(lines)])
+        self.lines = lines
+
     def key(self, name):
         self.tmux(["send-keys", "-t", "wine", name])
 
     def sample(self):
-        """The screen's 24 lines, without trailing blanks, and whether the cursor shows."""
+        """The screen's lines (24, blanks below a smaller window), without trailing blanks, and whether the
+        cursor shows."""
         out = self.tmux(["capture-pane", "-p", "-t", "wine", ";", "display", "-p", "-t", "wine", "#{cursor_flag}"])
         lines = out.split("\n")
-        return [line.rstrip() for line in lines[:24]], lines[24] == "1"
+        return [line.rstrip() for line in lines[:self.lines]] + [""] * (24 - self.lines), lines[self.lines] == "1"
 
     def wait_for(self, done, seconds, message):
         deadline = time.monotonic() + seconds
@@ -119,18 +125,20 @@ def clear(pane):
 
 
 def check_step(pane, exe, wine, before):
-    """--step: each key one more frame, an arrow one key, then the prompt; q ends at once."""
-    frames = [frame_lines(frame) for frame in run_frames(3)]
+    """--step: the start first, each key one more frame, an arrow one key, then the prompt; q ends at once."""
+    guided = step_frames("111", run_frames(3))
+    frames = [frame_lines(frame) for frame in guided]
     clear(pane)
     run(pane, exe, wine, ["-n", "3", "--step"])
-    for shown, key in ((0, "x"), (1, "Right"), (2, "F1"), (3, "Space"), (4, None)):
+    for shown, key in ((0, "x"), (1, "Right"), (2, "F1"), (3, "Space"), (4, "y"), (5, None)):
         pane.wait_for(lambda s: s[:4] == frames[shown], 10, "frame %d not shown" % (shown + 1))
         time.sleep(0.5)
         screen, _ = pane.sample()
         check(screen[:4] == frames[shown], "went on without a key: %r" % screen)
         if key:
             pane.key(key)
-    pane.wait_for(lambda s: s[5] == PROMPT, 3, "no prompt after the last frame")
+    pane.wait_for(lambda s: s[5] == guided[-1].decode().split("\n")[5] and s[6] == PROMPT, 3,
+                  "no guide line and prompt after the last frame")
     pane.type("k")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not end it")
     check("status=0" in screen, "exit status: %r" % screen)
@@ -146,9 +154,13 @@ def check_step(pane, exe, wine, before):
 
 def check_play(pane, exe, wine, before):
     """--play: a three-ring game by its keys (a refused move, a hint, undo, an arrow and Enter) to the
-    solved screen; q in a second game; the screen, cursor and settings as before, the line left."""
+    solved screen; q in a second game, which --continue then takes up in a small window; the screen,
+    cursor and settings as before, the line left."""
     def message(screen):
-        return screen[9]
+        return (screen[10] + " " + screen[11]).strip()
+
+    def rings(screen, top=2):
+        return [(line + "   ")[:3].rstrip() for line in screen[top:top + 2]]
 
     clear(pane)
     run(pane, exe, wine, ["--play", "-n", "3"])
@@ -156,22 +168,22 @@ def check_play(pane, exe, wine, before):
     check(not pane.sample()[1], "cursor shown during the game")
     steps = (("3", lambda s: message(s) == "Ring 3 cannot move: ring 1 must be off" and s[2] == "OOO"),
              ("h", lambda s: message(s) == "Hint: ring 1 Down"),
-             ("1", lambda s: s[2:4] == ["vOO", "O"]),
-             ("u", lambda s: s[2] == "OOO" and s[7].startswith("Moves: 0")),
-             ("U", lambda s: s[2:4] == ["vOO", "O"] and s[7].startswith("Moves: 1")),
-             ("3", lambda s: s[2:4] == [" Ov", "O O"]),
-             ("1", lambda s: s[2:4] == ["OO", "^ O"]),
-             ("Right", lambda s: s[5] == " *"),
-             ("Enter", lambda s: s[2:4] == ["Ov", " OO"]),
-             ("1", lambda s: message(s) == "Solved in 5 moves; the shortest way takes 5. Any key leaves."))
+             ("1", lambda s: rings(s) == ["vOO", "O"]),
+             ("u", lambda s: s[2] == "OOO" and s[8].startswith("Moves: 0")),
+             ("U", lambda s: rings(s) == ["vOO", "O"] and s[8].startswith("Moves: 1")),
+             ("3", lambda s: rings(s) == [" Ov", "O O"]),
+             ("1", lambda s: rings(s) == ["OO", "^ O"]),
+             ("Right", lambda s: s[6].startswith(" *")),
+             ("Enter", lambda s: rings(s) == ["Ov", " OO"]),
+             ("1", lambda s: message(s) == "Solved 3 rings in 5 moves; the shortest way takes 5."))
     for key, shown in steps:
         if len(key) == 1:
             pane.type(key)
         else:
             pane.key(key)
         pane.wait_for(shown, 5, "after %s" % key)
-    pane.type("x")
-    screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not leave")
+    pane.type("q")
+    screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
     # The console has no alternate screen: the game's screen is cleared, then the line is left on it.
     check(screen[:2] == ["Solved 3 rings in 5 moves; the shortest way takes 5.", "status=0"], "ending %r" % screen)
     check(pane.sample()[1], "cursor hidden after the game")
@@ -183,8 +195,22 @@ def check_play(pane, exe, wine, before):
     pane.wait_for(lambda s: s[2] == "vOO", 5, "ring 1 did not move")
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
-    check(screen[0] == "Left at 011 after 1 move, 4 to go: chinese-rings --play --from 011", "ending %r" % screen)
+    check(screen[0] == "Left at 011 after 1 move, 4 to go: chinese-rings --continue", "ending %r" % screen)
     check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back after q")
+    pane.resize(40, 12)
+    try:
+        clear(pane)
+        run(pane, exe, wine, ["-c"])
+        pane.wait_for(lambda s: s[0] == "3 rings: take them all off" and s[2] == "vOO" and s[7].startswith("Moves: 1"),
+                      10, "the game not taken up in a 40x12 window")
+        pane.type("u")
+        pane.wait_for(lambda s: s[2] == "OOO" and s[7].startswith("Moves: 0"), 5, "u did not undo the move")
+        pane.type("q")
+        screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
+        check("".join(screen[:2]) == "Left at 111 after 0 moves, 5 to go: chinese-rings --continue",
+              "ending %r" % screen)
+    finally:
+        pane.resize(80, 24)
 
 
 def check_console(exe, wine, env, rings=5, delay=400):
