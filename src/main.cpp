@@ -25,13 +25,13 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (options.action == Action::play) {
-        const RunEnd end = playGame(options.rings, options.from, options.to, options.delay);
+        const RunEnd end = playGame(options.rings, options.from, options.to, options.delay, options.rule);
         finishOutput();
         return statusOf(end);
     }
     openConsole({options.step, options.delay});
-    if (options.walk) {
-        startWalk(options.rings, options.from, options.to);
+    if (options.walk || options.rule == Rule::withDouble) {  // the recursion knows the single rule only
+        startWalk(options.rings, options.from, options.to, options.rule);
     } else {
         options.up ? startAllRingUp(options.rings) : startAllRingDown(options.rings);
     }

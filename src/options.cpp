@@ -30,12 +30,15 @@ constexpr char usage[] = "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
                          "  -d, --delay=MS       hold each frame MS milliseconds, 0 to 60000 (default 500)\n"
                          "  -s, --step           hold each frame until a key is pressed; q quits\n"
                          "  -p, --play           play the puzzle: move the rings yourself, with hints\n"
+                         "  -2, --double         allow the double move too: rings 1 and 2 together\n"
                          "  -h, --help           show this help and exit\n"
                          "  -V, --version        show the version and exit\n"
                          "\n"
                          "A POSITION has one digit per ring, ring 1 first: 1 for a ring that is on,\n"
                          "0 for one that is off; 1111111 is seven rings on. --step and --play need a\n"
                          "terminal; --step cannot go with --delay or --play, nor --up with --to.\n"
+                         "The double move takes rings 1 and 2 off when both are on, or puts them on\n"
+                         "when both are off; seven rings come off in 64 moves instead of 85.\n"
                          "\n"
                          "Exit status: 0 when the run or the game is over, 1 if it was refused or its\n"
                          "output could not be written, 2 for bad usage.\n";
@@ -45,7 +48,8 @@ const option longOptions[] = {
     {"from", required_argument, nullptr, 'f'},  {"to", required_argument, nullptr, 't'},
     {"delay", required_argument, nullptr, 'd'}, {"step", no_argument, nullptr, 's'},
     {"play", no_argument, nullptr, 'p'},        {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},     {nullptr, 0, nullptr, 0},
+    {"double", no_argument, nullptr, '2'},      {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
 };
 
 Options refused(const std::string &problem)
@@ -242,7 +246,7 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     opterr = 0;  // the messages below are ours
     optind = 0;  // start afresh, also on a second call
     int result;
-    while ((result = getopt_long(argc, argv, ":n:uf:t:d:sphV", longOptions, nullptr)) != -1) {
+    while ((result = getopt_long(argc, argv, ":n:uf:t:d:sp2hV", longOptions, nullptr)) != -1) {
         switch (result) {
         case 'n':
             if (!readRingCount(optarg, options.rings)) {
@@ -273,6 +277,9 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
         case 's':
             options.step = true;
             break;
+        case '2':
+            options.rule = Rule::withDouble;
+            break;
         case 'h':
             options.action = Action::help;
             options.text = usage;
@@ -297,7 +304,7 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     if (!sized.empty()) {
         options.rings = static_cast<int>(std::min(sized.size(), static_cast<size_t>(INT_MAX)));
     }
-    if (options.walk || options.action == Action::play) {
+    if (options.walk || options.action == Action::play || options.rule == Rule::withDouble) {
         fillPositions(options, texts);
     }
     return options;

@@ -21,6 +21,7 @@ struct Game {
     size_t moves;                   // moves made: history[moves] is where the rings are
     int chosen;                     // the ring that Left and Right choose
     int delay;                      // milliseconds per move of the solve key
+    Rule rule;
     std::string message;
 };
 
@@ -39,18 +40,28 @@ std::string counted(long count, const char *thing)
     return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
-// The ring that moved last, or 0 before the first move.
+// The rings that moved last (bit k - 1 for ring k), none before the first
+// move.
+uint32_t lastMoved(const Game &game)
+{
+    return game.moves == 0 ? 0 : game.history[game.moves].on ^ game.history[game.moves - 1].on;
+}
+
+// The ring that moved last, or 0 before the first move; 1 for a double move.
 int lastRing(const Game &game)
 {
-    if (game.moves == 0) {
-        return 0;
-    }
-    const uint32_t changed = game.history[game.moves].on ^ game.history[game.moves - 1].on;
+    const uint32_t changed = lastMoved(game);
     int ring = 1;
-    while ((changed >> (ring - 1)) != 1) {
+    while (changed != 0 && (changed >> (ring - 1) & 1) == 0) {
         ++ring;
     }
-    return ring;
+    return changed == 0 ? 0 : ring;
+}
+
+// "ring 3 is", or "rings 1 and 2 are" after a double move.
+std::string lastMoveWords(const Game &game)
+{
+    return lastMoved(game) == 3 ? "rings 1 and 2 are" : "ring " + std::to_string(lastRing(game)) + " is";
 }
 
 std::string directionWord(int direction)
@@ -74,14 +85,13 @@ std::string goalWords(const Game &game)
 std::string ringRows(const Game &game)
 {
     const Position position = current(game);
-    const int lastMoved = lastRing(game);
     int32_t flags[maxItems] = {};
     for (int ring = 1; ring <= position.rings; ++ring) {
         flags[ring - 1] = ringIsOn(position, ring) ? 1 : 0;
     }
     const auto width = static_cast<size_t>(position.rings);
     std::string rows(2 * width + 2, '\n');
-    drawRows(flags, position.rings, lastMoved == 0 ? 0 : uint32_t{1} << (lastMoved - 1), &rows[0], &rows[width + 1]);
+    drawRows(flags, position.rings, lastMoved(game), &rows[0], &rows[width + 1]);
     return rows;
 }
 
@@ -89,24 +99,26 @@ std::string screenOf(const Game &game)
 {
     const int rings = game.start.rings;
     const Position position = current(game);
-    std::string screen = "Chinese rings, " + counted(rings, "ring") + ": " + goalWords(game) + "\n\n";
+    const bool withDouble = game.rule == Rule::withDouble;
+    std::string screen = "Chinese rings, " + counted(rings, "ring") + (withDouble ? " with the double move" : "") +
+                         ": " + goalWords(game) + "\n\n";
     screen += ringRows(game);
     screen += std::string(ringKeys, static_cast<size_t>(rings)) + "\n";
     screen += std::string(static_cast<size_t>(game.chosen - 1), ' ') + "*\n\n";
     screen +=
-        "Moves: " + std::to_string(game.moves) + "   To go: " + std::to_string(movesBetween(position, game.goal)) +
+        "Moves: " + std::to_string(game.moves) + "   To go: " + std::to_string(movesBetween(position, game.goal, game.rule)) +
         "   Place: " + std::to_string(placeOf(position)) + " of 0 to " + std::to_string((uint32_t{1} << rings) - 1) +
         ", the goal at " + std::to_string(placeOf(game.goal)) + "\n\n";
     screen += game.message + "\n\n";
     screen += "1-9 0 - = move that ring    Left Right choose one    Space Enter move it\n";
-    screen += "h hint    u undo    U redo    r restart    s solve    q quit";
+    screen += std::string(withDouble ? "d rings 1+2    " : "") + "h hint    u undo    U redo    r restart    s solve    q quit";
     return screen;
 }
 
-void makeMove(Game &game, int ring)
+void makeMove(Game &game, Position next)
 {
     game.history.resize(game.moves + 1);  // a new move drops what could be redone
-    game.history.push_back(moved(current(game), ring));
+    game.history.push_back(next);
     ++game.moves;
     game.message.clear();
 }
@@ -123,7 +135,28 @@ void tryRing(Game &game, int ring)
         game.message = "Ring " + std::to_string(ring) + " cannot move: " + refusal;
         return;
     }
-    makeMove(game, ring);
+    makeMove(game, moved(position, ring));
+}
+
+// The double move of key d, where the rule and the rings allow it.
+void tryBoth(Game &game)
+{
+    const Position position = current(game);
+    if (game.rule != Rule::withDouble) {
+        game.message = "Rings 1 and 2 move together only in a game started with --double";
+    } else if (position.rings < 2) {
+        game.message = "There is no ring 2 in a game of 1 ring";
+    } else if (!mayMoveBoth(position)) {
+        game.message = "Rings 1 and 2 cannot move together: one is on and the other off";
+    } else {
+        makeMove(game, moved(position, RingMove{1, 0, true}));
+    }
+}
+
+std::string hintText(RingMove move)
+{
+    return std::string("Hint: ") + (move.both ? "rings 1 and 2 " : "ring " + std::to_string(move.ring) + " ") +
+           directionWord(move.direction);
 }
 
 void undo(Game &game)
@@ -132,7 +165,7 @@ void undo(Game &game)
         game.message = "Nothing to undo";
         return;
     }
-    game.message = "Undone: ring " + std::to_string(lastRing(game)) + " is back";
+    game.message = "Undone: " + lastMoveWords(game) + " back";
     --game.moves;
 }
 
@@ -143,7 +176,8 @@ void redo(Game &game)
         return;
     }
     ++game.moves;
-    game.message = "Redone: ring " + std::to_string(lastRing(game)) + " again";
+    const std::string words = lastMoveWords(game);
+    game.message = "Redone: " + words.substr(0, words.rfind(' ')) + " again";
 }
 
 // The rest of the shortest way, one move per delay, until a key stops it.
@@ -155,7 +189,7 @@ bool solveRest(Game &game)
         drawGameScreen(screenOf(game).c_str());
         const int key = readGameKey(game.delay);
         if (key == keyTimeout) {
-            makeMove(game, nextMove(current(game), game.goal).ring);
+            makeMove(game, moved(current(game), nextMove(current(game), game.goal, game.rule)));
             game.message = "Solving: any key stops";
         } else if (key == keyEnd) {
             return false;
@@ -198,12 +232,13 @@ bool takeKey(Game &game, int key)
     case '\n':
         tryRing(game, game.chosen);
         break;
-    case 'h':
-    case '?': {
-        const RingMove hint = nextMove(current(game), game.goal);
-        game.message = "Hint: ring " + std::to_string(hint.ring) + " " + directionWord(hint.direction);
+    case 'd':
+        tryBoth(game);
         break;
-    }
+    case 'h':
+    case '?':
+        game.message = hintText(nextMove(current(game), game.goal, game.rule));
+        break;
     case 'u':
         undo(game);
         break;
@@ -234,7 +269,8 @@ bool takeKey(Game &game, int key)
 // The words that start the same game again from where it was left.
 std::string resumeCommand(const Game &game)
 {
-    std::string command = CHINESE_RINGS_NAME " --play --from " + positionText(current(game));
+    std::string command = std::string(CHINESE_RINGS_NAME " --play") +
+                          (game.rule == Rule::withDouble ? " --double" : "") + " --from " + positionText(current(game));
     if (game.goal == allOn(game.goal.rings)) {
         command += " -u";
     } else if (game.goal != allOff(game.goal.rings)) {
@@ -245,20 +281,20 @@ std::string resumeCommand(const Game &game)
 
 void printEnding(const Game &game)
 {
-    const long shortest = movesBetween(game.start, game.goal);
+    const long shortest = movesBetween(game.start, game.goal, game.rule);
     if (solved(game)) {
         printf("Solved %s in %s; the shortest way takes %ld.\n", counted(game.start.rings, "ring").c_str(),
                counted(static_cast<long>(game.moves), "move").c_str(), shortest);
     } else {
         printf("Left at %s after %s, %ld to go: %s\n", positionText(current(game)).c_str(),
-               counted(static_cast<long>(game.moves), "move").c_str(), movesBetween(current(game), game.goal),
+               counted(static_cast<long>(game.moves), "move").c_str(), movesBetween(current(game), game.goal, game.rule),
                resumeCommand(game).c_str());
     }
 }
 
 }  // namespace
 
-RunEnd playGame(int ringCount, Position from, Position to, int delay)
+RunEnd playGame(int ringCount, Position from, Position to, int delay, Rule rule)
 {
     if (refuseTooManyItems(ringCount)) {
         return RunEnd::refused;
@@ -273,6 +309,7 @@ RunEnd playGame(int ringCount, Position from, Position to, int delay)
     game.history.assign(1, game.start);
     game.chosen = 1;
     game.delay = delay;
+    game.rule = rule;
     game.message = "Ring 1 moves freely; ring k needs ring k-1 on and all rings below that off";
     openGameScreen();
     bool playing = true;
@@ -282,7 +319,7 @@ RunEnd playGame(int ringCount, Position from, Position to, int delay)
     }
     if (solved(game)) {
         game.message = "Solved in " + counted(static_cast<long>(game.moves), "move") + "; the shortest way takes " +
-                       std::to_string(movesBetween(game.start, game.goal)) + ". Any key leaves.";
+                       std::to_string(movesBetween(game.start, game.goal, game.rule)) + ". Any key leaves.";
         int key = keyRedraw;
         while (key == keyRedraw) {
             drawGameScreen(screenOf(game).c_str());
