@@ -189,6 +189,20 @@ std::string optionName(const char *typed)
     return equals != nullptr ? std::string(typed, equals) : std::string(typed);
 }
 
+// The long options that typed ("--d") abbreviates, each after a blank and
+// quoted: " '--delay' '--double'".
+std::string longOptionsStartingWith(const std::string &typed)
+{
+    std::string matches;
+    for (const option *known = longOptions; known->name != nullptr; ++known) {
+        const std::string name = std::string("--") + known->name;
+        if (typed.size() > 2 && name.compare(0, typed.size(), typed) == 0) {
+            matches += " '" + name + "'";
+        }
+    }
+    return matches;
+}
+
 // getopt_long's verdict in words. GNU and BSD getopt_long (MinGW's) tell a
 // value given to an option that takes none in different ways: by '?' with
 // optopt set, or by ':'.
@@ -203,7 +217,10 @@ std::string badOption(int result, const char *typed)
                         : "option requires an argument -- " + quoted(std::string(1, static_cast<char>(optopt)).c_str());
     }
     if (optopt == 0) {
-        return "unrecognized option " + quoted(typed);
+        const std::string matches = longOptionsStartingWith(optionName(typed));
+        return std::count(matches.begin(), matches.end(), ' ') > 1
+                   ? "option " + quoted(optionName(typed).c_str()) + " is ambiguous; possibilities:" + matches
+                   : "unrecognized option " + quoted(typed);
     }
     return "invalid option -- " + quoted(std::string(1, static_cast<char>(optopt)).c_str());
 }

@@ -50,7 +50,7 @@ TEST(Options, goodCommandLinesChooseTheRun)
         {{"-s"}, 7, false, 500, true},
         {{"--step", "--up", "--rings", "4"}, 4, true, 500, true},
         {{"-n", "5", "-n", "6"}, 6, false, 500, false},
-        {{"--ri=9", "--d", "1"}, 9, false, 1, false},  // unique abbreviations
+        {{"--ri=9", "--de", "1"}, 9, false, 1, false},  // unique abbreviations
         {{"-n", "2", "--"}, 2, false, 500, false},
         {{"-f", "101"}, 3, false, 500, false},
         {{"--rings=4", "--to=0110"}, 4, false, 500, false},
@@ -93,6 +93,8 @@ TEST(Options, badCommandLinesGetOneLineAndAHint)
         {{"-ux"}, "invalid option -- 'x'"},
         {{"--colour"}, "unrecognized option '--colour'"},
         {{"--colour=red"}, "unrecognized option '--colour=red'"},
+        {{"--d", "100"}, "option '--d' is ambiguous; possibilities: '--delay' '--double'"},
+        {{"--d=100"}, "option '--d' is ambiguous; possibilities: '--delay' '--double'"},
         {{"--x\n\033[2J\t"}, "unrecognized option '--x\\n\\x1b[2J\\t'"},  // typed control characters stay text
         {{"\n"}, "extra operand '\\n'"},
         {{"--up=yes"}, "option '--up' doesn't allow an argument"},
