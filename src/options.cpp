@@ -44,11 +44,16 @@ constexpr char usage[] = "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
                          "output could not be written, 2 for bad usage.\n";
 
 const option longOptions[] = {
-    {"rings", required_argument, nullptr, 'n'}, {"up", no_argument, nullptr, 'u'},
-    {"from", required_argument, nullptr, 'f'},  {"to", required_argument, nullptr, 't'},
-    {"delay", required_argument, nullptr, 'd'}, {"step", no_argument, nullptr, 's'},
-    {"play", no_argument, nullptr, 'p'},        {"help", no_argument, nullptr, 'h'},
-    {"double", no_argument, nullptr, '2'},      {"version", no_argument, nullptr, 'V'},
+    {"rings", required_argument, nullptr, 'n'},
+    {"up", no_argument, nullptr, 'u'},
+    {"from", required_argument, nullptr, 'f'},
+    {"to", required_argument, nullptr, 't'},
+    {"delay", required_argument, nullptr, 'd'},
+    {"step", no_argument, nullptr, 's'},
+    {"play", no_argument, nullptr, 'p'},
+    {"help", no_argument, nullptr, 'h'},
+    {"double", no_argument, nullptr, '2'},
+    {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 

@@ -105,13 +105,15 @@ std::string screenOf(const Game &game)
     screen += ringRows(game);
     screen += std::string(ringKeys, static_cast<size_t>(rings)) + "\n";
     screen += std::string(static_cast<size_t>(game.chosen - 1), ' ') + "*\n\n";
-    screen +=
-        "Moves: " + std::to_string(game.moves) + "   To go: " + std::to_string(movesBetween(position, game.goal, game.rule)) +
-        "   Place: " + std::to_string(placeOf(position)) + " of 0 to " + std::to_string((uint32_t{1} << rings) - 1) +
-        ", the goal at " + std::to_string(placeOf(game.goal)) + "\n\n";
+    screen += "Moves: " + std::to_string(game.moves) +
+              "   To go: " + std::to_string(movesBetween(position, game.goal, game.rule)) +
+              "   Place: " + std::to_string(placeOf(position)) + " of 0 to " +
+              std::to_string((uint32_t{1} << rings) - 1) + ", the goal at " + std::to_string(placeOf(game.goal)) +
+              "\n\n";
     screen += game.message + "\n\n";
     screen += "1-9 0 - = move that ring    Left Right choose one    Space Enter move it\n";
-    screen += std::string(withDouble ? "d rings 1+2    " : "") + "h hint    u undo    U redo    r restart    s solve    q quit";
+    screen += std::string(withDouble ? "d rings 1+2    " : "") +
+              "h hint    u undo    U redo    r restart    s solve    q quit";
     return screen;
 }
 
@@ -287,8 +289,8 @@ void printEnding(const Game &game)
                counted(static_cast<long>(game.moves), "move").c_str(), shortest);
     } else {
         printf("Left at %s after %s, %ld to go: %s\n", positionText(current(game)).c_str(),
-               counted(static_cast<long>(game.moves), "move").c_str(), movesBetween(current(game), game.goal, game.rule),
-               resumeCommand(game).c_str());
+               counted(static_cast<long>(game.moves), "move").c_str(),
+               movesBetween(current(game), game.goal, game.rule), resumeCommand(game).c_str());
     }
 }
 

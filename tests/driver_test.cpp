@@ -202,7 +202,8 @@ TEST(Walks, theDoubleRunsReplayUnderTheDoubleRule)
         const std::string off(static_cast<size_t>(rings), '0');
         const size_t length = (size_t{1} << (rings - 1)) - (rings % 2 == 0 ? 1 : 0);
         for (const auto &[from, to] : {std::make_pair(on, off), std::make_pair(off, on)}) {
-            const CapturedRun run = captureRun([&] { startWalk(rings, positionOf(from), positionOf(to), Rule::withDouble); });
+            const CapturedRun run =
+                captureRun([&] { startWalk(rings, positionOf(from), positionOf(to), Rule::withDouble); });
             EXPECT_EQ(run.frames.size(), length);
             EXPECT_EQ(replayUnderTheDoubleRule(run, from), to);
             EXPECT_EQ(consoleLog().size(), 2 * length) << "a clear and a hold per frame";

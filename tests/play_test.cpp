@@ -25,13 +25,14 @@ struct Played {
     std::vector<std::string> screens;  // every screen drawn
 };
 
-Played play(const std::string &from, const std::string &to, std::vector<int> keys, int delay = 500)
+Played play(const std::string &from, const std::string &to, std::vector<int> keys, int delay = 500,
+            Rule rule = Rule::single)
 {
     gameConsole() = GameConsole{};
     gameConsole().keys = std::move(keys);
     Played played = {};
     played.ending = captureOutput(
-        [&] { played.end = playGame(static_cast<int>(from.size()), positionOf(from), positionOf(to), delay); });
+        [&] { played.end = playGame(static_cast<int>(from.size()), positionOf(from), positionOf(to), delay, rule); });
     played.screens = gameConsole().screens;
     EXPECT_FALSE(gameConsole().open) << "the screen was not given back";
     return played;
@@ -130,18 +131,22 @@ TEST(Play, aRefusedMoveNamesTheRuleAndChangesNothingElse)
 // The hint read off the screen as a person would take it: the move it names
 // must be allowed and bring the goal one move nearer, by a search over the
 // rule that shares nothing with the game.
-std::string hintFault(const Position &position, const Position &goal, const std::vector<int> &distanceToGoal)
+std::string hintFault(const Position &position, const Position &goal, const std::vector<int> &distanceToGoal,
+                      Rule rule = Rule::single)
 {
-    const Played played = play(positionText(position), positionText(goal), keysOf("?q"));
+    const Played played = play(positionText(position), positionText(goal), keysOf("?q"), 500, rule);
+    const std::string hint = messageOn(played.screens.at(1));
     int ring = 0;
     char word[8] = {};
-    if (sscanf(messageOn(played.screens.at(1)).c_str(), "Hint: ring %d %7s", &ring, word) != 2 || ring < 1 ||
-        ring > position.rings) {
-        return "no hint: " + messageOn(played.screens.at(1));
+    const bool both = sscanf(hint.c_str(), "Hint: rings 1 and 2 %7s", word) == 1;
+    if (!both && (sscanf(hint.c_str(), "Hint: ring %d %7s", &ring, word) != 2 || ring < 1 || ring > position.rings)) {
+        return "no hint: " + hint;
     }
-    const uint32_t after = position.on ^ (uint32_t{1} << (ring - 1));
-    const bool up = ((after >> (ring - 1)) & 1) != 0;
-    if (!ruleAllows(position.on, ring) || std::string(word) != (up ? "Up" : "Down")) {
+    const uint32_t after = position.on ^ (both ? 3u : uint32_t{1} << (ring - 1));
+    const bool up = ((after >> (both ? 0 : ring - 1)) & 1) != 0;
+    const bool allowedHere =
+        both ? rule == Rule::withDouble && doubleAllowed(position.on, position.rings) : ruleAllows(position.on, ring);
+    if (!allowedHere || std::string(word) != (up ? "Up" : "Down")) {
         return "not a move: " + messageOn(played.screens.at(1));
     }
     if (distanceToGoal[after] != distanceToGoal[position.on] - 1) {
@@ -152,23 +157,68 @@ std::string hintFault(const Position &position, const Position &goal, const std:
 
 TEST(Play, theHintIsTheFirstMoveOfAShortestWayEverywhere)
 {
-    for (int rings = 1; rings <= 6; ++rings) {
-        const uint32_t count = uint32_t{1} << rings;
-        for (uint32_t goalOn = 0; goalOn < count; ++goalOn) {
-            const Position goal = {rings, goalOn};
-            if (rings > 4 && goal != allOff(rings) && goal != allOn(rings)) {
-                continue;  // every goal up to four rings, the two ends beyond
-            }
-            const std::vector<int> distanceToGoal = distancesFrom(rings, goalOn);  // the rule goes both ways
-            for (uint32_t on = 0; on < count; ++on) {
-                const Position position = {rings, on};
-                if (position != goal) {
-                    const std::string fault = hintFault(position, goal, distanceToGoal);
-                    ASSERT_EQ(fault, "") << positionText(position) << " to " << positionText(goal);
+    for (const Rule rule : {Rule::single, Rule::withDouble}) {
+        for (int rings = 1; rings <= 6; ++rings) {
+            const uint32_t count = uint32_t{1} << rings;
+            for (uint32_t goalOn = 0; goalOn < count; ++goalOn) {
+                const Position goal = {rings, goalOn};
+                if (rings > 4 && goal != allOff(rings) && goal != allOn(rings)) {
+                    continue;  // every goal up to four rings, the two ends beyond
+                }
+                // the rule goes both ways
+                const std::vector<int> distanceToGoal = distancesFrom(rings, goalOn, rule == Rule::withDouble);
+                for (uint32_t on = 0; on < count; ++on) {
+                    const Position position = {rings, on};
+                    if (position != goal) {
+                        const std::string fault = hintFault(position, goal, distanceToGoal, rule);
+                        ASSERT_EQ(fault, "") << positionText(position) << " to " << positionText(goal);
+                    }
                 }
             }
         }
     }
+}
+
+// Key d: the double move where rings 1 and 2 are alike, refused otherwise
+// and in a game of the single rule; the screen names the rule.
+TEST(Play, theDoubleMoveByKeyD)
+{
+    const Played played = play("1111111", "0000000", keysOf("duUhq"), 500, Rule::withDouble);
+    ASSERT_EQ(played.screens.size(), 5u);
+    const std::vector<std::string> first = linesOf(played.screens[0]);
+    EXPECT_EQ(first[0], "Chinese rings, 7 rings with the double move: take them all off");
+    EXPECT_EQ(first[7], "Moves: 0   To go: 64   Place: 85 of 0 to 127, the goal at 0");
+    EXPECT_EQ(first[12], "d rings 1+2    h hint    u undo    U redo    r restart    s solve    q quit");
+    const std::vector<std::string> moved = linesOf(played.screens[1]);
+    EXPECT_EQ(moved[2], "vvOOOOO");
+    EXPECT_EQ(moved[3], "OO     ");
+    EXPECT_EQ(moved[7], "Moves: 1   To go: 65   Place: 87 of 0 to 127, the goal at 0") << "off the shortest way";
+    EXPECT_EQ(messageOn(played.screens[2]), "Undone: rings 1 and 2 are back");
+    EXPECT_EQ(messageOn(played.screens[3]), "Redone: rings 1 and 2 again");
+    EXPECT_EQ(messageOn(played.screens[4]), "Hint: rings 1 and 2 Up");
+    EXPECT_EQ(played.ending, "Left at 0011111 after 1 move, 65 to go: chinese-rings --play --double --from 0011111\n");
+
+    const struct {
+        const char *from;
+        Rule rule;
+        const char *message;
+    } refused[] = {
+        {"1011111", Rule::withDouble, "Rings 1 and 2 cannot move together: one is on and the other off"},
+        {"0100", Rule::withDouble, "Rings 1 and 2 cannot move together: one is on and the other off"},
+        {"1", Rule::withDouble, "There is no ring 2 in a game of 1 ring"},
+        {"1111111", Rule::single, "Rings 1 and 2 move together only in a game started with --double"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.message);
+        const Played refusedGame = play(c.from, std::string(strlen(c.from), '0'), keysOf("dq"), 500, c.rule);
+        ASSERT_EQ(refusedGame.screens.size(), 2u);
+        EXPECT_EQ(messageOn(refusedGame.screens[1]), c.message);
+        EXPECT_EQ(positionOn(refusedGame.screens[1]), c.from);
+        EXPECT_EQ(countsOn(refusedGame.screens[1]).first, 0);
+    }
+    const std::vector<std::string> single = linesOf(play("1111111", "0000000", keysOf("q")).screens[0]);
+    EXPECT_EQ(single[0], "Chinese rings, 7 rings: take them all off") << "the single rule's screen as it was";
+    EXPECT_EQ(single[12], "h hint    u undo    U redo    r restart    s solve    q quit");
 }
 
 TEST(Play, undoAndRedoReturnExactly)
@@ -234,24 +284,28 @@ TEST(Play, chosenRingsMoveWithSpaceOrEnterAndRestartGoesBack)
 
 TEST(Play, solveReachesTheGoalInToGoMovesAtTheChosenPace)
 {
-    for (const auto &[from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"1111111", "0000000"}, {"0110100", "1111111"}, {"0110100", "1011001"}, {"1", "0"}}) {
-        SCOPED_TRACE(from + " to " + to);
-        const long shortest = movesBetween(positionOf(from), positionOf(to));
-        const Played played = play(from, to, keysOf("s"), 40);
-        // the start, the start again as the solve begins, after each move
-        ASSERT_EQ(static_cast<long>(played.screens.size()), shortest + 2);
-        for (long i = 0; i <= shortest; ++i) {
-            EXPECT_EQ(countsOn(played.screens[static_cast<size_t>(i + 1)]), std::make_pair(i, shortest - i));
+    for (const Rule rule : {Rule::single, Rule::withDouble}) {
+        for (const auto &[from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"1111111", "0000000"}, {"0110100", "1111111"}, {"0110100", "1011001"}, {"1", "0"}}) {
+            SCOPED_TRACE(from + " to " + to);
+            const long shortest = movesBetween(positionOf(from), positionOf(to), rule);
+            const Played played = play(from, to, keysOf("s"), 40, rule);
+            // the start, the start again as the solve begins, after each move
+            ASSERT_EQ(static_cast<long>(played.screens.size()), shortest + 2);
+            for (long i = 0; i <= shortest; ++i) {
+                EXPECT_EQ(countsOn(played.screens[static_cast<size_t>(i + 1)]), std::make_pair(i, shortest - i));
+            }
+            EXPECT_EQ(positionOn(played.screens.back()), to);
+            const std::vector<int> &waits = gameConsole().waits;
+            EXPECT_EQ(std::count(waits.begin(), waits.end(), 40), shortest);
+            EXPECT_EQ(played.ending, "Solved " + std::to_string(from.size()) + " ring" + (from.size() == 1 ? "" : "s") +
+                                         " in " + std::to_string(shortest) + " move" + (shortest == 1 ? "" : "s") +
+                                         "; the shortest way takes " + std::to_string(shortest) + ".\n");
+            EXPECT_EQ(played.end, RunEnd::over);
         }
-        EXPECT_EQ(positionOn(played.screens.back()), to);
-        const std::vector<int> &waits = gameConsole().waits;
-        EXPECT_EQ(std::count(waits.begin(), waits.end(), 40), shortest);
-        EXPECT_EQ(played.ending, "Solved " + std::to_string(from.size()) + " ring" + (from.size() == 1 ? "" : "s") +
-                                     " in " + std::to_string(shortest) + " move" + (shortest == 1 ? "" : "s") +
-                                     "; the shortest way takes " + std::to_string(shortest) + ".\n");
-        EXPECT_EQ(played.end, RunEnd::over);
     }
+    EXPECT_EQ(play("1111111", "0000000", keysOf("s"), 40, Rule::withDouble).ending,
+              "Solved 7 rings in 64 moves; the shortest way takes 64.\n");
 }
 
 TEST(Play, anyKeyStopsTheSolveAndHandsTheRingsBack)
@@ -265,24 +319,35 @@ TEST(Play, anyKeyStopsTheSolveAndHandsTheRingsBack)
 // The final line's command starts the same game from where it was left.
 TEST(Play, theLineOnLeavingStartsTheSameGameAgain)
 {
-    for (const auto &[from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"1111111", "0000000"}, {"000", "111"}, {"0110100", "1011001"}}) {
-        const Played played = play(from, to, {'1', 'h', '1', '1', 27});
-        ASSERT_EQ(played.ending.rfind("Left at ", 0), 0u) << played.ending;
-        const std::string command = played.ending.substr(played.ending.find(": ") + 2);
-        std::istringstream words(command);
-        std::vector<std::string> argv;
-        for (std::string word; words >> word;) {
-            argv.push_back(word);
+    for (const Rule rule : {Rule::single, Rule::withDouble}) {
+        for (const auto &[from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"1111111", "0000000"}, {"000", "111"}, {"0110100", "1011001"}}) {
+            const Played played = play(from, to, {'1', 'h', '1', 'd', '1', 27}, 500, rule);
+            ASSERT_EQ(played.ending.rfind("Left at ", 0), 0u) << played.ending;
+            const std::string command = played.ending.substr(played.ending.find(": ") + 2);
+            std::istringstream words(command);
+            std::vector<std::string> argv;
+            for (std::string word; words >> word;) {
+                argv.push_back(word);
+            }
+            std::vector<char *> pointers(argv.size() + 1, nullptr);
+            std::transform(argv.begin(), argv.end(), pointers.begin(), [](std::string &word) { return word.data(); });
+            const Options options = parseOptions(static_cast<int>(argv.size()), pointers.data(), {true, true});
+            EXPECT_EQ(options.action, Action::play) << command;
+            EXPECT_EQ(positionText(options.from), positionOn(played.screens.back())) << command;
+            EXPECT_EQ(positionText(options.to), to) << command;
+            EXPECT_EQ(options.rule, rule) << command;
+            const long toGo = countsOn(played.screens.back()).second;
+            EXPECT_NE(played.ending.find(std::to_string(toGo) + " to go"), std::string::npos) << played.ending;
+            // the game it starts shows the same screen, bar the move count and the message
+            const Played resumed =
+                play(positionText(options.from), positionText(options.to), keysOf("q"), 500, options.rule);
+            std::vector<std::string> before = linesOf(played.screens.back());
+            std::vector<std::string> after = linesOf(resumed.screens.at(0));
+            EXPECT_EQ(after[7].substr(after[7].find("To go")), before[7].substr(before[7].find("To go")));
+            EXPECT_EQ(after[0], before[0]);
+            EXPECT_EQ(after[12], before[12]);
         }
-        std::vector<char *> pointers(argv.size() + 1, nullptr);
-        std::transform(argv.begin(), argv.end(), pointers.begin(), [](std::string &word) { return word.data(); });
-        const Options options = parseOptions(static_cast<int>(argv.size()), pointers.data(), {true, true});
-        EXPECT_EQ(options.action, Action::play) << command;
-        EXPECT_EQ(positionText(options.from), positionOn(played.screens.back())) << command;
-        EXPECT_EQ(positionText(options.to), to) << command;
-        const long toGo = countsOn(played.screens.back()).second;
-        EXPECT_NE(played.ending.find(std::to_string(toGo) + " to go"), std::string::npos) << played.ending;
     }
 }
 

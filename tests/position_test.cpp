@@ -173,8 +173,8 @@ TEST(Positions, theCountsForOneToTwelveRingsUnderBothRules)
     for (int rings = 1; rings <= maxItems; ++rings) {
         SCOPED_TRACE(rings);
         const auto n = static_cast<size_t>(rings - 1);
-        for (const auto &[rule, wanted] : {std::make_pair(Rule::single, single[n]),
-                                          std::make_pair(Rule::withDouble, withDouble[n])}) {
+        for (const auto &[rule, wanted] :
+             {std::make_pair(Rule::single, single[n]), std::make_pair(Rule::withDouble, withDouble[n])}) {
             EXPECT_EQ(movesBetween(allOn(rings), allOff(rings), rule), wanted);
             EXPECT_EQ(movesBetween(allOff(rings), allOn(rings), rule), wanted);
             EXPECT_EQ(static_cast<long>(walk(allOn(rings), allOff(rings), rule).size()), wanted);
