@@ -166,6 +166,34 @@ TEST(Options, playNeedsATerminalThatRedraws)
     EXPECT_EQ(parse({"-f", "01"}, false, false).action, Action::run);
 }
 
+// -2/--double chooses the rule for every run; the run becomes a walk between
+// the ends the other options give.
+TEST(Options, doubleChoosesTheRuleAndSpellsOutTheEnds)
+{
+    const struct {
+        std::vector<std::string> argv;
+        Action action;
+        const char *from;
+        const char *to;
+    } cases[] = {
+        {{"-2"}, Action::run, "1111111", "0000000"},
+        {{"--double", "-u", "-n", "3"}, Action::run, "000", "111"},
+        {{"-n4", "-2s"}, Action::run, "1111", "0000"},
+        {{"--dou", "--from", "0110"}, Action::run, "0110", "0000"},
+        {{"-p", "--double", "-t", "101"}, Action::play, "111", "101"},
+    };
+    for (const auto &c : cases) {
+        const Options options = parse(c.argv);
+        EXPECT_EQ(options.action, c.action) << options.text;
+        EXPECT_EQ(options.rule, Rule::withDouble);
+        EXPECT_EQ(positionText(options.from), c.from);
+        EXPECT_EQ(positionText(options.to), c.to);
+    }
+    EXPECT_EQ(parse({"-u", "-n", "3"}).rule, Rule::single);
+    EXPECT_EQ(parse({"--double=yes"}).text, refusal("option '--double' doesn't allow an argument"));
+    EXPECT_EQ(parse({"-2", "-n", "13"}).rings, 13) << "refused by the run, as without -2";
+}
+
 TEST(Options, stepByStepNeedsATerminal)
 {
     EXPECT_EQ(parse({"--step"}, true).action, Action::run);
@@ -182,7 +210,7 @@ TEST(Options, helpAndVersionWinOverTheRun)
         EXPECT_EQ(options.text.rfind("Usage: chinese-rings [OPTION]...\n", 0), 0U) << options.text;
         for (const char *option :
              {"-n, --rings=N", "-u, --up", "-f, --from=POSITION", "-t, --to=POSITION", "-d, --delay=MS", "-s, --step",
-              "-p, --play", "-h, --help", "-V, --version", "(default 7)", "(default 500)"}) {
+              "-p, --play", "-2, --double", "-h, --help", "-V, --version", "(default 7)", "(default 500)"}) {
             EXPECT_NE(options.text.find(option), std::string::npos) << option;
         }
     }

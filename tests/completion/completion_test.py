@@ -8,7 +8,7 @@ import re
 import subprocess
 import sys
 
-ALL_OPTIONS = ("-n --rings= -u --up -f --from= -t --to= -d --delay= -s --step -p --play -h --help -V "
+ALL_OPTIONS = ("-n --rings= -u --up -f --from= -t --to= -d --delay= -s --step -p --play -2 --double -h --help -V "
                "--version").split()
 
 # The line as typed, up to the cursor, and what must be offered.
@@ -24,7 +24,8 @@ CASES = (
     ("chinese-rings --from=0110 --to=", ["1111", "0000"]),
     ("chinese-rings --to 010 -f ", ["111", "000"]),
     ("chinese-rings -n 13 --from ", []),
-    ("chinese-rings -u --d", ["--delay="]),
+    ("chinese-rings -u --d", ["--delay=", "--double"]),
+    ("chinese-rings -u --do", ["--double"]),
     ("chinese-rings --delay ", ["0", "100", "250", "500", "1000"]),
 )
 

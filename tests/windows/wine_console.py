@@ -187,6 +187,28 @@ def check_play(pane, exe, wine, before):
     check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back after q")
 
 
+def check_double_play(pane, exe, wine, before):
+    """--play --double: rings 1 and 2 by d, a refusal, a hint, to the solved screen."""
+    clear(pane)
+    run(pane, exe, wine, ["--play", "--double", "-n", "3"])
+    pane.wait_for(lambda s: s[0] == "Chinese rings, 3 rings with the double move: take them all off" and s[2] == "OOO",
+                  10, "no double game")
+    steps = (("1", lambda s: s[2:4] == ["vOO", "O"]),
+             ("d", lambda s: s[9] == "Rings 1 and 2 cannot move together: one is on and the other off"),
+             ("3", lambda s: s[2:4] == [" Ov", "O O"]),
+             ("h", lambda s: s[9] == "Hint: ring 1 Up"),
+             ("1", lambda s: s[2:4] == ["OO", "^ O"]),
+             ("d", lambda s: s[2:4] == ["vv", "OOO"]
+              and s[9] == "Solved in 4 moves; the shortest way takes 4. Any key leaves."))
+    for key, shown in steps:
+        pane.type(key)
+        pane.wait_for(shown, 5, "after %s" % key)
+    pane.type("x")
+    screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not leave")
+    check(screen[:2] == ["Solved 3 rings in 4 moves; the shortest way takes 4.", "status=0"], "ending %r" % screen)
+    check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back after the double game")
+
+
 def check_console(exe, wine, env, rings=5, delay=400):
     frames = run_frames(rings)
     pane = Pane(env)
@@ -219,8 +241,9 @@ def check_console(exe, wine, env, rings=5, delay=400):
 
         check_step(pane, exe, wine, before)
         check_play(pane, exe, wine, before)
+        check_double_play(pane, exe, wine, before)
     finally:
         pane.close()
     print("in a terminal: %d frames alone on the screen in order, typed keys unseen, one key ends it;"
           " Ctrl-C leaves cursor and settings right; --step a frame a key, q ends it; a game played to its end"
-          " and one left with q" % len(frames))
+          " and one left with q; a double game solved" % len(frames))
