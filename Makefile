@@ -7,14 +7,18 @@ POSIX_SOURCES := src/board.cpp src/solver.cpp src/driver.cpp src/position.cpp sr
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exitcode=1 \
 	--inline-suppr --std=c++17 --quiet -I src
 
-.PHONY: all deps test-deps build run test asan fuzz bench paced-run step-latency play-latency transcript-time animation windows install package lint clean
+.PHONY: all deps check-deps test-deps build run check test asan fuzz bench paced-run step-latency play-latency transcript-time animation windows install package lint clean
 
 all: build
 
-# Installs the Debian packages that are missing (the list is in the script):
-# building needs few, the tests need the rest.
+# Installs what is missing (the list is in the script; nothing is asked of a
+# package manager when nothing is missing): building needs few tools, the unit
+# tests GoogleTest as well, the whole suite the rest.
 deps:
 	tools/install-deps build
+
+check-deps:
+	tools/install-deps unit
 
 test-deps:
 	tools/install-deps all
@@ -30,6 +34,12 @@ run: deps
 	cmake --preset default
 	cmake --build --preset default --parallel $(JOBS) --target chinese-rings
 	./build/chinese-rings $(ARGS)
+
+# The unit tests alone: no pseudo-terminal, no Wine, a few seconds.
+check: check-deps
+	cmake --preset default
+	cmake --build --preset default --parallel $(JOBS) --target rings_tests
+	ctest --preset default --label-regex unit
 
 test: test-deps build
 	ctest --preset default
@@ -70,20 +80,26 @@ windows: test-deps
 	cmake --preset windows
 	cmake --build --preset windows
 
+# Stripped, unless the build is a Debug one.
 install: build
-	cmake --install build $(if $(PREFIX),--prefix $(PREFIX))
+	cmake --install build $$(grep -qx 'CMAKE_BUILD_TYPE:STRING=Debug' build/CMakeCache.txt || echo --strip) \
+		$(if $(PREFIX),--prefix $(PREFIX))
 
-package: test-deps build
-	cd build && cpack -G DEB
+# The source and binary packages, from a copy of the tree, into build-deb/.
+package: test-deps
+	tools/build-package build-deb
 
 # clang-tidy needs the POSIX headers, so it reads the POSIX build; the Windows
-# console is checked by cppcheck without its windows library, whose entry for
-# FlushConsoleInputBuffer wrongly says that the call never returns.
+# console is checked by cppcheck with its windows library.
+# Only findings are shown: clang-tidy's counts of the warnings it read in the
+# system headers ("N warnings generated.") are dropped, its status kept.
+lint: SHELL := $(shell command -v bash)
 lint: test-deps build
 	clang-format --dry-run -Werror $(SOURCES)
-	clang-tidy -p build --quiet $(POSIX_SOURCES)
+	set -o pipefail; clang-tidy -p build --quiet $(POSIX_SOURCES) 2>&1 \
+		| { grep -Ev '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$$' || true; }
 	$(CPPCHECK) --library=posix --library=googletest $(POSIX_SOURCES) bench tests
-	$(CPPCHECK) src/console_windows.cpp
+	$(CPPCHECK) --library=windows src/console_windows.cpp
 
 clean:
 	rm -rf build build-*

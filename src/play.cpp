@@ -91,7 +91,7 @@ std::string ringRows(const Game &game)
     }
     const auto width = static_cast<size_t>(position.rings);
     std::string rows(2 * width + 2, '\n');
-    drawRows(flags, position.rings, lastMoved(game), &rows[0], &rows[width + 1]);
+    drawRows(flags, position.rings, lastMoved(game), rows.data(), rows.data() + width + 1);
     return rows;
 }
 

@@ -60,9 +60,9 @@ std::string expectedFrame(int step, const Move &move, const std::vector<int> &on
     std::string top;
     std::string bottom;
     for (size_t i = 0; i < on.size(); ++i) {
-        const bool moved = static_cast<int>(i) == move.ring - 1 || (move.both && i == 1);
-        top += on[i] ? 'O' : moved ? 'v' : ' ';
-        bottom += !on[i] ? 'O' : moved ? '^' : ' ';
+        const bool arrow = static_cast<int>(i) == move.ring - 1 || (move.both && i == 1);
+        top += on[i] ? 'O' : arrow ? 'v' : ' ';
+        bottom += !on[i] ? 'O' : arrow ? '^' : ' ';
     }
     return header + top + "\n" + bottom + "\n\n";
 }

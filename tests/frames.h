@@ -36,7 +36,7 @@ template <typename Body> CapturedRun captureRun(Body body)
 // "12D" is the double move of rings 1 and 2.
 std::vector<Move> movesOf(const std::string &notation);
 
-// The frame drawn for a move on a board of `rings` rings; `on` is the
+// The frame drawn for a move on a board of on.size() rings; `on` is the
 // position after the move, ring 1 first.
 std::string expectedFrame(int step, const Move &move, const std::vector<int> &on);
 

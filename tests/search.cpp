@@ -24,9 +24,9 @@ bool doubleAllowed(uint32_t on, int rings)
 
 std::vector<int> distancesFrom(int rings, uint32_t from, bool withDouble)
 {
-    std::vector<int> distance(size_t{1} << rings, -1);
+    std::vector<int> steps(size_t{1} << rings, -1);  // -1: not reached yet
     std::deque<uint32_t> queue = {from};
-    distance[from] = 0;
+    steps[from] = 0;
     while (!queue.empty()) {
         const uint32_t at = queue.front();
         queue.pop_front();
@@ -38,15 +38,15 @@ std::vector<int> distancesFrom(int rings, uint32_t from, bool withDouble)
             }
         }
         if (withDouble && doubleAllowed(at, rings)) {
-            neighbours[count++] = at ^ 3u;
+            neighbours[count++] = at ^ 3U;
         }
         for (size_t i = 0; i < count; ++i) {
             const uint32_t next = neighbours[i];
-            if (distance[next] < 0) {
-                distance[next] = distance[at] + 1;
+            if (steps[next] < 0) {
+                steps[next] = steps[at] + 1;
                 queue.push_back(next);
             }
         }
     }
-    return distance;
+    return steps;
 }

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """The README's short game is the program's own: played again in a
 pseudo-terminal, each screen after each key is the one the README shows.
+So is the line a game prints on leaving, which the README and the manual
+quote.
 
-Usage: game_example_test.py BINARY README
+Usage: game_example_test.py BINARY README MANUAL
 
 The README marks the game with a line `<!-- game: ARGUMENTS | KEYS -->`
 (KEYS separated by blanks) and `<!-- end of game -->`; between them stands
-one fenced block per key, the screen drawn after that key.
+one fenced block per key, the screen drawn after that key. A line
+`<!-- leaving: ARGUMENTS | KEYS -->` stands before the paragraph that quotes
+the leaving line of the game those keys play.
 """
 import os
 import re
@@ -25,7 +29,29 @@ def last_screen(raw):
     return [line.rstrip() for line in text.split("\n")]
 
 
-def main(binary, readme):
+def leaving_problems(binary, text, manual):
+    found = re.search(r"<!-- leaving: (.*?) \| (.*?) -->\n(.*?)\n\n", text, re.S)
+    if not found:
+        return ["the README marks no leaving line"]
+    with Terminal([os.path.abspath(binary)] + found.group(1).split()) as term:
+        term.expect(DRAWN, 3)
+        for key in found.group(2).split():
+            term.send(key.encode())
+            term.pump(0.05)
+        term.wait(3)
+    left = re.findall(r"Left at [^\r\n\x1b]*", term.output.decode())
+    if len(left) != 1:
+        return ["the game printed no leaving line: %r" % term.output[-200:]]
+    problems = []
+    if left[0] not in " ".join(found.group(3).split()):
+        problems.append("the README does not quote the leaving line %r" % left[0])
+    with open(manual) as page:
+        if left[0] not in page.read().replace("\\-", "-"):
+            problems.append("the manual does not quote the leaving line %r" % left[0])
+    return problems
+
+
+def main(binary, readme, manual):
     with open(readme) as page:
         text = page.read()
     found = re.search(r"<!-- game: (.*?) \| (.*?) -->\n(.*?)<!-- end of game -->", text, re.S)
@@ -51,10 +77,11 @@ def main(binary, readme):
                 problems.append("after %s the screen is\n%s" % (key, "\n".join(last_screen(term.output))))
         term.send(b"q")
         term.wait(3)
+    problems += leaving_problems(binary, text, manual)
     for problem in problems:
         print("FAILED: " + problem)
     if not problems:
-        print("passed: %d screens of the README's game" % len(keys))
+        print("passed: %d screens of the README's game, and its leaving line" % len(keys))
     return 1 if problems else 0
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """--help, the manual page and the README name the same options; --help fits
-80 columns; the manual is clean under mandoc and groff; the exit statuses
-the README lists are the ones the program gives.
+80 columns; the manual is clean under mandoc and groff and lists each exit
+status once; the exit statuses the README lists are the ones the program
+gives.
 
 Usage: options_test.py BINARY MANUAL README
 """
@@ -47,6 +48,9 @@ def main(binary, manual, readme):
         problems.append("--help and the manual differ: %s" % sorted(page_options ^ usage_options))
     problems += ["--help line of %d columns: %r" % (len(line), line) for line in usage.split("\n") if len(line) > 80]
     problems += manual_problems(manual)
+    statuses = re.findall(r"^ {7}(\S+)", page[page.index("EXIT STATUS"):page.index("EXAMPLES")], re.M)
+    if sorted(set(statuses)) != sorted(statuses) or not {"0", "1", "2"} <= set(statuses):
+        problems.append("the manual's EXIT STATUS lists %s" % statuses)
     with open(readme) as text:
         readme_text = text.read()
     if usage not in readme_text:

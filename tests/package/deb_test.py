@@ -1,19 +1,45 @@
 #!/usr/bin/env python3
-"""The Debian package: built by CPack, its fields, its files, lintian's
-verdict, and a binary taken out of it that runs.
+"""The Debian packages, as `make package` makes them: dpkg-buildpackage from a
+copy of the tree; the source package's fields; the binary package's fields,
+its files (exactly those), a stripped program with its debug symbols in the
+-dbgsym package, the changelog and the manual; lintian on the .changes; the
+autopkgtests run against the package installed on this machine (the null
+runner), which is removed again afterwards.
 
-Usage: deb_test.py BUILD_DIR VERSION
+Usage: deb_test.py SOURCE_DIR VERSION
+Exits 77 (not run) where there is no dpkg-buildpackage, and after the other
+checks when autopkgtest cannot install the package: not root, or a
+chinese-rings package already installed here.
 """
 import glob
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from expected import take_off_frames  # noqa: E402
+
+NOT_RUN = 77
+FILES = {
+    "usr/games/chinese-rings",
+    "usr/share/man/man6/chinese-rings.6.gz",
+    "usr/share/bash-completion/completions/chinese-rings",
+    "usr/share/zsh/vendor-completions/_chinese-rings",
+    "usr/share/fish/vendor_completions.d/chinese-rings.fish",
+    "usr/share/doc/chinese-rings/copyright",
+    "usr/share/doc/chinese-rings/changelog.gz",
+}
+COMPLETIONS = {
+    "usr/share/bash-completion/completions/chinese-rings": "chinese-rings.bash",
+    "usr/share/zsh/vendor-completions/_chinese-rings": "_chinese-rings",
+    "usr/share/fish/vendor_completions.d/chinese-rings.fish": "chinese-rings.fish",
+}
+problems = []
 
 
 def fail(message):
@@ -25,69 +51,167 @@ def field(deb, name):
     return subprocess.run(["dpkg-deb", "-f", deb, name], capture_output=True, text=True, check=True).stdout.strip()
 
 
-def first_frame(binary):
-    """Starts the binary with stdout a pipe; returns its first frame."""
+def the_one(folder, pattern):
+    found = glob.glob(os.path.join(folder, pattern))
+    if len(found) != 1:
+        fail("%s: found %r in %r" % (pattern, found, sorted(os.listdir(folder))))
+    return found[0]
+
+
+def build(source, folder):
+    started = time.monotonic()
+    made = subprocess.run([os.path.join(source, "tools", "build-package"), folder],
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    if made.returncode != 0:
+        fail("tools/build-package ended with %d:\n%s" % (made.returncode, (made.stdout + made.stderr)[-4000:]))
+    if "tests passed, 0 tests failed" not in made.stdout:
+        problems.append("the build ran no unit tests")
+    return time.monotonic() - started
+
+
+def check_source(folder, version):
+    dsc = the_one(folder, "chinese-rings_%s.dsc" % version)
+    with open(dsc) as text:
+        fields = text.read()
+    for wanted in ("Format: 3.0 (native)", "Source: chinese-rings", "Version: %s" % version,
+                   "Standards-Version: 4.6.2", "debhelper-compat (= 13)"):
+        if wanted not in fields:
+            problems.append("the .dsc does not say %r" % wanted)
+    the_one(folder, "chinese-rings_%s.tar.xz" % version)
+
+
+def files_in(root):
+    return {os.path.relpath(os.path.join(top, name), root) for top, _, names in os.walk(root) for name in names}
+
+
+def build_id(binary):
+    notes = subprocess.run(["readelf", "-n", binary], capture_output=True, text=True, check=True).stdout
+    return re.search(r"Build ID: ([0-9a-f]+)", notes).group(1)
+
+
+def check_binary(source, folder, version):
+    deb = the_one(folder, "chinese-rings_%s_*.deb" % version)
+    for name, wanted in (("Package", "chinese-rings"), ("Version", version), ("Section", "games")):
+        if field(deb, name) != wanted:
+            problems.append("%s is %r, wanted %r" % (name, field(deb, name), wanted))
+    if "libc6" not in field(deb, "Depends"):
+        problems.append("dependencies not worked out from the binary: %r" % field(deb, "Depends"))
+    description = field(deb, "Description")
+    if not description.startswith("animate the shortest solution"):
+        problems.append("description %r" % description)
+    for word in ("--from", "--to", "--step", "--play", "1 to 12"):
+        if word not in description:
+            problems.append("the description does not speak of %s" % word)
+
+    root = os.path.join(folder, "root")
+    subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
+    if files_in(root) != FILES:
+        problems.append("the package's files differ: more %s, fewer %s"
+                        % (sorted(files_in(root) - FILES), sorted(FILES - files_in(root))))
+        return
+    binary = os.path.join(root, "usr", "games", "chinese-rings")
+    sections = subprocess.run(["readelf", "-S", "-W", binary], capture_output=True, text=True, check=True).stdout
+    if ".symtab" in sections or ".debug_info" in sections:
+        problems.append("the program is not stripped")
+    for path, name in COMPLETIONS.items():
+        with open(os.path.join(root, path), "rb") as packaged, open(os.path.join(source, "completion", name),
+                                                                    "rb") as original:
+            if packaged.read() != original.read():
+                problems.append("%s is not completion/%s" % (path, name))
+
+    debug = os.path.join(folder, "debug")
+    subprocess.run(["dpkg-deb", "-x", the_one(folder, "chinese-rings-dbgsym_%s_*.deb" % version), debug], check=True)
+    identity = build_id(binary)
+    wanted = "usr/lib/debug/.build-id/%s/%s.debug" % (identity[:2], identity[2:])
+    if wanted not in files_in(debug):
+        problems.append("the -dbgsym package lacks %s: it has %s" % (wanted, sorted(files_in(debug))))
+
+    with gzip.open(os.path.join(root, "usr", "share", "doc", "chinese-rings", "changelog.gz"), "rt") as changelog:
+        packaged = changelog.read()
+    with open(os.path.join(source, "debian", "changelog")) as changelog:
+        if packaged != changelog.read():
+            problems.append("the packaged changelog is not debian/changelog")
+    if not packaged.startswith("chinese-rings (%s) unstable;" % version):
+        problems.append("the changelog does not start with %s" % version)
+
+    with gzip.open(os.path.join(root, "usr", "share", "man", "man6", "chinese-rings.6.gz"), "rb") as page:
+        manual = page.read()
+    if ('"chinese-rings %s"' % version).encode() not in manual:
+        problems.append("the manual does not carry version %s" % version)
+    rendered = subprocess.run(["groff", "-man", "-ww", "-z"], input=manual, capture_output=True)
+    if rendered.returncode != 0 or rendered.stderr:
+        problems.append("the manual renders with warnings: %s" % rendered.stderr.decode())
+
     child = subprocess.Popen([binary], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
     try:
-        wanted = take_off_frames()[0]
-        return child.stdout.read(len(wanted))
+        frame = child.stdout.read(len(take_off_frames()[0]))
     finally:
         child.kill()
         child.wait()
+    if frame != take_off_frames()[0]:
+        problems.append("the packaged program showed %r" % frame)
 
 
-def main(build, version):
+def check_lintian(folder, version):
+    if not shutil.which("lintian"):
+        fail("lintian not found; tools/install-deps installs it")
+    changes = the_one(folder, "chinese-rings_%s_*.changes" % version)
+    verdict = subprocess.run(["lintian", "--info", "--fail-on", "error,warning", changes],
+                             capture_output=True, text=True)
+    tags = [line for line in verdict.stdout.splitlines() if re.match(r"[EWIXPO]: ", line)]
+    for line in tags:
+        print("lintian: " + line)
+    if verdict.returncode != 0 or any(line[:2] in ("E:", "W:") or "hardening" in line for line in tags):
+        problems.append("lintian: %s" % "; ".join(tags or [verdict.stderr.strip()]))
+    return changes
+
+
+def installed():
+    status = subprocess.run(["dpkg-query", "-W", "-f", "${Status}", "chinese-rings"], capture_output=True, text=True)
+    return "ok installed" in status.stdout
+
+
+def run_autopkgtest(changes, folder):
+    """Returns why the autopkgtests were not run, or None once they ran."""
+    if not shutil.which("autopkgtest"):
+        fail("autopkgtest not found; tools/install-deps installs it")
+    if os.geteuid() != 0:
+        return "autopkgtest not run: the null runner installs the package, which needs root"
+    if installed():
+        return "autopkgtest not run: a chinese-rings package is installed here, which it would replace"
+    try:
+        run = subprocess.run(["autopkgtest", "--output-dir", os.path.join(folder, "autopkgtest"), changes,
+                              "--", "null"], stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    finally:
+        if installed():
+            subprocess.run(["dpkg", "--purge", "chinese-rings"], stdout=subprocess.DEVNULL, check=True)
+    results = re.findall(r"^(\S+)\s+(PASS|FAIL|SKIP|FLAKY)\b.*$", run.stdout, re.M)
+    for name, verdict in sorted(set(results)):
+        print("autopkgtest: %s %s" % (name, verdict))
+    if run.returncode != 0 or not results or any(verdict != "PASS" for _, verdict in results):
+        said = [line for line in (run.stdout + run.stderr).splitlines() if "Reading database" not in line]
+        problems.append("autopkgtest ended with %d:\n%s" % (run.returncode, "\n".join(said[-40:])))
+    return None
+
+
+def main(source, version):
+    if not shutil.which("dpkg-buildpackage"):
+        print("not run: dpkg-buildpackage not found (Debian's dpkg-dev; tools/install-deps installs it)")
+        return NOT_RUN
     with tempfile.TemporaryDirectory() as folder:
-        subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", folder],
-                       check=True, stdout=subprocess.DEVNULL)
-        debs = glob.glob(os.path.join(folder, "*.deb"))
-        if len(debs) != 1:
-            fail("packages made: %r" % debs)
-        deb = debs[0]
-        for name, wanted in (("Package", "chinese-rings"), ("Version", version), ("Section", "games")):
-            if field(deb, name) != wanted:
-                fail("%s is %r, wanted %r" % (name, field(deb, name), wanted))
-        if "libc6" not in field(deb, "Depends"):
-            fail("dependencies not worked out from the binary: %r" % field(deb, "Depends"))
-        if not field(deb, "Description").startswith("animate the shortest solution"):
-            fail("description %r" % field(deb, "Description"))
-
-        root = os.path.join(folder, "root")
-        subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
-        binary = os.path.join(root, "usr", "games", "chinese-rings")
-        manual = os.path.join(root, "usr", "share", "man", "man6", "chinese-rings.6.gz")
-        docs = os.path.join(root, "usr", "share", "doc", "chinese-rings")
-        completion = os.path.join(root, "usr", "share", "bash-completion", "completions", "chinese-rings")
-        for path in (binary, manual, os.path.join(docs, "copyright"), os.path.join(docs, "changelog.gz"), completion):
-            if not os.path.exists(path):
-                fail("%s is not in the package" % os.path.relpath(path, root))
-        if os.path.exists(os.path.join(root, "usr", "bin")):
-            fail("the package has a usr/bin: %r" % os.listdir(os.path.join(root, "usr", "bin")))
-        with gzip.open(os.path.join(docs, "changelog.gz"), "rt") as changelog:
-            if not changelog.readline().startswith("chinese-rings (%s) unstable;" % version):
-                fail("the changelog does not start with %s" % version)
-
-        if not shutil.which("lintian"):
-            fail("lintian not found; tools/install-deps installs it")
-        verdict = subprocess.run(["lintian", "--info", "--fail-on", "error,warning", deb],
-                                 capture_output=True, text=True)
-        tags = [line for line in verdict.stdout.splitlines() if line[:2] in ("E:", "W:", "I:")]
-        if verdict.returncode != 0 or any(line[:2] in ("E:", "W:") or "hardening" in line for line in tags):
-            fail("lintian: %s" % "; ".join(tags or [verdict.stderr.strip()]))
-
-        with gzip.open(manual, "rb") as page:
-            source = page.read()
-        if ('"chinese-rings %s"' % version).encode() not in source:
-            fail("the manual does not carry version %s" % version)
-        rendered = subprocess.run(["groff", "-man", "-ww", "-z"], input=source, capture_output=True)
-        if rendered.returncode != 0 or rendered.stderr:
-            fail("the manual renders with warnings: %s" % rendered.stderr.decode())
-
-        frame = first_frame(binary)
-        if frame != take_off_frames()[0]:
-            fail("the packaged binary showed %r" % frame)
-    print("passed: %s, lintian clean" % os.path.basename(deb))
+        took = build(source, folder)
+        check_source(folder, version)
+        check_binary(source, folder, version)
+        changes = check_lintian(folder, version)
+        not_run = run_autopkgtest(changes, folder)
+    for problem in problems:
+        print("FAILED: " + problem)
+    if problems:
+        return 1
+    print("passed: built in %.1f s, %d files, stripped with -dbgsym, lintian clean%s"
+          % (took, len(FILES), "; " + not_run if not_run else ""))
+    return NOT_RUN if not_run else 0
 
 
 if __name__ == "__main__":
-    main(os.path.abspath(sys.argv[1]), sys.argv[2])
+    sys.exit(main(os.path.abspath(sys.argv[1]), sys.argv[2]))
