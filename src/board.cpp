@@ -117,9 +117,10 @@ void printBothRings(int direction)
 {
     clearScreen();
     ++stepCounter;
+    static constexpr char bothRings[] = "1+2";
     char *rings = writeHeaderStart(stepCounter);
-    memcpy(rings, "1+2", 3);
-    writeHeaderEnd(rings + 3, directStr[direction]);
+    memcpy(rings, bothRings, sizeof bothRings - 1);
+    writeHeaderEnd(rings + sizeof bothRings - 1, directStr[direction]);
     flagArray[0] = direction;
     flagArray[1] = direction;
     sendFrame(3);

@@ -64,6 +64,13 @@ std::string lastMoveWords(const Game &game)
     return lastMoved(game) == 3 ? "rings 1 and 2 are" : "ring " + std::to_string(lastRing(game)) + " is";
 }
 
+// The length of the shortest way from position to the goal, under the
+// game's rule.
+long movesToGo(const Game &game, Position position)
+{
+    return movesBetween(position, game.goal, game.rule);
+}
+
 std::string directionWord(int direction)
 {
     return direction == 1 ? "Up" : "Down";
@@ -105,8 +112,7 @@ std::string screenOf(const Game &game)
     screen += ringRows(game);
     screen += std::string(ringKeys, static_cast<size_t>(rings)) + "\n";
     screen += std::string(static_cast<size_t>(game.chosen - 1), ' ') + "*\n\n";
-    screen += "Moves: " + std::to_string(game.moves) +
-              "   To go: " + std::to_string(movesBetween(position, game.goal, game.rule)) +
+    screen += "Moves: " + std::to_string(game.moves) + "   To go: " + std::to_string(movesToGo(game, position)) +
               "   Place: " + std::to_string(placeOf(position)) + " of 0 to " +
               std::to_string((uint32_t{1} << rings) - 1) + ", the goal at " + std::to_string(placeOf(game.goal)) +
               "\n\n";
@@ -283,14 +289,14 @@ std::string resumeCommand(const Game &game)
 
 void printEnding(const Game &game)
 {
-    const long shortest = movesBetween(game.start, game.goal, game.rule);
+    const long shortest = movesToGo(game, game.start);
     if (solved(game)) {
         printf("Solved %s in %s; the shortest way takes %ld.\n", counted(game.start.rings, "ring").c_str(),
                counted(static_cast<long>(game.moves), "move").c_str(), shortest);
     } else {
         printf("Left at %s after %s, %ld to go: %s\n", positionText(current(game)).c_str(),
-               counted(static_cast<long>(game.moves), "move").c_str(),
-               movesBetween(current(game), game.goal, game.rule), resumeCommand(game).c_str());
+               counted(static_cast<long>(game.moves), "move").c_str(), movesToGo(game, current(game)),
+               resumeCommand(game).c_str());
     }
 }
 
@@ -321,7 +327,7 @@ RunEnd playGame(int ringCount, Position from, Position to, int delay, Rule rule)
     }
     if (solved(game)) {
         game.message = "Solved in " + counted(static_cast<long>(game.moves), "move") + "; the shortest way takes " +
-                       std::to_string(movesBetween(game.start, game.goal, game.rule)) + ". Any key leaves.";
+                       std::to_string(movesToGo(game, game.start)) + ". Any key leaves.";
         int key = keyRedraw;
         while (key == keyRedraw) {
             drawGameScreen(screenOf(game).c_str());

@@ -27,12 +27,12 @@ uint32_t grayOf(uint32_t place)
 // rings 1 and 2 are both off or both on and the places above are the same.
 bool shortcutUp(uint32_t place)
 {
-    return (0x21u >> (place & 7) & 1) != 0;
+    return (0x21U >> (place & 7) & 1) != 0;
 }
 
 bool shortcutDown(uint32_t place)
 {
-    return (0x84u >> (place & 7) & 1) != 0;
+    return (0x84U >> (place & 7) & 1) != 0;
 }
 
 // How many shortcuts start at a place below `place`.

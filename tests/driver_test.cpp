@@ -180,7 +180,7 @@ std::string replayUnderTheDoubleRule(const CapturedRun &run, const std::string &
         if (!allowedHere) {
             return "";
         }
-        at ^= (move.both ? 3u : 1u) << (move.ring - 1);
+        at ^= (move.both ? 3U : 1U) << (move.ring - 1);
         EXPECT_EQ((at >> (move.ring - 1) & 1), static_cast<uint32_t>(move.direction)) << "frame " << i + 1;
         std::vector<int> on(from.size());
         for (size_t ring = 0; ring < on.size(); ++ring) {

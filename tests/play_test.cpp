@@ -142,7 +142,7 @@ std::string hintFault(const Position &position, const Position &goal, const std:
     if (!both && (sscanf(hint.c_str(), "Hint: ring %d %7s", &ring, word) != 2 || ring < 1 || ring > position.rings)) {
         return "no hint: " + hint;
     }
-    const uint32_t after = position.on ^ (both ? 3u : uint32_t{1} << (ring - 1));
+    const uint32_t after = position.on ^ (both ? 3U : uint32_t{1} << (ring - 1));
     const bool up = ((after >> (both ? 0 : ring - 1)) & 1) != 0;
     const bool allowedHere =
         both ? rule == Rule::withDouble && doubleAllowed(position.on, position.rings) : ruleAllows(position.on, ring);

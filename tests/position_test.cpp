@@ -87,7 +87,7 @@ std::string wayFault(int rings, uint32_t from, uint32_t to, int distance, Rule r
             if (rule != Rule::withDouble || move.ring != 1 || !doubleAllowed(at, rings)) {
                 return "rings 1 and 2 may not move together at " + std::to_string(at);
             }
-            at ^= 3u;
+            at ^= 3U;
         } else if (move.ring < 1 || move.ring > rings || !ruleAllows(at, move.ring)) {
             return "ring " + std::to_string(move.ring) + " may not move at " + std::to_string(at);
         } else {
@@ -133,7 +133,7 @@ std::vector<long> shortestWayCounts(int rings, const std::vector<int> &distance,
     for (const uint32_t on : byDistance) {
         for (int ring = 0; ring <= rings; ++ring) {
             const bool allowedHere = ring == 0 ? withDouble && doubleAllowed(on, rings) : ruleAllows(on, ring);
-            const uint32_t before = ring == 0 ? on ^ 3u : on ^ (uint32_t{1} << (ring - 1));
+            const uint32_t before = ring == 0 ? on ^ 3U : on ^ (uint32_t{1} << (ring - 1));
             if (allowedHere && distance[before] == distance[on] - 1) {
                 count[on] += count[before];
             }
