@@ -189,10 +189,10 @@ TEST(Play, theDoubleMoveByKeyD)
     EXPECT_EQ(first[0], "Chinese rings, 7 rings with the double move: take them all off");
     EXPECT_EQ(first[7], "Moves: 0   To go: 64   Place: 85 of 0 to 127, the goal at 0");
     EXPECT_EQ(first[12], "d rings 1+2    h hint    u undo    U redo    r restart    s solve    q quit");
-    const std::vector<std::string> moved = linesOf(played.screens[1]);
-    EXPECT_EQ(moved[2], "vvOOOOO");
-    EXPECT_EQ(moved[3], "OO     ");
-    EXPECT_EQ(moved[7], "Moves: 1   To go: 65   Place: 87 of 0 to 127, the goal at 0") << "off the shortest way";
+    const std::vector<std::string> afterD = linesOf(played.screens[1]);
+    EXPECT_EQ(afterD[2], "vvOOOOO");
+    EXPECT_EQ(afterD[3], "OO     ");
+    EXPECT_EQ(afterD[7], "Moves: 1   To go: 65   Place: 87 of 0 to 127, the goal at 0") << "off the shortest way";
     EXPECT_EQ(messageOn(played.screens[2]), "Undone: rings 1 and 2 are back");
     EXPECT_EQ(messageOn(played.screens[3]), "Redone: rings 1 and 2 again");
     EXPECT_EQ(messageOn(played.screens[4]), "Hint: rings 1 and 2 Up");
