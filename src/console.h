@@ -1,11 +1,12 @@
-// The console effects the animation and the game need, one implementation per platform:
-// console_posix.cpp or console_windows.cpp, picked by CMake. The console
-// layer alone decides when the terminal is ours to change and gives it back.
+// The console effects the animation and the game need: one core
+// (console_core.cpp: the frame policy, the pace, the keys) over one end per
+// platform (console_posix.cpp or console_windows.cpp, picked by CMake). The
+// console alone decides when the terminal is ours to change and gives it back.
 #pragma once
 
 // How long each frame stands.
 struct FrameHold {
-    bool untilKey;     // until a key is pressed (q ends the run)
+    bool untilKey;     // until a key is pressed (a quit key ends the run)
     int milliseconds;  // otherwise this long; 0 holds not at all
 };
 
@@ -22,7 +23,8 @@ bool consoleCanRedraw();
 // needs no telling), as a frame that cannot be written does.
 void finishOutput();
 
-// Prepares the console for a run; main calls it once, before the first frame.
+// Prepares the console for a run of frames; main calls it once, before the
+// driver draws the first frame. (A game opens it with openGameScreen.)
 void openConsole(FrameHold hold);
 
 // Empties the screen so the next frame stands alone on it.
@@ -37,7 +39,8 @@ void holdFrame();
 void waitForKey();
 
 // A game's screen. Keys come as the character they type (a digit, a letter,
-// Space, '\r' for Enter, 27 for Esc, 18 for Ctrl-R) or as one of these.
+// Space, Enter as '\n' on POSIX and '\r' on Windows, 27 for Esc, 18 for
+// Ctrl-R; Alt with a key as that key) or as one of these.
 constexpr int keyTimeout = -1;  // none came within the time asked for
 constexpr int keyEnd = -2;      // the keyboard has gone (end of input, hang-up)
 constexpr int keyRedraw = -3;   // the screen must be drawn again: resized, or back after a stop
@@ -46,6 +49,14 @@ constexpr int keyRight = 0x101;
 constexpr int keyUp = 0x102;
 constexpr int keyDown = 0x103;
 constexpr int keyOther = 0x104;  // any other key or escape sequence, as one key
+constexpr int keyEscape = 27;
+
+// The keys that leave a step-by-step run or a game: q (also with Caps Lock)
+// and Esc.
+constexpr bool isQuitKey(int key)
+{
+    return key == 'q' || key == 'Q' || key == keyEscape;
+}
 
 // Takes the whole screen for a game: the terminal's alternate screen where
 // it has one, keys one at a time without echo, the cursor hidden.
@@ -55,9 +66,20 @@ void openGameScreen();
 // screen in one write.
 void drawGameScreen(const char *screen);
 
-// The next key within milliseconds, or with no limit for a negative time.
-// Keys typed in the meantime wait their turn; none is lost.
-int readGameKey(int milliseconds);
+// A moment on the console's monotonic clock, for readGameKey to wait until.
+using ConsoleDeadline = long long;
+constexpr ConsoleDeadline noDeadline = -1;
+
+// The next beat milliseconds after previous (noDeadline: after now); if
+// that has passed already, the beat starts afresh from now. Frames and the
+// solve key's moves keep their beat this way, whatever drawing or a redraw
+// costs in between.
+ConsoleDeadline consoleBeatAfter(ConsoleDeadline previous, int milliseconds);
+
+// The next key, or keyTimeout once deadline has passed (noDeadline: no
+// limit). Keys typed in the meantime wait their turn; none is lost while
+// the game has the terminal.
+int readGameKey(ConsoleDeadline deadline);
 
 // Leaves the screen as it was before the game and gives the terminal back.
 void closeGameScreen();

@@ -1,13 +1,19 @@
-// Console effects on a POSIX terminal, reached without starting any command:
-// VT sequences for the screen, termios for the keyboard, a monotonic clock
-// for the hold.
+// The console's end on a POSIX terminal, reached without starting any
+// command: VT sequences for the screen, termios for the keyboard, signals,
+// a monotonic clock.
 //
-// The terminal is changed only while it is ours: standard input and output
-// are both terminals, standard input is our controlling terminal, and we are
-// in its foreground. The main path takes it wherever it finds that true and
-// not yet taken (before each frame, during holds, before each key), so a
-// stop, a continue or an `fg` that sends no SIGCONT all come right by
-// themselves. The signal handlers only give it back, never take it.
+// The terminal is changed only while it is ours (terminalOwnership). The main
+// path takes it wherever it finds it so and not yet taken: before each frame,
+// during holds, before each key. The signal handlers only give it back.
+//
+// While the terminal may be ours, the caught signals are blocked on the main
+// path and let in only where it waits (ppoll): a handler never runs between
+// a look at the terminal and the write or read that relies on it. Every byte
+// for the terminal goes through writeTerminal, which never blocks in write:
+// a screen's write waits for room as long as it takes, and drops its rest as
+// soon as a handler has given the terminal away (the screen is drawn whole
+// again once it is taken back); the bytes that give the terminal back wait
+// only a moment, then restart output that Ctrl-S stopped.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -23,6 +29,10 @@
 #include <iterator>
 
 #include "console.h"
+#include "console_keys.h"
+#include "console_platform.h"
+
+const char *const promptLineEnd = "\n";
 
 namespace {
 
@@ -34,122 +44,178 @@ constexpr char leaveAlternateScreen[] = "\033[?1049l";
 constexpr char homeCursor[] = "\033[H";
 constexpr char eraseLineRest[] = "\033[K";
 constexpr char eraseScreenRest[] = "\033[J";
-constexpr char promptAgain[] = "\rPress any key to continue . . . ";
-constexpr const char *keyPrompt = promptAgain + 1;
-constexpr long oneSecond = 1000000000L;
-constexpr int keyTailMilliseconds = 20;  // the rest of an escape sequence comes within this
+constexpr long long oneSecond = 1000000000LL;
+constexpr long long keyTail = 100 * 1000000LL;  // the rest of an escape sequence comes within this
 constexpr int backgroundRetryMilliseconds = 100;
-
-// What readByte gives besides a byte: keyTimeout, keyEnd (end of input,
-// hang-up or a read error), or this.
-constexpr int keyInterrupted = -4;  // a signal came first: look at the terminal again
+constexpr int restoreWaitMilliseconds = 100;  // for the bytes that give the terminal back
 
 // Big enough for the largest frame, so that a frame leaves in one write.
 char outputBuffer[16384];
 
-FrameHold frameHold;
-bool interactive;  // a person at our own terminal: keys are read, modes changed
-bool screenCodes;  // stdout is a terminal that understands VT sequences
-bool frameShown;   // step by step: the frame on the screen waits for its key
-bool anyFrame;     // a frame has been drawn: there is something to wait after
-timespec nextDeadline;
-int timesTaken;  // how often the main path has taken the terminal
-int drawnAt;     // timesTaken when the game's screen was last drawn
+// Everything the signal handlers read or change. The main path changes it
+// only with the handlers' signals blocked.
+struct HandlerState {
+    volatile sig_atomic_t terminalTaken;  // our modes are set; savedMode goes back
+    volatile sig_atomic_t screenEntered;  // the game's screen is up; leaveScreen leaves it
+    volatile sig_atomic_t cursorHidden;
+    volatile sig_atomic_t handOvers;       // how often a handler gave the terminal away or we were continued
+    volatile sig_atomic_t resized;         // set by SIGWINCH, cleared by the main path
+    volatile sig_atomic_t flagsToRestore;  // fd's file flags before a write made it non-blocking, or -1
+    volatile sig_atomic_t nonBlockingFd;
+    termios savedMode;  // the terminal's settings as we last found them
+    const char *leaveScreen;
+};
+HandlerState handlerState = {0, 0, 0, 0, 0, -1, -1, {}, clearSequence};
 
-// A game takes the whole screen, and leaves it with leaveScreen.
-bool gameScreen;
+// The main path's own state.
+ConsoleUse consoleUse;
+bool interactive;       // a person at our own terminal: keys are read, modes changed
+bool screenCodes;       // stdout is a terminal that understands VT sequences
+bool outputIsTerminal;  // stdout is a terminal: an EIO there means it has gone
 const char *enterScreen = "";
-const char *leaveScreen = clearSequence;
+termios runMode;              // savedMode without echo, one key at a time, output processed
+sig_atomic_t producedAt;      // handOvers when what is buffered for the screen was begun
+sig_atomic_t takenAt;         // handOvers when the terminal was last taken
+int timesTaken;               // how often the main path has taken the terminal
+int outputError;              // the errno of the first failed write to stdout
+sigset_t openMask;            // the signal mask found at start, let in while waiting
+sigset_t handOverSignals;     // the handlers' signals, blocked on the main path
+bool handOverSignalsBlocked;  // whether the main path blocks them (once handlers are in)
+FILE *terminalOutput;         // stdout through writeTerminal
 
-termios savedMode;  // the terminal's settings as we last found them
-termios runMode;    // the same without echo, one key at a time
-
-// Read by the signal handlers; they clear them, the main path sets them.
-volatile sig_atomic_t terminalTaken;
-volatile sig_atomic_t cursorHidden;
-volatile sig_atomic_t screenEntered;
-volatile sig_atomic_t resized;  // set by SIGWINCH, cleared by the main path
+// Keys read but not yet taken.
+struct KeyBytes {
+    unsigned char bytes[256];
+    size_t count;
+    ConsoleDeadline startedAt;  // when the first of them arrived
+};
+KeyBytes keyBytes;
 
 // Every signal whose default action ends the process.
 const int endingSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ, SIGXCPU,
                              SIGVTALRM, SIGPROF, SIGSYS, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP};
 
-// Blocked while the terminal changes hands: the caught signals, so that no
-// handler sees half a change, and SIGTTOU, so that a restore made from the
-// background succeeds at once instead of stopping the process.
-sigset_t handOverSignals;
-
 // Everything from here up to the handlers is async-signal-safe.
 
-bool inForeground()
+ConsoleDeadline monotonicNow()
 {
-    return tcgetpgrp(STDIN_FILENO) == getpgrp();
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<ConsoleDeadline>(now.tv_sec) * oneSecond + now.tv_nsec;
 }
 
-// Returns 0, or the errno of the write that failed.
-int writeAll(const char *text, size_t size)
+// Makes fd's writes non-blocking until restoreFileFlags, and remembers how
+// the flags were (stdin and stdout share them on a terminal: the shell gets
+// them back as they were).
+void makeNonBlocking(int fd)
 {
-    while (size > 0) {
-        const ssize_t written = write(STDOUT_FILENO, text, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return written < 0 ? errno : EIO;
-        }
-        text += written;
-        size -= static_cast<size_t>(written);
-    }
-    return 0;
-}
-
-// Writes without waiting on a terminal whose output is stopped (Ctrl-S): a
-// handler that waited there would hold the process until Ctrl-Q. As the
-// terminal is being given back, it lets the output go rather than leave the
-// cursor hidden or the game on the screen: turning IXON off restarts output
-// that Ctrl-S stopped.
-void writeNow(const char *text)
-{
-    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
-    if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
-        fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
-    }
-    if (writeAll(text, strlen(text)) == EAGAIN) {
-        termios flowing = savedMode;
-        flowing.c_iflag &= ~static_cast<tcflag_t>(IXON);
-        tcsetattr(STDIN_FILENO, TCSANOW, &flowing);
-        writeAll(text, strlen(text));
-        tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
-    }
-    if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
-        fcntl(STDOUT_FILENO, F_SETFL, flags);
-    }
-}
-
-// Puts the settings back without draining output (TCSANOW), then drops the
-// keys typed during the run, so that the shell does not get them.
-void restoreMode()
-{
-    if (!terminalTaken) {
+    if (handlerState.flagsToRestore >= 0) {
         return;
     }
-    while (tcsetattr(STDIN_FILENO, TCSANOW, &savedMode) != 0 && errno == EINTR) {}
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    terminalTaken = 0;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
+        handlerState.nonBlockingFd = fd;
+        handlerState.flagsToRestore = flags;
+        fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    }
 }
 
-// Called with handOverSignals blocked.
+void restoreFileFlags()
+{
+    if (handlerState.flagsToRestore >= 0) {
+        fcntl(handlerState.nonBlockingFd, F_SETFL, static_cast<int>(handlerState.flagsToRestore));
+        handlerState.flagsToRestore = -1;
+    }
+}
+
+// Lets output that Ctrl-S stopped go again: clearing IXON restarts it.
+void restartStoppedOutput()
+{
+    termios now = {};
+    if (tcgetattr(STDIN_FILENO, &now) != 0) {
+        return;
+    }
+    termios flowing = now;
+    flowing.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(STDIN_FILENO, TCSANOW, &flowing);
+    tcsetattr(STDIN_FILENO, TCSANOW, &now);
+}
+
+enum class Bytes { screen, restoring };
+
+// Waits until fd can take more output: a screen as long as that takes, with
+// the handlers let in (returns false at once if one ran); restoring bytes a
+// moment, then once more after restarting the output. Returns whether to
+// try the write again.
+bool awaitRoom(int fd, Bytes kind, int &restarts)
+{
+    pollfd output = {fd, POLLOUT, 0};
+    if (kind == Bytes::screen) {
+        const int ready = ppoll(&output, 1, nullptr, handOverSignalsBlocked ? &openMask : nullptr);
+        return ready > 0 || (ready < 0 && errno == EINTR);
+    }
+    if (poll(&output, 1, restoreWaitMilliseconds) > 0) {
+        return true;
+    }
+    if (restarts++ > 0 || isatty(fd) == 0) {
+        return false;
+    }
+    restartStoppedOutput();
+    return true;
+}
+
+// Every byte for the terminal goes out here. Returns 0 (also for a screen's
+// rest dropped after a hand-over) or the errno that failed.
+int writeTerminal(int fd, const char *text, size_t size, Bytes kind)
+{
+    int restarts = 0;
+    int error = 0;
+    while (size > 0 && error == 0) {
+        if (kind == Bytes::screen && handlerState.handOvers != producedAt) {
+            break;  // begun before the terminal was given away: never resumed after
+        }
+        if (handOverSignalsBlocked || kind == Bytes::restoring) {
+            makeNonBlocking(fd);
+        }
+        const ssize_t written = write(fd, text, size);
+        if (written > 0) {
+            text += written;
+            size -= static_cast<size_t>(written);
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            error = awaitRoom(fd, kind, restarts) ? 0 : EAGAIN;
+        } else if (written == 0 || errno != EINTR) {
+            error = written < 0 ? errno : EIO;
+        }
+    }
+    restoreFileFlags();
+    return error;
+}
+
+void writeRestoring(const char *text)
+{
+    writeTerminal(STDOUT_FILENO, text, strlen(text), Bytes::restoring);
+}
+
+// Gives the terminal back as it was found: its settings (without draining
+// output), the shell's screen, the cursor; the keys typed meanwhile are
+// dropped, so that the shell does not get them. Called by the handlers and,
+// with their signals blocked, by the main path.
 void giveBackTerminal()
 {
-    restoreMode();
-    if (screenEntered) {
-        writeNow(leaveScreen);
-        screenEntered = 0;
+    if (handlerState.terminalTaken != 0) {
+        while (tcsetattr(STDIN_FILENO, TCSANOW, &handlerState.savedMode) != 0 && errno == EINTR) {}
+        tcflush(STDIN_FILENO, TCIFLUSH);
+        handlerState.terminalTaken = 0;
     }
-    if (cursorHidden) {
-        writeNow(showCursor);
-        cursorHidden = 0;
+    if (handlerState.screenEntered != 0) {
+        writeRestoring(handlerState.leaveScreen);
+        handlerState.screenEntered = 0;
     }
+    if (handlerState.cursorHidden != 0) {
+        writeRestoring(showCursor);
+        handlerState.cursorHidden = 0;
+    }
+    restoreFileFlags();
 }
 
 void catchSignal(int signalNumber, void (*handler)(int))
@@ -157,7 +223,6 @@ void catchSignal(int signalNumber, void (*handler)(int))
     struct sigaction action = {};
     action.sa_handler = handler;
     action.sa_mask = handOverSignals;
-    action.sa_flags = SA_RESTART;  // a frame's write goes on; poll and sleeps still wake
     sigaction(signalNumber, &action, nullptr);
 }
 
@@ -169,17 +234,30 @@ void restoreDefault(int signalNumber)
     sigaction(signalNumber, &action, nullptr);
 }
 
+// Ends the process as signalNumber does by default, whatever was blocked.
+[[noreturn]] void endAs(int signalNumber)
+{
+    restoreDefault(signalNumber);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    raise(signalNumber);  // pending while blocked
+    // cppcheck-suppress unreachableCode ; raise() returns while the signal is blocked
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);  // ends the process here
+    _exit(128 + signalNumber);
+}
+
 void onEndingSignal(int signalNumber)
 {
     giveBackTerminal();
-    restoreDefault(signalNumber);
-    raise(signalNumber);  // blocked until the handler returns, then ends the process
+    endAs(signalNumber);
 }
 
 void onStopSignal(int signalNumber)
 {
     const int savedErrno = errno;
     giveBackTerminal();
+    handlerState.handOvers = handlerState.handOvers + 1;
     restoreDefault(signalNumber);
     sigset_t stopOnly;
     sigemptyset(&stopOnly);
@@ -192,12 +270,16 @@ void onStopSignal(int signalNumber)
     errno = savedErrno;
 }
 
-// Only there so that a continue wakes the main path from poll or a sleep.
-void onContinue(int /*signalNumber*/) {}
+// Stopped by SIGSTOP, the shell may have changed the terminal meanwhile: the
+// main path takes it again and draws the screen whole.
+void onContinue(int /*signalNumber*/)
+{
+    handlerState.handOvers = handlerState.handOvers + 1;
+}
 
 void onResize(int /*signalNumber*/)
 {
-    resized = 1;
+    handlerState.resized = 1;
 }
 
 // A signal ignored by whoever started us stays ignored.
@@ -210,6 +292,9 @@ void catchUnlessIgnored(int signalNumber, void (*handler)(int))
     catchSignal(signalNumber, handler);
 }
 
+// Blocked on the main path: the caught signals, so that no handler sees half
+// a change, and SIGTTOU, so that a restore made from the background succeeds
+// at once instead of stopping the process.
 void listHandOverSignals()
 {
     sigemptyset(&handOverSignals);
@@ -219,6 +304,7 @@ void listHandOverSignals()
     sigaddset(&handOverSignals, SIGTSTP);
     sigaddset(&handOverSignals, SIGCONT);
     sigaddset(&handOverSignals, SIGTTOU);
+    sigaddset(&handOverSignals, SIGWINCH);
 }
 
 void installHandlers()
@@ -228,273 +314,228 @@ void installHandlers()
     }
     catchUnlessIgnored(SIGTSTP, onStopSignal);
     catchSignal(SIGCONT, onContinue);
+    if (consoleUse == ConsoleUse::game) {
+        catchSignal(SIGWINCH, onResize);
+    }
+    sigprocmask(SIG_BLOCK, &handOverSignals, &openMask);
+    handOverSignalsBlocked = true;
 }
 
 // The main path from here on.
 
-sigset_t blockHandOver()
+// A terminal that has gone (hung up, or its other side closed) ends the
+// program as the hang-up itself would.
+[[noreturn]] void endForHangUp()
 {
-    sigset_t previous;
-    sigprocmask(SIG_BLOCK, &handOverSignals, &previous);
-    return previous;
+    giveBackTerminal();
+    endAs(SIGHUP);
 }
 
-void unblock(const sigset_t &previous)
+ssize_t writeStandardOutput(void * /*cookie*/, const char *text, size_t size)
 {
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-}
-
-// Leaves the game's screen and shows the cursor from the main path, where a
-// write that waits on the terminal can still be cut short by a signal.
-void restoreScreen()
-{
-    if (screenEntered != 0) {
-        writeAll(leaveScreen, strlen(leaveScreen));
-        screenEntered = 0;
+    const int error = writeTerminal(STDOUT_FILENO, text, size, Bytes::screen);
+    if (error == EIO && outputIsTerminal) {
+        endForHangUp();
     }
-    if (cursorHidden != 0) {
-        writeAll(showCursor, sizeof showCursor - 1);
-        cursorHidden = 0;
+    if (error != 0) {
+        outputError = outputError != 0 ? outputError : error;
+        return 0;
+    }
+    return static_cast<ssize_t>(size);
+}
+
+// Standard output from here on is a stream whose writes go to writeTerminal.
+void routeOutputThroughWriter()
+{
+    if (terminalOutput == nullptr) {
+        fflush(stdout);
+        terminalOutput = fopencookie(nullptr, "w", {nullptr, writeStandardOutput, nullptr, nullptr});
+        if (terminalOutput == nullptr) {
+            return;
+        }
+        stdout = terminalOutput;
+    }
+    setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+}
+
+// Runs the handlers of signals that came while they were blocked.
+void letSignalsIn()
+{
+    if (handOverSignalsBlocked) {
+        const timespec none = {0, 0};
+        ppoll(nullptr, 0, &none, &openMask);
     }
 }
 
-// Takes the terminal if it is ours and not yet taken; hides the cursor for
-// frames or shows it for a prompt. Returns whether the terminal is ours.
-// In the background nothing is changed.
-bool claimTerminal(bool hideTheCursor)
+// Waits for a signal or timeout milliseconds.
+void pauseFor(int milliseconds)
+{
+    const timespec pause = {milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    ppoll(nullptr, 0, &pause, handOverSignalsBlocked ? &openMask : nullptr);
+}
+
+enum class Ownership { ours, background, gone };
+
+// The terminal is ours to change when both ends of the program are terminals
+// (checked at start), it is our controlling terminal, and we are in its
+// foreground.
+Ownership terminalOwnership()
+{
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    if (foreground < 0) {
+        return Ownership::gone;
+    }
+    return foreground == getpgrp() ? Ownership::ours : Ownership::background;
+}
+
+void setRunMode()
+{
+    while (tcsetattr(STDIN_FILENO, TCSANOW, &runMode) != 0 && errno == EINTR) {}
+}
+
+// Without echo and line input; a read returns at once with what has come;
+// output processed so that '\n' starts a line, whatever was set before.
+void takeModes()
+{
+    if (handlerState.terminalTaken == 0) {
+        if (tcgetattr(STDIN_FILENO, &handlerState.savedMode) != 0) {
+            return;
+        }
+        runMode = handlerState.savedMode;
+        runMode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+        runMode.c_oflag |= static_cast<tcflag_t>(OPOST | ONLCR);
+        runMode.c_cc[VMIN] = 0;
+        runMode.c_cc[VTIME] = 0;
+        handlerState.terminalTaken = 1;
+    }
+    setRunMode();
+    takenAt = handlerState.handOvers;
+    keyBytes.count = 0;
+    ++timesTaken;
+}
+
+// Drops what was buffered for a terminal that has changed hands since: the
+// writer discards it, and the screen is drawn whole again.
+void dropOutputFromBefore()
+{
+    if (handlerState.handOvers != producedAt) {
+        fflush(stdout);
+        producedAt = handlerState.handOvers;
+    }
+}
+
+bool takeTerminal(Cursor cursor)
 {
     if (!interactive) {
         return false;
     }
-    const sigset_t previous = blockHandOver();
-    const bool ours = inForeground();
-    if (ours && terminalTaken == 0 && tcgetattr(STDIN_FILENO, &savedMode) == 0) {
-        runMode = savedMode;
-        runMode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
-        runMode.c_cc[VMIN] = 1;
-        runMode.c_cc[VTIME] = 0;
-        terminalTaken = 1;
-        tcsetattr(STDIN_FILENO, TCSANOW, &runMode);
-        ++timesTaken;
+    letSignalsIn();
+    dropOutputFromBefore();
+    const Ownership ownership = terminalOwnership();
+    if (ownership == Ownership::gone) {
+        endForHangUp();
     }
-    const bool hide = ours && screenCodes && hideTheCursor && cursorHidden == 0;
-    if (hide) {
-        cursorHidden = 1;
+    if (ownership == Ownership::background) {
+        return false;
     }
-    const bool enter = ours && gameScreen && screenEntered == 0;
-    if (enter) {
-        screenEntered = 1;
+    const bool again = handlerState.terminalTaken == 0 || takenAt != handlerState.handOvers;
+    if (again) {
+        takeModes();
     }
-    unblock(previous);
-    if (enter) {
+    if (consoleUse == ConsoleUse::game && (handlerState.screenEntered == 0 || again)) {
+        handlerState.screenEntered = 1;
         fputs(enterScreen, stdout);  // leaves with the screen
     }
-    if (hide) {
+    if (cursor == Cursor::hidden && screenCodes && (handlerState.cursorHidden == 0 || again)) {
+        handlerState.cursorHidden = 1;
         fputs(hideCursor, stdout);  // leaves with the frame
     }
-    if (ours && !hideTheCursor && cursorHidden != 0) {
+    if (cursor == Cursor::shown && handlerState.cursorHidden != 0) {
         fflush(stdout);
-        restoreScreen();
+        writeRestoring(showCursor);
+        handlerState.cursorHidden = 0;
     }
-    return ours;
+    return true;
 }
 
-void giveBackOnMainPath()
+enum class Input { ready, timedOut, interrupted };
+
+timespec timeUntil(ConsoleDeadline deadline)
 {
-    const sigset_t previous = blockHandOver();
-    restoreMode();
-    unblock(previous);
-    restoreScreen();
+    const ConsoleDeadline left = std::max(deadline - monotonicNow(), ConsoleDeadline{0});
+    return {static_cast<time_t>(left / oneSecond), static_cast<long>(left % oneSecond)};
 }
 
-[[noreturn]] void endRun(int status)
-{
-    giveBackOnMainPath();
-    _exit(status);
-}
-
-[[noreturn]] void endForWriteError(int error)
-{
-    if (error != EPIPE) {  // the reader has gone, which needs no telling
-        fprintf(stderr, "chinese-rings: write error: %s\n", strerror(error));
-    }
-    endRun(1);
-}
-
-// A frame that cannot be written ends the run: there is no one to show it to.
-void flushFrame()
-{
-    if (fflush(stdout) != 0) {
-        endForWriteError(errno);
-    }
-}
-
-// One byte of standard input within timeout milliseconds (-1: no limit).
-// A non-blocking standard input is waited on like any other.
-int readByte(int timeout)
+// Waits for input until deadline, the handlers let in meanwhile.
+Input awaitInput(ConsoleDeadline deadline)
 {
     pollfd keyboard = {STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&keyboard, 1, timeout);
+    timespec left = {};
+    if (deadline != noDeadline) {
+        left = timeUntil(deadline);
+    }
+    const int ready = ppoll(&keyboard, 1, deadline == noDeadline ? nullptr : &left, &openMask);
     if (ready < 0) {
-        return errno == EINTR ? keyInterrupted : keyEnd;
+        if (errno != EINTR) {
+            endForHangUp();
+        }
+        return Input::interrupted;
     }
     if (ready == 0) {
-        return keyTimeout;
+        return Input::timedOut;
     }
-    unsigned char byte = 0;
-    const ssize_t got = read(STDIN_FILENO, &byte, 1);
-    if (got == 1) {
-        return byte;
+    if ((keyboard.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        endForHangUp();
     }
-    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-        return keyInterrupted;
-    }
-    return keyEnd;
+    return Input::ready;
 }
 
-// Reads the rest of a key that began with Esc: Esc alone, an arrow, or
-// keyOther for any other escape sequence (a function key, Alt with a key).
-int restOfEscape()
+// Reads what has come; nothing at all after POLLIN means the terminal has gone.
+void readInput()
 {
-    int next = readByte(keyTailMilliseconds);
-    if (next == keyTimeout) {
-        return '\033';
+    if (keyBytes.count == 0) {
+        keyBytes.startedAt = monotonicNow();
     }
-    if (next != '[' && next != 'O') {
-        return keyOther;
-    }
-    const bool plain = next == 'O';
-    next = readByte(keyTailMilliseconds);
-    if (!plain && next == '[') {  // the Linux console's F1 to F5
-        next = readByte(keyTailMilliseconds);
-    }
-    while (!plain && next >= 0 && (next < 0x40 || next > 0x7e)) {
-        next = readByte(keyTailMilliseconds);  // parameters, as in Ctrl-Right
-    }
-    switch (next) {
-    case 'A':
-        return keyUp;
-    case 'B':
-        return keyDown;
-    case 'C':
-        return keyRight;
-    case 'D':
-        return keyLeft;
-    default:
-        return keyOther;
+    const ssize_t got = read(STDIN_FILENO, keyBytes.bytes + keyBytes.count, sizeof keyBytes.bytes - keyBytes.count);
+    if (got > 0) {
+        keyBytes.count += static_cast<size_t>(got);
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        endForHangUp();
     }
 }
 
-// Reads the rest of the key whose first byte is first, so that an arrow, a
-// function key (an escape sequence) or a UTF-8 character counts as one key.
-int restOfKey(int first)
+void takeKeyBytes(size_t length)
 {
-    if (first == '\033') {
-        return restOfEscape();
-    }
-    if (first < 0x80) {
-        return first;
-    }
-    const int following = first >= 0xf0 ? 3 : first >= 0xe0 ? 2 : first >= 0xc0 ? 1 : 0;
-    for (int i = 0; i < following; ++i) {
-        readByte(keyTailMilliseconds);
-    }
-    return keyOther;
+    keyBytes.count -= length;
+    memmove(keyBytes.bytes, keyBytes.bytes + length, keyBytes.count);
+    keyBytes.startedAt = monotonicNow();
 }
 
-int readKey(int milliseconds)
+// The key at the start of what has been read; length 0 while it may go on.
+DecodedKey bufferedKey()
 {
-    const int first = readByte(milliseconds);
-    return first >= 0 ? restOfKey(first) : first;
-}
-
-// Waits until the terminal is ours and takes it; in the background it stops
-// the way any reader of the terminal is stopped there.
-void claimOrStop(bool hideTheCursor)
-{
-    while (!claimTerminal(hideTheCursor)) {
-        raise(SIGTTIN);
-        // cppcheck-suppress unreachableCode ; raise() returns once we are continued
-        if (!inForeground()) {  // SIGTTIN ignored, or no one left to bring us back
-            poll(nullptr, 0, backgroundRetryMilliseconds);
-        }
+    if (keyBytes.count == 0) {
+        return {keyNothing, 0};
     }
-}
-
-// One key from our terminal; in the background it stops the way any reader
-// of the terminal is stopped there, and after `fg` it takes the terminal
-// again (and shows the prompt again, if there is one).
-int awaitKey(bool withPrompt)
-{
-    int promptedAt = 0;
-    for (;;) {
-        claimOrStop(!withPrompt);
-        flushFrame();  // a cursor hidden again after a stop
-        if (withPrompt && promptedAt != timesTaken) {
-            tcflush(STDIN_FILENO, TCIFLUSH);  // keys typed during the run do not count
-            fputs(promptedAt == 0 ? keyPrompt : promptAgain, stderr);
-            promptedAt = timesTaken;
-        }
-        const int key = readKey(-1);
-        if (key != keyInterrupted) {
-            return key;
-        }
-    }
-}
-
-timespec holdAfter(timespec moment, int milliseconds)
-{
-    moment.tv_sec += milliseconds / 1000;
-    moment.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
-    if (moment.tv_nsec >= oneSecond) {
-        moment.tv_nsec -= oneSecond;
-        ++moment.tv_sec;
-    }
-    return moment;
-}
-
-bool before(const timespec &a, const timespec &b)
-{
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
-
-timespec monotonicNow()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now;
-}
-
-// Whole milliseconds from now to moment, rounded up; 0 once it has passed.
-int millisecondsUntil(const timespec &moment)
-{
-    const timespec now = monotonicNow();
-    if (!before(now, moment)) {
-        return 0;
-    }
-    const long long nanoseconds =
-        (static_cast<long long>(moment.tv_sec) - now.tv_sec) * oneSecond + (moment.tv_nsec - now.tv_nsec);
-    return static_cast<int>((nanoseconds + 999999) / 1000000);
-}
-
-// Sleeps to an absolute deadline, so the frames keep a steady beat whatever
-// the drawing costs; after a stop the beat starts afresh.
-void holdFor(int milliseconds)
-{
-    const timespec now = monotonicNow();
-    nextDeadline = holdAfter(nextDeadline, milliseconds);
-    if (!before(now, nextDeadline)) {
-        nextDeadline = holdAfter(now, milliseconds);
-    }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &nextDeadline, nullptr) == EINTR) {
-        claimTerminal(true);
-    }
+    const bool tailOver = keyBytes.count == sizeof keyBytes.bytes || monotonicNow() >= keyBytes.startedAt + keyTail;
+    return decodeKey(keyBytes.bytes, keyBytes.count, tailOver ? MoreBytes::none : MoreBytes::mayCome);
 }
 
 bool terminalUnderstandsCodes()
 {
     const char *const term = getenv("TERM");
     return term != nullptr && term[0] != '\0' && strcmp(term, "dumb") != 0;
+}
+
+// A terminal with an alternate screen gives the game a screen of its own and
+// shows the shell's again afterwards; the Linux console and the old VTs
+// have none, and there the game's screen is cleared on leaving.
+bool terminalHasAlternateScreen()
+{
+    static const char *const withoutOne[] = {"linux", "vt1", "vt2", "ansi", "cons", "sun"};
+    const char *const term = getenv("TERM");
+    return term != nullptr && std::none_of(std::begin(withoutOne), std::end(withoutOne),
+                                           [term](const char *name) { return strncmp(term, name, strlen(name)) == 0; });
 }
 
 }  // namespace
@@ -509,99 +550,60 @@ bool consoleCanRedraw()
     return isatty(STDOUT_FILENO) != 0 && terminalUnderstandsCodes();
 }
 
-void finishOutput()
+void platformOpen(ConsoleUse use)
 {
-    flushFrame();
-}
-
-void openConsole(FrameHold hold)
-{
-    frameHold = hold;
-    setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    consoleUse = use;
+    routeOutputThroughWriter();
     interactive = consoleIsInteractive();
     screenCodes = consoleCanRedraw();
+    outputIsTerminal = isatty(STDOUT_FILENO) != 0;
+    if (use == ConsoleUse::game && terminalHasAlternateScreen()) {
+        enterScreen = enterAlternateScreen;
+        handlerState.leaveScreen = leaveAlternateScreen;
+    }
     listHandOverSignals();
     if (interactive) {
         installHandlers();
     }
 }
 
-void clearScreen()
+bool platformInteractive()
 {
-    if (frameHold.untilKey && frameShown) {
-        const int key = awaitKey(false);
-        if (key == 'q' || key == 'Q' || key == keyEnd) {
-            endRun(0);
+    return interactive;
+}
+
+bool platformTakeIfOurs(Cursor cursor)
+{
+    return takeTerminal(cursor);
+}
+
+void platformTakeOrWait(Cursor cursor)
+{
+    while (!takeTerminal(cursor)) {
+        raise(SIGTTIN);
+        // cppcheck-suppress unreachableCode ; raise() returns once we are continued
+        if (terminalOwnership() == Ownership::background) {  // SIGTTIN ignored, or no one left to bring us back
+            pauseFor(backgroundRetryMilliseconds);
         }
     }
-    claimTerminal(true);
+}
+
+int platformTimesTaken()
+{
+    return timesTaken;
+}
+
+void platformClearForFrame()
+{
     if (screenCodes) {
         fputs(clearSequence, stdout);
-    }
-    anyFrame = true;
-}
-
-// Unheld frames leave as the buffer fills, not one write each; a failed
-// write still ends the run at the frame after it.
-void holdFrame()
-{
-    if (frameHold.untilKey) {
-        flushFrame();
-        frameShown = true;
-    } else if (frameHold.milliseconds > 0) {
-        flushFrame();
-        holdFor(frameHold.milliseconds);
-    } else if (ferror(stdout) != 0) {
-        endForWriteError(errno);
-    }
-}
-
-// The prompt goes to standard error, so that standard output stays a clean
-// transcript of the frames. Run as a filter, there is no key to wait for.
-void waitForKey()
-{
-    flushFrame();
-    if (!interactive || !anyFrame) {
-        return;
-    }
-    awaitKey(true);
-    giveBackOnMainPath();
-    fputs("\n", stderr);
-}
-
-// A terminal with an alternate screen gives the game a screen of its own and
-// shows the shell's again afterwards; the Linux console and the old VTs
-// have none, and there the game's screen is cleared on leaving.
-static bool terminalHasAlternateScreen()
-{
-    static const char *const withoutOne[] = {"linux", "vt1", "vt2", "ansi", "cons", "sun"};
-    const char *const term = getenv("TERM");
-    return term != nullptr && std::none_of(std::begin(withoutOne), std::end(withoutOne),
-                                           [term](const char *name) { return strncmp(term, name, strlen(name)) == 0; });
-}
-
-void openGameScreen()
-{
-    setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    interactive = consoleIsInteractive();
-    screenCodes = consoleCanRedraw();
-    gameScreen = true;
-    if (terminalHasAlternateScreen()) {
-        enterScreen = enterAlternateScreen;
-        leaveScreen = leaveAlternateScreen;
-    }
-    listHandOverSignals();
-    if (interactive) {
-        installHandlers();
-        catchSignal(SIGWINCH, onResize);
     }
 }
 
 // Line by line over what was there, each line's rest erased, then all below:
 // the screen changes in place without a blank moment in between.
-void drawGameScreen(const char *screen)
+void platformPutScreen(const char *screen)
 {
-    claimOrStop(true);
     fputs(homeCursor, stdout);
     for (const char *line = screen; *line != '\0';) {
         const char *end = strchr(line, '\n');
@@ -615,29 +617,94 @@ void drawGameScreen(const char *screen)
         line = end + 1;
     }
     fputs(eraseScreenRest, stdout);
-    flushFrame();
-    drawnAt = timesTaken;
 }
 
-int readGameKey(int milliseconds)
+// Reads only while the terminal is ours and set so (the caller has taken
+// it): never in line mode, and never after a hand-over not yet taken back.
+int platformReadKey(ConsoleDeadline deadline)
 {
-    const timespec deadline = holdAfter(monotonicNow(), milliseconds < 0 ? 0 : milliseconds);
     for (;;) {
-        claimOrStop(true);
-        flushFrame();
-        if (resized != 0 || drawnAt != timesTaken) {
-            resized = 0;
-            return keyRedraw;  // resized, or taken again after a stop
+        if (handlerState.resized != 0) {
+            handlerState.resized = 0;
+            return keyRedraw;
         }
-        const int key = readKey(milliseconds < 0 ? -1 : millisecondsUntil(deadline));
-        if (key != keyInterrupted) {
-            return key;
+        if (handlerState.terminalTaken == 0 || takenAt != handlerState.handOvers) {
+            return keyInterrupted;
+        }
+        const DecodedKey decoded = bufferedKey();
+        if (decoded.length > 0) {
+            takeKeyBytes(decoded.length);
+            if (decoded.key != keyNothing) {
+                return decoded.key;
+            }
+            continue;
+        }
+        const bool partKey = keyBytes.count > 0;
+        const Input input = awaitInput(partKey ? keyBytes.startedAt + keyTail : deadline);
+        if (input == Input::interrupted) {
+            return keyInterrupted;
+        }
+        if (input == Input::ready) {
+            readInput();
+        } else if (!partKey) {
+            return keyTimeout;
         }
     }
 }
 
-void closeGameScreen()
+void platformDropTypedKeys()
 {
-    flushFrame();
-    giveBackOnMainPath();
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    keyBytes.count = 0;
+}
+
+ConsoleDeadline platformNow()
+{
+    return monotonicNow();
+}
+
+// To an absolute deadline, so the frames keep a steady beat whatever the
+// drawing costs.
+void platformSleepUntil(ConsoleDeadline deadline)
+{
+    if (!handOverSignalsBlocked) {
+        const timespec until = {static_cast<time_t>(deadline / oneSecond), static_cast<long>(deadline % oneSecond)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {}
+        return;
+    }
+    while (monotonicNow() < deadline) {
+        const timespec left = timeUntil(deadline);
+        if (ppoll(nullptr, 0, &left, &openMask) < 0) {
+            takeTerminal(Cursor::hidden);
+        }
+    }
+}
+
+int platformFlush()
+{
+    if (fflush(stdout) != 0) {
+        return outputError != 0 ? outputError : errno;
+    }
+    return 0;
+}
+
+int platformOutputError()
+{
+    return ferror(stdout) != 0 ? (outputError != 0 ? outputError : EIO) : 0;
+}
+
+void platformWriteMessage(const char *text)
+{
+    writeTerminal(STDERR_FILENO, text, strlen(text), Bytes::screen);
+}
+
+void platformGiveBack()
+{
+    giveBackTerminal();
+}
+
+void platformEnd(int status)
+{
+    giveBackTerminal();
+    _exit(status);
 }

@@ -1,16 +1,15 @@
-// Console effects on Windows, reached in-process. system("CLS") and
+// The console's end on Windows, reached in-process. system("CLS") and
 // system("pause") would start a command interpreter for every frame (about
 // 40 ms each under Wine, 8 % of the run) and leave the console's modes to
 // it. Here the clear goes into the frame's own write where the console takes
 // VT sequences, with the Console API as the fallback; the cursor is hidden
-// through the API; keys are read without echo; the hold keeps a steady beat
-// on its own. A game's keys come from the console's key events, and its
-// screen is drawn through the API.
+// through the API; keys are read without echo, as the console's key events;
+// a game's screen is drawn through the API.
 //
 // As on POSIX, the console is changed only when standard input and output
-// are both the console, and only from the first frame (or screen) on; every way out
-// (the last key, q, a write error, Ctrl-C, Ctrl-Break, closing the window)
-// puts its modes and cursor back.
+// are both the console, and only from the first frame (or screen) on; every
+// way out (the last key, q, a write error, Ctrl-C, Ctrl-Break, closing the
+// window) puts its modes and cursor back.
 #include <windows.h>
 
 #include <cerrno>
@@ -18,30 +17,30 @@
 #include <cstring>
 
 #include "console.h"
+#include "console_platform.h"
+
+const char *const promptLineEnd = "\r\n";
 
 namespace {
 
 constexpr char clearSequence[] = "\033[H\033[2J";
-constexpr char keyPrompt[] = "Press any key to continue . . . ";
-constexpr char lineEnd[] = "\r\n";
 // Under Wine, keys typed at the terminal below reach the console's input a
 // moment after they are typed; pending input is drained until none has come
 // for this long.
 constexpr DWORD drainMilliseconds = 50;
 constexpr int drainLimit = 4096;  // a key held down must not keep the prompt away
+constexpr LONGLONG oneSecond = 1000000000LL;
 
 // Big enough for the largest frame, so that a frame leaves in one write.
 char outputBuffer[16384];
 
-FrameHold frameHold;
 HANDLE screen;
 HANDLE keyboard;
 bool screenIsConsole;
 bool interactive;      // standard input and output are both the console
 bool virtualTerminal;  // the console takes VT sequences
-bool frameShown;       // step by step: the frame on the screen waits for its key
-bool anyFrame;         // a frame has been drawn: there is something to wait after
 bool gameScreen;       // a game has the whole screen, and window events too
+int timesTaken;
 CONSOLE_CURSOR_INFO savedCursor;
 DWORD savedScreenMode;
 DWORD savedKeyboardMode;
@@ -50,9 +49,22 @@ DWORD savedKeyboardMode;
 volatile LONG consoleTaken;
 
 LARGE_INTEGER ticksPerSecond;
-LONGLONG nextDeadline;  // in performance-counter ticks; 0 before the first hold
 
-void clearThroughApi();
+// Blanks the whole screen buffer and homes the cursor, as CLS does, where
+// the console takes no VT sequences.
+void clearThroughApi()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(screen, &info)) {
+        return;
+    }
+    const COORD home = {0, 0};
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    DWORD written;
+    FillConsoleOutputCharacterA(screen, ' ', cells, home, &written);
+    FillConsoleOutputAttribute(screen, info.wAttributes, cells, home, &written);
+    SetConsoleCursorPosition(screen, home);
+}
 
 // Puts modes and cursor back as they were found, and leaves a game's screen
 // cleared; safe from any thread.
@@ -90,6 +102,7 @@ void takeConsole()
     }
     GetConsoleCursorInfo(screen, &savedCursor);
     InterlockedExchange(&consoleTaken, 1);
+    ++timesTaken;
     SetConsoleCtrlHandler(onControl, TRUE);
     const DWORD quiet = (savedKeyboardMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT)) |
                         ENABLE_PROCESSED_INPUT | (gameScreen ? ENABLE_WINDOW_INPUT : 0);
@@ -106,79 +119,11 @@ void takeConsole()
     SetConsoleCursorInfo(screen, &hidden);
 }
 
-void showCursor()
-{
-    if (consoleTaken != 0) {
-        SetConsoleCursorInfo(screen, &savedCursor);
-    }
-}
-
-// Everything for the screen has been flushed by the time this is called.
-[[noreturn]] void endRun(int status)
-{
-    giveBackConsole();
-    ExitProcess(static_cast<UINT>(status));
-}
-
-[[noreturn]] void endForWriteError(int error)
-{
-    if (error != EPIPE) {  // the reader has gone, which needs no telling
-        fprintf(stderr, "chinese-rings: write error: %s\n", strerror(error));
-    }
-    endRun(1);
-}
-
-// A frame that cannot be written ends the run: there is no one to show it to.
-void flushFrame()
-{
-    if (fflush(stdout) != 0) {
-        endForWriteError(errno);
-    }
-}
-
-// Text in one call, so that the console shows it whole.
-void writeError(const char *text)
-{
-    DWORD written;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(strlen(text)), &written, nullptr);
-}
-
-// Blanks the whole screen buffer and homes the cursor, as CLS does, where
-// the console takes no VT sequences.
-void clearThroughApi()
-{
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(screen, &info)) {
-        return;
-    }
-    const COORD home = {0, 0};
-    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-    DWORD written;
-    FillConsoleOutputCharacterA(screen, ' ', cells, home, &written);
-    FillConsoleOutputAttribute(screen, info.wAttributes, cells, home, &written);
-    SetConsoleCursorPosition(screen, home);
-}
-
 LONGLONG ticksNow()
 {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return now.QuadPart;
-}
-
-// Holds until an absolute deadline, so the frames keep a steady beat
-// however coarse Sleep is; after a long pause the beat starts afresh.
-void holdFor(int milliseconds)
-{
-    const LONGLONG hold = milliseconds * ticksPerSecond.QuadPart / 1000;
-    const LONGLONG now = ticksNow();
-    nextDeadline += hold;
-    if (nextDeadline <= now) {
-        nextDeadline = now + hold;
-    }
-    for (LONGLONG left = nextDeadline - now; left > 0; left = nextDeadline - ticksNow()) {
-        Sleep(static_cast<DWORD>((left * 1000 + ticksPerSecond.QuadPart - 1) / ticksPerSecond.QuadPart));
-    }
 }
 
 bool isModifier(WORD key)
@@ -187,136 +132,9 @@ bool isModifier(WORD key)
            key == VK_SCROLL || key == VK_LWIN || key == VK_RWIN;
 }
 
-// One key press: its character, 0 for a key without one (an arrow, a
-// function key), keyEnd when the console's input has gone.
-int readKeyPress()
-{
-    INPUT_RECORD record;
-    DWORD got = 0;
-    while (ReadConsoleInputA(keyboard, &record, 1, &got) && got == 1) {
-        const KEY_EVENT_RECORD &key = record.Event.KeyEvent;
-        if (record.EventType == KEY_EVENT && key.bKeyDown && !isModifier(key.wVirtualKeyCode)) {
-            return static_cast<unsigned char>(key.uChar.AsciiChar);
-        }
-    }
-    return keyEnd;
-}
-
-// Drops every input event that is pending or still on its way.
-void drainInput()
-{
-    INPUT_RECORD record;
-    DWORD got = 0;
-    for (int i = 0; i < drainLimit && WaitForSingleObject(keyboard, drainMilliseconds) == WAIT_OBJECT_0; ++i) {
-        if (!ReadConsoleInputA(keyboard, &record, 1, &got) || got == 0) {
-            return;
-        }
-    }
-}
-
-}  // namespace
-
-bool consoleIsInteractive()
-{
-    DWORD mode;
-    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0 &&
-           GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-}
-
-// The console redraws through VT sequences or, failing those, the API.
-bool consoleCanRedraw()
-{
-    DWORD mode;
-    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-}
-
-void finishOutput()
-{
-    flushFrame();
-}
-
-void openConsole(FrameHold hold)
-{
-    frameHold = hold;
-    setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    screen = GetStdHandle(STD_OUTPUT_HANDLE);
-    keyboard = GetStdHandle(STD_INPUT_HANDLE);
-    screenIsConsole = GetConsoleMode(screen, &savedScreenMode) != 0;
-    interactive = screenIsConsole && GetConsoleMode(keyboard, &savedKeyboardMode) != 0;
-    QueryPerformanceFrequency(&ticksPerSecond);
-}
-
-void clearScreen()
-{
-    if (frameHold.untilKey && frameShown) {
-        const int key = readKeyPress();
-        if (key == 'q' || key == 'Q' || key == keyEnd) {
-            endRun(0);
-        }
-    }
-    takeConsole();
-    if (virtualTerminal) {
-        fputs(clearSequence, stdout);
-    } else if (screenIsConsole) {
-        fflush(stdout);
-        clearThroughApi();
-    }
-    anyFrame = true;
-}
-
-// Unheld frames leave as the buffer fills, not one write each; a failed
-// write still ends the run at the frame after it.
-void holdFrame()
-{
-    if (frameHold.untilKey) {
-        flushFrame();
-        frameShown = true;
-    } else if (frameHold.milliseconds > 0) {
-        flushFrame();
-        holdFor(frameHold.milliseconds);
-    } else if (ferror(stdout) != 0) {
-        endForWriteError(errno);
-    }
-}
-
-// The prompt goes to standard error, so that standard output stays a clean
-// transcript of the frames. Run as a filter, there is no key to wait for.
-void waitForKey()
-{
-    flushFrame();
-    if (!interactive || !anyFrame) {
-        return;
-    }
-    takeConsole();
-    showCursor();
-    drainInput();
-    writeError(keyPrompt);
-    readKeyPress();
-    writeError(lineEnd);
-    giveBackConsole();
-}
-
-void openGameScreen()
-{
-    gameScreen = true;
-    openConsole({false, 0});
-}
-
-// Cleared through the API, then written. Wine's console draws a VT clear
-// followed by lines it already shows out of place, and it keeps no
-// alternate screen of its own: a game leaves its screen cleared.
-void drawGameScreen(const char *text)
-{
-    takeConsole();
-    fflush(stdout);
-    clearThroughApi();
-    fputs(text, stdout);
-    flushFrame();
-}
-
-// A key press as a game's key: arrows, Enter and Esc by their virtual keys,
-// the rest by the character they type.
-int gameKeyOf(const KEY_EVENT_RECORD &key)
+// A key press as a key: arrows, Enter and Esc by their virtual keys, the
+// rest by the character they type.
+int keyOf(const KEY_EVENT_RECORD &key)
 {
     switch (key.wVirtualKeyCode) {
     case VK_LEFT:
@@ -338,19 +156,91 @@ int gameKeyOf(const KEY_EVENT_RECORD &key)
     return typed != 0 && typed < 0x80 ? typed : keyOther;
 }
 
-int readGameKey(int milliseconds)
+DWORD millisecondsUntil(ConsoleDeadline deadline)
+{
+    if (deadline == noDeadline) {
+        return INFINITE;
+    }
+    const LONGLONG left = deadline - platformNow();
+    return left > 0 ? static_cast<DWORD>((left + 999999) / 1000000) : 0;
+}
+
+}  // namespace
+
+bool consoleIsInteractive()
+{
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0 &&
+           GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+// The console redraws through VT sequences or, failing those, the API.
+bool consoleCanRedraw()
+{
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+void platformOpen(ConsoleUse use)
+{
+    gameScreen = use == ConsoleUse::game;
+    setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    screen = GetStdHandle(STD_OUTPUT_HANDLE);
+    keyboard = GetStdHandle(STD_INPUT_HANDLE);
+    screenIsConsole = GetConsoleMode(screen, &savedScreenMode) != 0;
+    interactive = screenIsConsole && GetConsoleMode(keyboard, &savedKeyboardMode) != 0;
+    QueryPerformanceFrequency(&ticksPerSecond);
+}
+
+bool platformInteractive()
+{
+    return interactive;
+}
+
+bool platformTakeIfOurs(Cursor cursor)
 {
     takeConsole();
-    flushFrame();
-    const LONGLONG deadline = ticksNow() + milliseconds * ticksPerSecond.QuadPart / 1000;
+    if (cursor == Cursor::shown && consoleTaken != 0) {
+        SetConsoleCursorInfo(screen, &savedCursor);
+    }
+    return interactive;
+}
+
+// The console has no background to wait in.
+void platformTakeOrWait(Cursor cursor)
+{
+    platformTakeIfOurs(cursor);
+}
+
+int platformTimesTaken()
+{
+    return timesTaken;
+}
+
+void platformClearForFrame()
+{
+    if (virtualTerminal) {
+        fputs(clearSequence, stdout);
+    } else if (screenIsConsole) {
+        fflush(stdout);
+        clearThroughApi();
+    }
+}
+
+// Cleared through the API, then written. Wine's console draws a VT clear
+// followed by lines it already shows out of place, and it keeps no
+// alternate screen of its own: a game leaves its screen cleared.
+void platformPutScreen(const char *text)
+{
+    fflush(stdout);
+    clearThroughApi();
+    fputs(text, stdout);
+}
+
+int platformReadKey(ConsoleDeadline deadline)
+{
     for (;;) {
-        DWORD wait = INFINITE;
-        if (milliseconds >= 0) {
-            const LONGLONG left = deadline - ticksNow();
-            wait = left > 0 ? static_cast<DWORD>((left * 1000 + ticksPerSecond.QuadPart - 1) / ticksPerSecond.QuadPart)
-                            : 0;
-        }
-        const DWORD waited = WaitForSingleObject(keyboard, wait);
+        const DWORD waited = WaitForSingleObject(keyboard, millisecondsUntil(deadline));
         if (waited == WAIT_TIMEOUT) {
             return keyTimeout;
         }
@@ -364,13 +254,62 @@ int readGameKey(int milliseconds)
         }
         const KEY_EVENT_RECORD &key = record.Event.KeyEvent;
         if (record.EventType == KEY_EVENT && key.bKeyDown && !isModifier(key.wVirtualKeyCode)) {
-            return gameKeyOf(key);
+            return keyOf(key);
         }
     }
 }
 
-void closeGameScreen()
+// Drops every input event that is pending or still on its way.
+void platformDropTypedKeys()
 {
-    flushFrame();
+    INPUT_RECORD record;
+    DWORD got = 0;
+    for (int i = 0; i < drainLimit && WaitForSingleObject(keyboard, drainMilliseconds) == WAIT_OBJECT_0; ++i) {
+        if (!ReadConsoleInputA(keyboard, &record, 1, &got) || got == 0) {
+            return;
+        }
+    }
+}
+
+ConsoleDeadline platformNow()
+{
+    const LONGLONG ticks = ticksNow();
+    const LONGLONG perSecond = ticksPerSecond.QuadPart;
+    return ticks / perSecond * oneSecond + ticks % perSecond * oneSecond / perSecond;
+}
+
+// However coarse Sleep is, to the deadline itself.
+void platformSleepUntil(ConsoleDeadline deadline)
+{
+    for (LONGLONG left = deadline - platformNow(); left > 0; left = deadline - platformNow()) {
+        Sleep(static_cast<DWORD>((left + 999999) / 1000000));
+    }
+}
+
+int platformFlush()
+{
+    return fflush(stdout) != 0 ? errno : 0;
+}
+
+int platformOutputError()
+{
+    return ferror(stdout) != 0 ? errno : 0;
+}
+
+// Text in one call, so that the console shows it whole.
+void platformWriteMessage(const char *text)
+{
+    DWORD written;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+}
+
+void platformGiveBack()
+{
     giveBackConsole();
+}
+
+void platformEnd(int status)
+{
+    giveBackConsole();
+    ExitProcess(static_cast<UINT>(status));
 }

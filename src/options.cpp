@@ -103,21 +103,42 @@ bool readRingCount(const char *text, int &rings)
 // The text between quotes, with control characters written as escapes, so
 // that what was typed can neither break the message's line nor reach the
 // terminal as a command.
+// The length of the well-formed UTF-8 character at text, or 0.
+size_t characterLength(const unsigned char *text)
+{
+    const int following = text[0] >= 0xf0 && text[0] <= 0xf4   ? 3
+                          : text[0] >= 0xe0 && text[0] <= 0xef ? 2
+                          : text[0] >= 0xc2 && text[0] <= 0xdf ? 1
+                                                               : -1;
+    for (int i = 1; i <= following; ++i) {
+        if ((text[i] & 0xc0) != 0x80) {
+            return 0;
+        }
+    }
+    return following < 0 ? 0 : static_cast<size_t>(following) + 1;
+}
+
+// C0 and C1 controls, as bytes or as the characters U+0080 to U+009F, are
+// shown as escapes, so that a typed argument cannot act on the terminal.
 std::string quoted(const char *text)
 {
+    static const char hex[] = "0123456789abcdef";
+    const auto escaped = [](unsigned char byte) { return std::string("\\x") + hex[byte >> 4] + hex[byte & 0xf]; };
     std::string shown = "'";
-    for (const char *c = text; *c != '\0'; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte == '\n') {
+    for (const auto *c = reinterpret_cast<const unsigned char *>(text); *c != '\0';) {
+        const size_t length = *c >= 0x80 ? characterLength(c) : 1;
+        if (*c == '\n') {
             shown += "\\n";
-        } else if (byte == '\t') {
+        } else if (*c == '\t') {
             shown += "\\t";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            static const char hex[] = "0123456789abcdef";
-            shown += std::string("\\x") + hex[byte >> 4] + hex[byte & 0xf];
+        } else if (*c < 0x20 || *c == 0x7f || (length == 0 && *c < 0xa0)) {
+            shown += escaped(*c);
+        } else if (length == 2 && c[0] == 0xc2 && c[1] < 0xa0) {
+            shown += escaped(c[0]) + escaped(c[1]);
         } else {
-            shown += *c;
+            shown.append(reinterpret_cast<const char *>(c), std::max(length, size_t{1}));
         }
+        c += std::max(length, size_t{1});
     }
     return shown + "'";
 }

@@ -12,7 +12,6 @@ namespace {
 constexpr char ringKeys[] = "1234567890-=";  // the keyboard's number row
 static_assert(std::size(ringKeys) - 1 == maxItems, "a key for every ring");
 constexpr int ctrlR = 18;
-constexpr int escape = 27;
 
 struct Game {
     Position start;
@@ -193,12 +192,14 @@ void redo(Game &game)
 bool solveRest(Game &game)
 {
     game.message = "Solving: any key stops";
+    ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, game.delay);
     while (!solved(game)) {
         drawGameScreen(screenOf(game).c_str());
-        const int key = readGameKey(game.delay);
+        const int key = readGameKey(nextMoveAt);
         if (key == keyTimeout) {
             makeMove(game, moved(current(game), nextMove(current(game), game.goal, game.rule)));
             game.message = "Solving: any key stops";
+            nextMoveAt = consoleBeatAfter(nextMoveAt, game.delay);
         } else if (key == keyEnd) {
             return false;
         } else if (key != keyRedraw) {
@@ -228,6 +229,9 @@ bool takeKey(Game &game, int key)
     if (ring != 0) {
         tryRing(game, ring);
         return true;
+    }
+    if (isQuitKey(key)) {
+        return false;
     }
     switch (key) {
     case keyLeft:
@@ -261,8 +265,6 @@ bool takeKey(Game &game, int key)
         break;
     case 's':
         return solveRest(game);
-    case 'q':
-    case escape:
     case keyEnd:
         return false;
     case keyRedraw:
@@ -323,7 +325,7 @@ RunEnd playGame(int ringCount, Position from, Position to, int delay, Rule rule)
     bool playing = true;
     while (playing && !solved(game)) {
         drawGameScreen(screenOf(game).c_str());
-        playing = takeKey(game, readGameKey(-1));
+        playing = takeKey(game, readGameKey(noDeadline));
     }
     if (solved(game)) {
         game.message = "Solved in " + counted(static_cast<long>(game.moves), "move") + "; the shortest way takes " +
@@ -331,7 +333,7 @@ RunEnd playGame(int ringCount, Position from, Position to, int delay, Rule rule)
         int key = keyRedraw;
         while (key == keyRedraw) {
             drawGameScreen(screenOf(game).c_str());
-            key = readGameKey(-1);
+            key = readGameKey(noDeadline);
         }
     }
     closeGameScreen();

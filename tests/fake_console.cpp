@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -94,15 +95,24 @@ void drawGameScreen(const char *screen)
     gameConsole().screens.emplace_back(screen);
 }
 
-int readGameKey(int milliseconds)
+ConsoleDeadline consoleBeatAfter(ConsoleDeadline previous, int milliseconds)
+{
+    const long long now = gameConsole().now;
+    const long long next = (previous == noDeadline ? now : previous) + milliseconds;
+    return next > now ? next : now + milliseconds;
+}
+
+int readGameKey(ConsoleDeadline deadline)
 {
     GameConsole &console = gameConsole();
-    console.waits.push_back(milliseconds);
-    if (console.keys.empty()) {
-        return milliseconds >= 0 ? keyTimeout : keyEnd;
+    console.deadlines.push_back(deadline);
+    const int key = console.keys.empty() ? (deadline != noDeadline ? keyTimeout : keyEnd) : console.keys.front();
+    if (!console.keys.empty()) {
+        console.keys.erase(console.keys.begin());
     }
-    const int key = console.keys.front();
-    console.keys.erase(console.keys.begin());
+    if (key == keyTimeout && deadline != noDeadline) {
+        console.now = std::max(console.now, deadline);
+    }
     return key;
 }
 

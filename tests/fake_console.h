@@ -32,12 +32,14 @@ template <typename Body> std::string captureOutput(Body body)
 struct GameConsole {
     std::vector<int> keys;             // what readGameKey gives, in order
     std::vector<std::string> screens;  // every screen drawn
-    std::vector<int> waits;            // the milliseconds each readGameKey was given
+    std::vector<long long> deadlines;  // what each readGameKey was given, on the stand-in's clock
+    long long now = 0;                 // the stand-in's clock, in milliseconds: a timeout moves it on
     bool open = false;                 // between openGameScreen and closeGameScreen
     int openings = 0;
 };
 
 // Emptied by the test before a game. Once the script is used up, a key
-// asked for within a time never comes (keyTimeout), and one asked for
-// without a limit finds the keyboard gone (keyEnd).
+// asked for by a deadline never comes (keyTimeout), and one asked for
+// without a limit finds the keyboard gone (keyEnd). A keyTimeout moves the
+// clock to the deadline.
 GameConsole &gameConsole();

@@ -96,6 +96,14 @@ TEST(Options, badCommandLinesGetOneLineAndAHint)
         {{"--d", "100"}, "option '--d' is ambiguous; possibilities: '--delay' '--double'"},
         {{"--d=100"}, "option '--d' is ambiguous; possibilities: '--delay' '--double'"},
         {{"--x\n\033[2J\t"}, "unrecognized option '--x\\n\\x1b[2J\\t'"},  // typed control characters stay text
+        {{"-f", "\xc2\x9b"
+                "2J"},
+         "invalid position '\\xc2\\x9b2J': use 1 for a ring that is on, 0 for one that is off"},
+        {{"-f", "\x9b"
+                "2J\x85"},
+         "invalid position '\\x9b2J\\x85': use 1 for a ring that is on, 0 for one that is off"},
+        {{"-f", "\xe2\x82\xac\xc3\xa9"},
+         "invalid position '\xe2\x82\xac\xc3\xa9': use 1 for a ring that is on, 0 for one that is off"},
         {{"\n"}, "extra operand '\\n'"},
         {{"--up=yes"}, "option '--up' doesn't allow an argument"},
         {{"3"}, "extra operand '3'"},

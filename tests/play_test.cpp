@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -296,8 +297,14 @@ TEST(Play, solveReachesTheGoalInToGoMovesAtTheChosenPace)
                 EXPECT_EQ(countsOn(played.screens[static_cast<size_t>(i + 1)]), std::make_pair(i, shortest - i));
             }
             EXPECT_EQ(positionOn(played.screens.back()), to);
-            const std::vector<int> &waits = gameConsole().waits;
-            EXPECT_EQ(std::count(waits.begin(), waits.end(), 40), shortest);
+            std::vector<long long> beats;  // one move per 40 ms, each on the beat after the one before
+            const std::vector<long long> &deadlines = gameConsole().deadlines;
+            std::copy_if(deadlines.begin(), deadlines.end(), std::back_inserter(beats),
+                         [](long long deadline) { return deadline != noDeadline; });
+            ASSERT_EQ(static_cast<long>(beats.size()), shortest);
+            for (size_t i = 0; i < beats.size(); ++i) {
+                EXPECT_EQ(beats[i], 40 * static_cast<long long>(i + 1));
+            }
             EXPECT_EQ(played.ending, "Solved " + std::to_string(from.size()) + " ring" + (from.size() == 1 ? "" : "s") +
                                          " in " + std::to_string(shortest) + " move" + (shortest == 1 ? "" : "s") +
                                          "; the shortest way takes " + std::to_string(shortest) + ".\n");
@@ -313,6 +320,8 @@ TEST(Play, anyKeyStopsTheSolveAndHandsTheRingsBack)
     const Played played = play("1111111", "0000000", {'s', keyTimeout, keyRedraw, keyTimeout, 'x', 'q'});
     EXPECT_EQ(messageOn(played.screens.back()), "Stopped: the rings are yours again");
     EXPECT_EQ(countsOn(played.screens.back()).first, 2);  // 1 Down, 3 Down; the redraw made no move
+    // a redraw (a resize, a return from a stop) keeps the move's deadline rather than starting its hold again
+    EXPECT_EQ(gameConsole().deadlines, (std::vector<long long>{noDeadline, 500, 1000, 1000, 1500, noDeadline}));
     EXPECT_EQ(played.ending, "Left at 0101111 after 2 moves, 83 to go: chinese-rings --play --from 0101111\n");
 }
 

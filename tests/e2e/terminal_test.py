@@ -563,7 +563,7 @@ def case_transcripts(binary):
                                                  b"on; there is NO WARRANTY.\n" % VERSION.encode())):
         run = subprocess.run([binary] + argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=5)
         check((run.returncode, run.stdout, run.stderr) == (status, out, b""), "%s: %r" % (argv, run))
-    for argv in (["--help"], ["--version"]):  # a failed write is told, not passed over
+    for argv in (["--help"], ["--version"], ["-n", "13"]):  # a failed write is told, not passed over
         with open("/dev/full", "wb") as full:
             run = subprocess.run([binary] + argv, stdin=subprocess.DEVNULL, stdout=full, stderr=subprocess.PIPE)
         wanted = (1, b"chinese-rings: write error: No space left on device\n")
@@ -780,6 +780,16 @@ def case_play_leave_and_signals(binary):
             check(term.output.rfind(LEAVE_GAME) > term.output.rfind(ENTER_GAME), "alternate screen not left")
 
 
+def leave_game_for_the_shell(term, idle):
+    """q: the shell's prompt comes back after the game's screen, its settings as they were."""
+    played = len(term.output)
+    term.send(b"q")
+    term.expect(b"$ ", 3, term.expect(LEAVE_GAME, 3, played))
+    check(term.settings() == idle, "settings not restored")
+    term.send(b"exit\n")
+    term.wait(5)
+
+
 def case_play_suspend_resume_and_resize(binary):
     """Ctrl-Z gives the screen back; fg takes it and draws the game again; a resize redraws it."""
     with shell_terminal() as term:
@@ -801,12 +811,7 @@ def case_play_suspend_resume_and_resize(binary):
         os.kill(child_of(term.pid), signal.SIGWINCH)
         term.pump(0.3)
         check(term.output.count(GAME_DRAWN) == drawn + 1, "a resize did not redraw the screen once")
-        played = len(term.output)
-        term.send(b"q")
-        term.expect(b"$ ", 3, term.expect(LEAVE_GAME, 3, played))
-        check(term.settings() == idle, "settings not restored")
-        term.send(b"exit\n")
-        term.wait(5)
+        leave_game_for_the_shell(term, idle)
 
 
 def case_play_random_keys(binary):
@@ -859,6 +864,218 @@ def case_play_refused(binary):
     with Terminal([binary, "--play", "-n", "13"]) as term:
         check(term.wait(2) == 1 and screen_text(term.output) == b"Too many items\n", "wrote %r" % term.output)
         expect_restored(term)
+
+
+
+NONBLOCKING = "import os, sys; os.set_blocking(0, False); os.execv(sys.argv[1], sys.argv[1:])"
+
+
+def case_output_held_on_a_nonblocking_terminal(binary):
+    """O_NONBLOCK on the terminal, Ctrl-S, keys, Ctrl-Q: the game and the run go on, and end well."""
+    with Terminal([sys.executable, "-c", NONBLOCKING, binary, "--play", "-n", "7"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        term.send(b"\x13")
+        term.send(b"1")
+        term.send(b"\x1b[C\x1b[D" * 300)  # less than the terminal takes in while nothing is read
+        term.pump(0.8)
+        check(term.poll() is None, "ended while output was held: %r" % term.status)
+        held = len(term.output)
+        term.send(b"\x11")
+        term.pump(0.5)
+        check(len(term.output) > held, "nothing came after Ctrl-Q")
+        play_keys(term, (b"1",), (lambda s: s[2] == "OOOOOOO",))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Left at 1111111 after 2 moves, 85 to go: chinese-rings --play --from 1111111\n")
+    with Terminal([sys.executable, "-c", NONBLOCKING, binary, "-n", "3", "-d", "100"]) as term:
+        term.expect_frames(1, 3)
+        term.send(b"\x13")
+        term.pump(0.6)
+        check(term.poll() is None, "ended while output was held: %r" % term.status)
+        term.send(b"\x11")
+        prompt_end = term.expect(PROMPT, 5)
+        check(frames_of(term.output[:prompt_end - len(PROMPT) - len(SHOW_CURSOR)])[1:] == run_frames(3),
+              "frames %r" % term.output)
+        expect_key_ends_wait(term, prompt_end, b"k")
+
+
+def case_play_burst_then_stop(binary):
+    """A burst of keys with Ctrl-Z at its end, then fg, 20 times: each time redrawn and one key at a time."""
+    with shell_terminal() as term:
+        idle = term.settings()
+        term.send(b"'%s' --play -n 7\n" % binary.encode())
+        term.expect(GAME_DRAWN, 5)
+        for attempt in range(20):
+            term.send(b"1" * 6000 + b"\x1a")
+            mark = term.expect(b"$ ", 5, term.expect(b"Stopped", 5, len(term.output) - 1))
+            check(term.settings() == idle, "try %d: settings not restored on stop" % attempt)
+            term.send(b"fg\n")
+            term.expect(GAME_DRAWN, 3, mark)
+            term.pump(0.1)
+            mode = term.settings()[3]
+            check(not mode & (termios.ECHO | termios.ICANON), "try %d: after fg, echo or line mode: %o" % (attempt, mode))
+            check(term.output.rfind(ENTER_GAME) > term.output.rfind(LEAVE_GAME), "try %d: not on the game's screen"
+                  % attempt)
+            play_keys(term, (b"h",), (lambda s: s[9].startswith("Hint: "),))
+        leave_game_for_the_shell(term, idle)
+
+
+def case_dead_terminal(binary):
+    """A terminal that has gone ends the game as a hang-up would (129), in the foreground or the background."""
+    with tempfile_path() as status_file:
+        line = "trap '' HUP; \"$0\" --play -n 7; echo $? > \"$1\""
+        term = Terminal(["/bin/sh", "-c", line, binary, status_file])
+        try:
+            term.expect(GAME_DRAWN, 3)
+            os.close(term.master)
+            deadline = time.monotonic() + 2
+            while not (os.path.exists(status_file) and open(status_file).read().endswith("\n")):
+                check(time.monotonic() < deadline, "still running 2 s after the terminal went")
+                time.sleep(0.05)
+            status = open(status_file).read().strip()
+            check(status == "129", "ended with status %s" % status)
+        finally:
+            term.master = os.open("/dev/null", os.O_RDONLY)
+            term.close()
+    term = shell_terminal()
+    try:
+        term.send(b"trap '' HUP; '%s' --play -n 7 &\n" % binary.encode())
+        pid = child_of(term.pid)
+        check(reaches(pid, ("T",), 5), "the background game did not stop")
+        os.close(term.master)
+        check(gone(pid, 2), "still there 2 s after the terminal went (state %s)" % state_of(pid))
+    finally:
+        term.master = os.open("/dev/null", os.O_RDONLY)
+        term.close()
+
+
+class tempfile_path:
+    """A name for a file that does not exist yet, removed afterwards."""
+
+    def __enter__(self):
+        import tempfile
+        self.directory = tempfile.mkdtemp()
+        return os.path.join(self.directory, "status")
+
+    def __exit__(self, *_):
+        import shutil
+        shutil.rmtree(self.directory)
+
+
+def case_play_split_and_odd_keys(binary):
+    """Sequences split over a slow link are one key; Alt with a key, bad UTF-8 and mouse reports are read right."""
+    with Terminal([binary, "--play", "-n", "7"]) as term:
+        term.expect(GAME_DRAWN, 3)
+
+        def typed(pieces, shown):
+            drawn = term.output.count(GAME_DRAWN)
+            for piece in pieces:
+                term.send(piece)
+                time.sleep(0.03)
+            deadline = time.monotonic() + 3
+            while not (term.output.count(GAME_DRAWN) > drawn and shown(game_screens(term.output)[-1])):
+                check(term.poll() is None, "ended by %r" % (pieces,))
+                check(time.monotonic() < deadline, "after %r: %r" % (pieces, game_screens(term.output)[-1]))
+                term.pump(0.02)
+
+        typed((b"\x1b", b"[C"), lambda s: s[5] == " *")  # Right, split
+        typed((b"\x1b[", b"15~"), lambda s: s[9].startswith("Keys: ") and s[2] == "OOOOOOO")  # F5, split
+        typed((b"\x1b", b"1"), lambda s: s[2] == "vOOOOOO")  # Alt-1 is 1
+        typed((b"\xff", b"1"), lambda s: s[2] == "OOOOOOO")  # a bad byte, then 1
+        typed((b"\xc3", b"1"), lambda s: s[2] == "vOOOOOO")  # a lead byte cut short, then 1
+        typed((b"\x1b[M !!", b"h"), lambda s: s[9].startswith("Hint: ") and s[5] == " *" and s[2] == "vOOOOOO")
+        typed((b"\x1b[[C",), lambda s: s[5] == " *" and s[9].startswith("Keys: "))  # the Linux console's F3
+        term.send(b"\x1b\x1b")  # Esc Esc leaves
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"chinese-rings --play --from 0111111\n")
+
+
+def case_output_processing_off(binary):
+    """Started after `stty -onlcr`, the screen is straight, and the setting is given back."""
+    for argv in (["-n", "3", "-d", "100"], ["--play", "-n", "3"]):
+        line = "stty -onlcr; exec \"$0\" \"$@\""
+        with Terminal(["/bin/sh", "-c", line, binary] + argv) as term:
+            if argv[0] == "--play":
+                term.expect(GAME_DRAWN, 3)
+                check(b"\r\n" in term.output and b"\n" not in term.output.replace(b"\r\n", b""),
+                      "the game's lines do not start at the left: %r" % term.output[:200])
+                term.send(b"q")
+                check(term.wait(2) == 0, "exit status %r" % term.status)
+            else:
+                prompt_end = term.expect(PROMPT, 5)
+                run = term.output[:prompt_end]
+                check(b"\n" not in run.replace(b"\r\n", b""), "the frames' lines do not start at the left: %r" % run)
+                check(frames_of(run[:-len(PROMPT) - len(SHOW_CURSOR)])[1:] == run_frames(3), "frames %r" % run)
+                term.send(b"k")
+                check(term.wait(2) == 0, "exit status %r" % term.status)
+            check(not term.settings()[1] & termios.ONLCR, "the user's -onlcr not given back")
+
+
+def tmux(socket, *argv):
+    return subprocess.run(["tmux", "-L", socket] + list(argv), capture_output=True, text=True, check=True).stdout
+
+
+def pane_lines(socket):
+    """The pane's normal screen and its history, without trailing blanks."""
+    return [line.rstrip() for line in tmux(socket, "capture-pane", "-p", "-S", "-200", "-t", "rings").split("\n")]
+
+
+def wait_for_pane(socket, done, seconds, message):
+    deadline = time.monotonic() + seconds
+    while True:
+        lines = pane_lines(socket)
+        if done(lines):
+            return lines
+        check(time.monotonic() < deadline, "%s; pane: %r" % (message, lines[-30:]))
+        time.sleep(0.05)
+
+
+def case_held_output_then_stop_keeps_the_shell_screen(binary):
+    """In tmux: 20 lines, a game, Ctrl-S, a key, Ctrl-Z, fg, q: the shell's lines stay, the last line alone."""
+    socket = "chinese-rings-e2e-%d" % os.getpid()
+    tmux(socket, "new-session", "-d", "-s", "rings", "-x", "80", "-y", "40",
+         "env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' bash --norc --noprofile -i")
+    try:
+        wait_for_pane(socket, lambda lines: "$" in lines, 10, "no shell prompt")
+        tmux(socket, "send-keys", "-t", "rings", "-l", "for i in $(seq 20); do echo shell line $i; done\n")
+        wait_for_pane(socket, lambda lines: "shell line 20" in lines, 5, "no lines")
+        tmux(socket, "send-keys", "-t", "rings", "-l", "'%s' --play -n 7\n" % binary)
+        wait_for_pane(socket, lambda lines: any(line.startswith("Chinese rings, 7") for line in lines), 5, "no game")
+        for keys, pause in (("\x13", 0.3), ("1", 0.5), ("\x1a", 0.8)):
+            tmux(socket, "send-keys", "-t", "rings", "-l", keys)
+            time.sleep(pause)
+        wait_for_pane(socket, lambda lines: any("Stopped" in line for line in lines), 5, "not stopped")
+        tmux(socket, "send-keys", "-t", "rings", "-l", "fg\n")
+        wait_for_pane(socket, lambda lines: any(line.startswith("Moves: 1") for line in lines), 5, "no game after fg")
+        tmux(socket, "send-keys", "-t", "rings", "-l", "q")
+        lines = wait_for_pane(socket, lambda lines: [line for line in lines if line][-1] == "$" and
+                              any("Left at" in line for line in lines), 5, "not left")
+        shown = [line for line in lines if line]
+        wanted = ["shell line %d" % i for i in range(1, 21)]
+        check([line for line in shown if line.startswith("shell line")] == wanted, "the shell's lines: %r" % shown)
+        left = [line for line in shown if "Left at" in line]
+        check(len(left) == 1 and left[0].startswith("Left at 0111111 after 1 move"), "the last line: %r" % left)
+        check(not any(line.startswith(("Chinese rings", "Moves:", "1-9 0")) for line in shown),
+              "the game's screen on the shell's: %r" % shown)
+    finally:
+        subprocess.run(["tmux", "-L", socket, "kill-server"], capture_output=True)
+
+
+def case_play_solve_keeps_its_beat_through_resizes(binary):
+    """The solve key at -d 300 with a resize every 100 ms: the moves keep their beat."""
+    with Terminal([binary, "--play", "-n", "7", "-d", "300"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        term.send(b"s")
+        started = time.monotonic()
+        while time.monotonic() - started < 2.5:
+            os.kill(term.pid, signal.SIGWINCH)
+            term.pump(0.1)
+        moves = int(game_screens(term.output)[-1][7].split()[1])
+        check(5 <= moves <= 9, "%d moves in 2.5 s at one per 300 ms" % moves)  # load makes them late, never early
+        term.send(b"q")
+        term.pump(0.2)
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}

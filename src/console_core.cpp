@@ -1,0 +1,159 @@
+// The console's policy, the same on every platform: when a frame is cleared
+// and held, the pace, the step key, the prompt, the end of a run whose
+// output fails and a game's redraws. The platform's end (console_platform.h)
+// does the terminal's part.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "console.h"
+#include "console_platform.h"
+
+namespace {
+
+constexpr char keyPrompt[] = "Press any key to continue . . . ";
+constexpr char promptAgain[] = "\rPress any key to continue . . . ";
+constexpr long long nanosecondsPerMillisecond = 1000000;
+
+FrameHold frameHold;
+bool frameShown;  // step by step: the frame on the screen waits for its key
+bool anyFrame;    // a frame has been drawn: there is something to wait after
+ConsoleDeadline nextFrameAt = noDeadline;
+int drawnAt = -1;  // platformTimesTaken() when the game's screen was last drawn
+
+[[noreturn]] void endForWriteError(int error)
+{
+    if (error != EPIPE) {  // the reader has gone, which needs no telling
+        platformWriteMessage((CHINESE_RINGS_NAME ": write error: " + std::string(strerror(error)) + "\n").c_str());
+    }
+    platformEnd(1);
+}
+
+// A frame that cannot be written ends the run: there is no one to show it to.
+void flushFrame()
+{
+    const int error = platformFlush();
+    if (error != 0) {
+        endForWriteError(error);
+    }
+}
+
+enum class Prompt { none, shown };
+
+// One key from our terminal, taken back first after every stop; with the
+// prompt, written again whenever the terminal was taken again.
+int awaitKey(Prompt prompt)
+{
+    int promptedAt = -1;
+    for (;;) {
+        platformTakeOrWait(prompt == Prompt::shown ? Cursor::shown : Cursor::hidden);
+        flushFrame();
+        if (prompt == Prompt::shown && promptedAt != platformTimesTaken()) {
+            platformDropTypedKeys();  // keys typed during the run do not count
+            platformWriteMessage(promptedAt < 0 ? keyPrompt : promptAgain);
+            promptedAt = platformTimesTaken();
+        }
+        const int key = platformReadKey(noDeadline);
+        if (key != keyInterrupted && key != keyRedraw) {
+            return key;
+        }
+    }
+}
+
+}  // namespace
+
+void finishOutput()
+{
+    flushFrame();
+}
+
+void openConsole(FrameHold hold)
+{
+    frameHold = hold;
+    platformOpen(ConsoleUse::frames);
+}
+
+void clearScreen()
+{
+    if (frameHold.untilKey && frameShown) {
+        const int key = awaitKey(Prompt::none);
+        if (isQuitKey(key) || key == keyEnd) {
+            flushFrame();
+            platformEnd(0);
+        }
+    }
+    platformTakeIfOurs(Cursor::hidden);
+    platformClearForFrame();
+    anyFrame = true;
+}
+
+ConsoleDeadline consoleBeatAfter(ConsoleDeadline previous, int milliseconds)
+{
+    const ConsoleDeadline now = platformNow();
+    const ConsoleDeadline hold = milliseconds * nanosecondsPerMillisecond;
+    const ConsoleDeadline next = (previous == noDeadline ? now : previous) + hold;
+    return next > now ? next : now + hold;
+}
+
+// Unheld frames leave as the buffer fills, not one write each; a failed
+// write still ends the run at the frame after it.
+void holdFrame()
+{
+    if (frameHold.untilKey) {
+        flushFrame();
+        frameShown = true;
+    } else if (frameHold.milliseconds > 0) {
+        flushFrame();
+        nextFrameAt = consoleBeatAfter(nextFrameAt, frameHold.milliseconds);
+        platformSleepUntil(nextFrameAt);
+    } else if (platformOutputError() != 0) {
+        endForWriteError(platformOutputError());
+    }
+}
+
+// The prompt goes to standard error, so that standard output stays a clean
+// transcript of the frames. Run as a filter, there is no key to wait for.
+void waitForKey()
+{
+    flushFrame();
+    if (!platformInteractive() || !anyFrame) {
+        return;
+    }
+    awaitKey(Prompt::shown);
+    platformWriteMessage(promptLineEnd);
+    platformGiveBack();
+}
+
+void openGameScreen()
+{
+    platformOpen(ConsoleUse::game);
+}
+
+void drawGameScreen(const char *screen)
+{
+    platformTakeOrWait(Cursor::hidden);
+    platformPutScreen(screen);
+    flushFrame();
+    drawnAt = platformTimesTaken();
+}
+
+int readGameKey(ConsoleDeadline deadline)
+{
+    for (;;) {
+        platformTakeOrWait(Cursor::hidden);
+        flushFrame();
+        if (drawnAt != platformTimesTaken()) {
+            return keyRedraw;  // taken again after a stop: the screen is drawn whole again
+        }
+        const int key = platformReadKey(deadline);
+        if (key != keyInterrupted) {
+            return key;
+        }
+    }
+}
+
+void closeGameScreen()
+{
+    flushFrame();
+    platformGiveBack();
+}

@@ -1,0 +1,166 @@
+#include "console_keys.h"
+
+#include "console.h"
+
+namespace {
+
+constexpr unsigned char escape = 0x1b;
+constexpr size_t longestSequence = 32;  // a longer one is taken as one unknown key
+
+// The bytes so far, taken as key once nothing more can come.
+DecodedKey incomplete(size_t count, MoreBytes more, int key)
+{
+    return {key, more == MoreBytes::mayCome ? 0 : count};
+}
+
+bool inRange(unsigned char byte, unsigned char low, unsigned char high)
+{
+    return byte >= low && byte <= high;
+}
+
+bool isFinalByte(unsigned char byte)
+{
+    return inRange(byte, 0x40, 0x7e);
+}
+
+// How many continuation bytes follow a UTF-8 lead byte; -1 for a byte that
+// cannot start a character.
+int continuationsAfter(unsigned char lead)
+{
+    if (inRange(lead, 0xc2, 0xdf)) {
+        return 1;
+    }
+    if (inRange(lead, 0xe0, 0xef)) {
+        return 2;
+    }
+    if (inRange(lead, 0xf0, 0xf4)) {
+        return 3;
+    }
+    return -1;
+}
+
+DecodedKey decodeCharacter(const unsigned char *bytes, size_t count, MoreBytes more)
+{
+    if (bytes[0] < 0x80) {
+        return {bytes[0], 1};
+    }
+    const int following = continuationsAfter(bytes[0]);
+    if (following < 0) {
+        return {keyOther, 1};
+    }
+    const auto length = static_cast<size_t>(following) + 1;
+    for (size_t i = 1; i < length; ++i) {
+        if (i == count) {
+            return incomplete(count, more, keyOther);
+        }
+        if (!inRange(bytes[i], 0x80, 0xbf)) {
+            return {keyOther, i};
+        }
+    }
+    return {keyOther, length};
+}
+
+int arrowOf(unsigned char final)
+{
+    switch (final) {
+    case 'A':
+        return keyUp;
+    case 'B':
+        return keyDown;
+    case 'C':
+        return keyRight;
+    case 'D':
+        return keyLeft;
+    default:
+        return keyOther;
+    }
+}
+
+// Esc O and one byte: an arrow in application mode, or F1 to F4.
+DecodedKey decodeSs3(const unsigned char *bytes, size_t count, MoreBytes more)
+{
+    if (count < 3) {
+        return incomplete(count, more, keyOther);
+    }
+    return isFinalByte(bytes[2]) ? DecodedKey{arrowOf(bytes[2]), 3} : DecodedKey{keyOther, 2};
+}
+
+bool parametersAre(const unsigned char *first, const unsigned char *end, const char *text)
+{
+    for (; first != end && *text != '\0'; ++first, ++text) {
+        if (*first != static_cast<unsigned char>(*text)) {
+            return false;
+        }
+    }
+    return first == end && *text == '\0';
+}
+
+// Esc [, parameters, intermediates and a final byte; the X10 mouse report
+// (Esc [ M and three bytes) and the Linux console's F1 to F5 (Esc [ [ A to E).
+DecodedKey decodeCsi(const unsigned char *bytes, size_t count, MoreBytes more)
+{
+    if (count < 3) {
+        return incomplete(count, more, keyOther);
+    }
+    if (bytes[2] == 'M') {
+        return count < 6 ? incomplete(count, more, keyNothing) : DecodedKey{keyNothing, 6};
+    }
+    if (bytes[2] == '[') {
+        if (count < 4) {
+            return incomplete(count, more, keyOther);
+        }
+        return {keyOther, isFinalByte(bytes[3]) ? size_t{4} : size_t{3}};
+    }
+    size_t end = 2;
+    while (end < count && inRange(bytes[end], 0x30, 0x3f)) {
+        ++end;
+    }
+    const size_t parametersEnd = end;
+    while (end < count && inRange(bytes[end], 0x20, 0x2f)) {
+        ++end;
+    }
+    if (end == count) {
+        return count >= longestSequence ? DecodedKey{keyOther, count} : incomplete(count, more, keyOther);
+    }
+    const unsigned char final = bytes[end];
+    if (!isFinalByte(final)) {
+        return {keyOther, end};
+    }
+    const bool mouse = final == 'M' || final == 'm';  // urxvt's and SGR's reports
+    const bool pasteMarker = final == '~' && (parametersAre(bytes + 2, bytes + parametersEnd, "200") ||
+                                              parametersAre(bytes + 2, bytes + parametersEnd, "201"));
+    return {mouse || pasteMarker ? keyNothing : arrowOf(final), end + 1};
+}
+
+DecodedKey decodeEscape(const unsigned char *bytes, size_t count, MoreBytes more)
+{
+    if (count == 1) {
+        return incomplete(count, more, escape);
+    }
+    if (bytes[1] == '[') {
+        return decodeCsi(bytes, count, more);
+    }
+    if (bytes[1] == 'O') {
+        return decodeSs3(bytes, count, more);
+    }
+    if (bytes[1] == escape) {  // Esc Esc is Esc, unless the second begins a sequence (Alt with an arrow)
+        if (count == 2) {
+            return incomplete(count, more, escape);
+        }
+        if (bytes[2] != '[' && bytes[2] != 'O') {
+            return {escape, 2};
+        }
+        const DecodedKey sequence =
+            bytes[2] == '[' ? decodeCsi(bytes + 1, count - 1, more) : decodeSs3(bytes + 1, count - 1, more);
+        return {sequence.key, sequence.length == 0 ? 0 : sequence.length + 1};
+    }
+    const DecodedKey withAlt = decodeCharacter(bytes + 1, count - 1, more);
+    return {withAlt.key, withAlt.length == 0 ? 0 : withAlt.length + 1};
+}
+
+}  // namespace
+
+DecodedKey decodeKey(const unsigned char *bytes, size_t count, MoreBytes more)
+{
+    return bytes[0] == escape ? decodeEscape(bytes, count, more) : decodeCharacter(bytes, count, more);
+}

@@ -1,0 +1,64 @@
+// What each platform's end of the console gives the core (console_core.cpp):
+// console_posix.cpp and console_windows.cpp each implement all of it. Only
+// the console's own files include this.
+#pragma once
+
+#include "console.h"
+
+// What platformReadKey gives besides a key: a signal came first (POSIX), or
+// the terminal was given away and taken back; look at the terminal again.
+constexpr int keyInterrupted = -4;
+
+enum class ConsoleUse { frames, game };
+enum class Cursor { hidden, shown };
+
+// How the prompt's line ends on this platform.
+extern const char *const promptLineEnd;
+
+void platformOpen(ConsoleUse use);
+bool platformInteractive();
+
+// Takes the terminal if it is ours now (nothing changes otherwise), with the
+// cursor so. Returns whether it is ours.
+bool platformTakeIfOurs(Cursor cursor);
+
+// Waits until the terminal is ours (in the background it stops, as any
+// reader there is stopped), then takes it.
+void platformTakeOrWait(Cursor cursor);
+
+// How often the terminal has been taken, counting each time it is taken back.
+int platformTimesTaken();
+
+// Empties the screen for the next frame, in the frame's own write where the
+// terminal allows.
+void platformClearForFrame();
+
+// Puts a game's screen (lines ended by '\n') into the output, over the old one.
+void platformPutScreen(const char *screen);
+
+// A key, keyTimeout at deadline, keyRedraw after a resize, keyEnd when the
+// keyboard has gone, or keyInterrupted.
+int platformReadKey(ConsoleDeadline deadline);
+
+// Drops the keys typed so far, so that they do not answer a prompt.
+void platformDropTypedKeys();
+
+ConsoleDeadline platformNow();  // nanoseconds on a monotonic clock
+
+// Holds until deadline, taking the terminal whenever it becomes ours.
+void platformSleepUntil(ConsoleDeadline deadline);
+
+// Puts out what is buffered for the screen: 0, or the errno that failed.
+int platformFlush();
+
+// The errno of an output that has failed since the start, or 0.
+int platformOutputError();
+
+// Text for standard error, such as the prompt, in one write.
+void platformWriteMessage(const char *text);
+
+// Gives the terminal back as it was found.
+void platformGiveBack();
+
+// Gives the terminal back and ends the process with status.
+[[noreturn]] void platformEnd(int status);
