@@ -7,6 +7,10 @@
 #include "driver.h"
 
 void clearScreen() {}
+void putFrame(const char *text, size_t size)
+{
+    fwrite(text, 1, size, stdout);
+}
 void holdFrame() {}
 
 namespace {

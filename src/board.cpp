@@ -11,8 +11,8 @@ int32_t stepCounter;
 const char *const directStr[2] = {"Down", "Up  "};
 
 // The frame being put together: printRing writes the header, drawRing the
-// rows after it and sends the whole frame on in one fwrite, a fraction of
-// what printf and a putchar per character cost.
+// rows after it and hands the whole frame to the console at once, a fraction
+// of what printf and a putchar per character cost.
 static char frameText[64 + 2 * maxItems + 3];
 static size_t frameLength;
 
@@ -25,18 +25,34 @@ bool refuseTooManyItems(int ringCount)
     return true;
 }
 
+// The hundred pairs of digits "00" to "99", so that a number is written two
+// digits at a time.
+static constexpr char digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+
 // Appends number (0 or more) in decimal, with leading zeros to at least
 // minimumDigits digits.
 static char *putNumber(char *out, int number, int minimumDigits)
 {
-    int digits = 1;
-    for (int rest = number / 10; rest > 0; rest /= 10) {
+    int digits = number < 10 ? 1 : number < 100 ? 2 : number < 1000 ? 3 : number < 10000 ? 4 : 5;
+    for (int rest = number / 100000; rest > 0; rest /= 10) {
         ++digits;
     }
     digits = digits < minimumDigits ? minimumDigits : digits;
-    for (int i = digits - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + number % 10);
-        number /= 10;
+    char *at = out + digits;
+    for (; number >= 100; number /= 100) {
+        at -= 2;
+        memcpy(at, digitPairs + 2 * (number % 100), 2);
+    }
+    if (at - out >= 2) {
+        at -= 2;
+        memcpy(at, digitPairs + 2 * number, 2);
+    } else {
+        *--at = static_cast<char>('0' + number);
+    }
+    while (at > out) {
+        *--at = '0';
     }
     return out + digits;
 }
@@ -102,7 +118,7 @@ static void sendFrame(uint32_t arrowRings)
     top[totalItems] = '\n';
     bottom[totalItems] = '\n';
     bottom[totalItems + 1] = '\n';
-    fwrite(frameText, 1, frameLength + 2 * static_cast<size_t>(totalItems) + 3, stdout);
+    putFrame(frameText, frameLength + 2 * static_cast<size_t>(totalItems) + 3);
     frameLength = 0;
 }
 

@@ -4,6 +4,8 @@
 // console alone decides when the terminal is ours to change and gives it back.
 #pragma once
 
+#include <cstddef>
+
 // How long each frame stands.
 struct FrameHold {
     bool untilKey;     // until a key is pressed (a quit key ends the run)
@@ -29,6 +31,11 @@ void openConsole(FrameHold hold);
 
 // Empties the screen so the next frame stands alone on it.
 void clearScreen();
+
+// Writes the frame's text (its header and rows) after the clear. A frame
+// that stands on the screen when the terminal is taken back after a stop is
+// drawn again from it.
+void putFrame(const char *text, size_t size);
 
 // Puts everything written for the frame on the screen, then holds it.
 void holdFrame();

@@ -3,6 +3,7 @@
 // output fails and a game's redraws. The platform's end (console_platform.h)
 // does the terminal's part.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,9 @@ constexpr long long nanosecondsPerMillisecond = 1000000;
 FrameHold frameHold;
 bool frameShown;  // step by step: the frame on the screen waits for its key
 bool anyFrame;    // a frame has been drawn: there is something to wait after
+bool keepFrame;   // at a terminal: the last frame is kept, to be drawn again
+std::string lastFrame;
+int frameHeldAt = -1;  // platformTimesTaken() when the last frame was put out
 ConsoleDeadline nextFrameAt = noDeadline;
 int drawnAt = -1;  // platformTimesTaken() when the game's screen was last drawn
 
@@ -40,14 +44,28 @@ void flushFrame()
 
 enum class Prompt { none, shown };
 
-// One key from our terminal, taken back first after every stop; with the
-// prompt, written again whenever the terminal was taken again.
+// After a stop the terminal's screen is the shell's: the frame that stood
+// there is drawn again.
+void redrawFrameIfTakenAgain()
+{
+    if (anyFrame && frameHeldAt != platformTimesTaken()) {
+        platformClearForFrame();
+        fwrite(lastFrame.data(), 1, lastFrame.size(), stdout);
+        flushFrame();
+        frameHeldAt = platformTimesTaken();
+    }
+}
+
+// One key from our terminal, taken back first after every stop, when the
+// frame on the screen is drawn again; with the prompt, written again
+// whenever the terminal was taken again.
 int awaitKey(Prompt prompt)
 {
     int promptedAt = -1;
     for (;;) {
         platformTakeOrWait(prompt == Prompt::shown ? Cursor::shown : Cursor::hidden);
         flushFrame();
+        redrawFrameIfTakenAgain();
         if (prompt == Prompt::shown && promptedAt != platformTimesTaken()) {
             platformDropTypedKeys();  // keys typed during the run do not count
             platformWriteMessage(promptedAt < 0 ? keyPrompt : promptAgain);
@@ -71,6 +89,15 @@ void openConsole(FrameHold hold)
 {
     frameHold = hold;
     platformOpen(ConsoleUse::frames);
+    keepFrame = platformInteractive();
+}
+
+void putFrame(const char *text, size_t size)
+{
+    if (keepFrame) {
+        lastFrame.assign(text, size);
+    }
+    fwrite(text, 1, size, stdout);
 }
 
 void clearScreen()
@@ -101,9 +128,11 @@ void holdFrame()
 {
     if (frameHold.untilKey) {
         flushFrame();
+        frameHeldAt = platformTimesTaken();
         frameShown = true;
     } else if (frameHold.milliseconds > 0) {
         flushFrame();
+        frameHeldAt = platformTimesTaken();
         nextFrameAt = consoleBeatAfter(nextFrameAt, frameHold.milliseconds);
         platformSleepUntil(nextFrameAt);
     } else if (platformOutputError() != 0) {

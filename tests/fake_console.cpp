@@ -70,6 +70,11 @@ void clearScreen()
     record(ConsoleCall::clear);
 }
 
+void putFrame(const char *text, size_t size)
+{
+    fwrite(text, 1, size, stdout);
+}
+
 void holdFrame()
 {
     record(ConsoleCall::hold);

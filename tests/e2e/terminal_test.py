@@ -211,6 +211,28 @@ def case_suspend_and_resume(binary):
         term.wait(5)
 
 
+def case_step_frame_drawn_again_after_fg(binary):
+    """--step, Ctrl-Z, fg: the frame that waits for its key is drawn again at once."""
+    shell = ["/bin/bash", "--norc", "--noprofile", "--noediting", "-i"]
+    env = dict(os.environ, PS1="$ ", TERM="xterm")
+    with Terminal(shell, env=env) as term:
+        term.expect(b"$ ", 10)
+        term.send(b"'%s' -n 3 --step\n" % binary.encode())
+        term.expect_frames(1, 10)
+        term.send(b"\x1a")
+        mark = term.expect(b"$ ", 5, term.output.rfind(CLEAR))
+        term.send(b"fg\n")
+        term.expect(b"001 ------- 1 Down", 3, mark)
+        check(term.output.rfind(CLEAR) > mark, "not drawn on a cleared screen")
+        check(frames_of(term.output[mark:])[-1] == run_frames(3)[0], "not the first frame: %r" % term.output[mark:])
+        term.send(b"x")
+        term.expect(b"002 ------- 3 Down", 3, mark)
+        term.send(b"q")
+        term.expect(b"$ ", 3, term.output.rfind(CLEAR))
+        term.send(b"exit\n")
+        term.wait(5)
+
+
 def case_stdin_null(binary):
     """With no input to read the program ends right after the last frame."""
     with Terminal(program(binary, "</dev/null")) as term:
