@@ -16,6 +16,9 @@ import time
 TRANSCRIPTS = (
     ("the 12-ring transcript", ["-n", "12", "-d", "0"]),
     ("the longest 12-ring walk", ["--from", "000000000001", "--to", "000000000000", "-d", "0"]),
+    ("the 12-ring run with the double move", ["--double", "-n", "12", "-d", "0"]),
+    ("the longest 12-ring way with the double move",
+     ["--double", "--to", "100000000001", "--from", "000000000000", "-d", "0"]),
 )
 
 

@@ -1,5 +1,6 @@
 #include "board.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -44,11 +45,11 @@ static char *putNumber(char *out, int number, int minimumDigits)
     char *at = out + digits;
     for (; number >= 100; number /= 100) {
         at -= 2;
-        memcpy(at, digitPairs + 2 * (number % 100), 2);
+        memcpy(at, digitPairs + 2 * static_cast<ptrdiff_t>(number % 100), 2);
     }
     if (at - out >= 2) {
         at -= 2;
-        memcpy(at, digitPairs + 2 * number, 2);
+        memcpy(at, digitPairs + 2 * static_cast<ptrdiff_t>(number), 2);
     } else {
         *--at = static_cast<char>('0' + number);
     }
@@ -58,19 +59,31 @@ static char *putNumber(char *out, int number, int minimumDigits)
     return out + digits;
 }
 
-// The header line and the empty line under it, as printf would give them
-// with "%03d ------- %d %s -------\n\n".
-static void writeHeader(int step, int ringNo, const char *word)
+static constexpr char headerDashes[] = " ------- ";
+
+// The header's start, "%03d ------- "; returns where the rings go.
+static char *writeHeaderStart(int step)
 {
-    static constexpr char dashes[] = " ------- ";
-    static constexpr char closing[] = " -------\n\n";
     char *end = putNumber(frameText, step, 3);
-    memcpy(end, dashes, sizeof dashes - 1);
-    end = putNumber(end + sizeof dashes - 1, ringNo, 1);
+    memcpy(end, headerDashes, sizeof headerDashes - 1);
+    return end + sizeof headerDashes - 1;
+}
+
+// The header's end after the rings, " %s -------", and the empty line.
+static void writeHeaderEnd(char *end, const char *word)
+{
+    static constexpr char closing[] = " -------\n\n";
     *end = ' ';
     memcpy(end + 1, word, 4);  // both words are four characters wide
     memcpy(end + 5, closing, sizeof closing - 1);
     frameLength = static_cast<size_t>(end + 5 + sizeof closing - 1 - frameText);
+}
+
+// The header line and the empty line under it, as printf would give them
+// with "%03d ------- %d %s -------\n\n".
+static void writeHeader(int step, int ringNo, const char *word)
+{
+    writeHeaderEnd(putNumber(writeHeaderStart(step), ringNo, 1), word);
 }
 
 void guideSteps(long totalMoves)
@@ -136,16 +149,38 @@ void drawRows(const int32_t flags[], int count, uint32_t arrowRings, char *top, 
     }
 }
 
-void drawRing(int ringNo, int direction)
+// The two rows after the header, arrows at arrowRings, and the whole frame
+// sent on.
+static void sendFrame(uint32_t arrowRings)
 {
-    const int col = ringNo - 1;
-    flagArray[col] = direction;
     char *top = frameText + frameLength;
     char *bottom = top + totalItems + 1;
-    drawRows(flagArray, totalItems, uint32_t{1} << col, top, bottom);
+    drawRows(flagArray, totalItems, arrowRings, top, bottom);
     top[totalItems] = '\n';
     bottom[totalItems] = '\n';
     bottom[totalItems + 1] = '\n';
     putFrame(frameText, frameLength + 2 * static_cast<size_t>(totalItems) + 3);
     frameLength = 0;
+}
+
+void drawRing(int ringNo, int direction)
+{
+    const int col = ringNo - 1;
+    flagArray[col] = direction;
+    sendFrame(uint32_t{1} << col);
+}
+
+void printBothRings(int direction)
+{
+    clearScreen();
+    ++stepCounter;
+    static constexpr char bothRings[] = "1+2";
+    char *rings = writeHeaderStart(stepCounter);
+    memcpy(rings, bothRings, sizeof bothRings - 1);
+    writeHeaderEnd(rings + sizeof bothRings - 1, directStr[direction]);
+    flagArray[0] = direction;
+    flagArray[1] = direction;
+    sendFrame(3);
+    writeGuide();
+    holdFrame();
 }

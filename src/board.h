@@ -35,6 +35,11 @@ void printRing(int ringNo, int direction);
 // Records the move in flagArray and draws the two rows of the frame.
 void drawRing(int ringNo, int direction);
 
+// Shows the double move, rings 1 and 2 together in direction 0 or 1, as one
+// frame ("1+2 Down" in the header, an arrow in both columns), recorded in
+// flagArray, and returns once the frame has been held.
+void printBothRings(int direction);
+
 // The two rows of count rings whose flags are given (maxItems slots, slot i
 // is ring i + 1):
 // "O" in the top row for a ring that is on, in the bottom row for one that

@@ -53,7 +53,7 @@ void startAllRingUp(int ringCount)
     allRingUp(ringCount);
 }
 
-void startWalk(int ringCount, Position from, Position to)
+void startWalk(int ringCount, Position from, Position to, Rule rule)
 {
     if (refused(ringCount)) {
         return;
@@ -67,9 +67,13 @@ void startWalk(int ringCount, Position from, Position to)
     for (int ring = 1; ring <= from.rings; ++ring) {
         flagArray[ring - 1] = ringIsOn(from, ring) ? 1 : 0;
     }
-    showStart(movesBetween(from, to));
-    for (Way way = wayBetween(from, to); !wayOver(way);) {
+    showStart(movesBetween(from, to, rule));
+    for (Way way = wayBetween(from, to, rule); !wayOver(way);) {
         const RingMove move = takeStep(way);
-        printRing(move.ring, move.direction);
+        if (move.both) {
+            printBothRings(move.direction);
+        } else {
+            printRing(move.ring, move.direction);
+        }
     }
 }

@@ -22,5 +22,5 @@ void startAllRingUp(int ringCount);
 // Shows the shortest way from one position of ringCount rings to another.
 // More than maxItems rings are refused with "Too many items" (the positions
 // are not looked at); a start that is already the goal is said so in one
-// line.
-void startWalk(int ringCount, Position from, Position to);
+// line. Under the double rule a double move is one frame.
+void startWalk(int ringCount, Position from, Position to, Rule rule = Rule::single);

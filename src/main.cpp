@@ -26,8 +26,9 @@ int main(int argc, char *argv[])
     }
     if (options.action == Action::play || options.action == Action::resume) {
         const GameLook look = {options.delay, consoleHasColours()};
-        const RunEnd end = options.action == Action::resume ? continueGame(look)
-                                                            : playGame(options.rings, options.from, options.to, look);
+        const RunEnd end = options.action == Action::resume
+                               ? continueGame(look)
+                               : playGame(options.rings, options.from, options.to, look, options.rule);
         if (end == RunEnd::signalled) {
             endAsSignalled();
         }
@@ -36,8 +37,8 @@ int main(int argc, char *argv[])
     }
     openConsole({options.step, options.delay});
     guidedSteps = options.step;
-    if (options.walk) {
-        startWalk(options.rings, options.from, options.to);
+    if (options.walk || options.rule == Rule::withDouble) {  // the recursion knows the single rule only
+        startWalk(options.rings, options.from, options.to, options.rule);
     } else {
         options.up ? startAllRingUp(options.rings) : startAllRingDown(options.rings);
     }

@@ -31,6 +31,7 @@ constexpr char usage[] = "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
                          "  -s, --step           hold each frame until a key is pressed; q quits\n"
                          "  -p, --play           play the puzzle: move the rings yourself, with hints\n"
                          "  -c, --continue       take up the game left unfinished, where it was left\n"
+                         "  -2, --double         rings 1 and 2 may also move together, as one move\n"
                          "  -h, --help           show this help and exit\n"
                          "  -V, --version        show the version and exit\n"
                          "\n"
@@ -39,6 +40,10 @@ constexpr char usage[] = "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
                          "--continue need a terminal; --step cannot go with --delay or --play, nor --up\n"
                          "with --to; --continue goes only with --delay. A game is saved after every\n"
                          "move in $XDG_STATE_HOME/chinese-rings/game (~/.local/state/chinese-rings/game).\n"
+                         "\n"
+                         "With --double, rings 1 and 2 may also move together, as one move: both off\n"
+                         "when both are on, both on when both are off; seven rings then come off in 64\n"
+                         "moves instead of 85. A saved game is taken up under the rule it was begun with.\n"
                          "\n"
                          "Exit status: 0 when the run or the game is over, 1 if it was refused, there\n"
                          "was no game to continue or its output could not be written, 2 for bad usage.\n";
@@ -53,6 +58,7 @@ const option longOptions[] = {
     {"play", no_argument, nullptr, 'p'},
     {"continue", no_argument, nullptr, 'c'},
     {"help", no_argument, nullptr, 'h'},
+    {"double", no_argument, nullptr, '2'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
@@ -215,6 +221,20 @@ std::string optionName(const char *typed)
     return equals != nullptr ? std::string(typed, equals) : std::string(typed);
 }
 
+// The long options that typed ("--d") abbreviates, each after a blank and
+// quoted: " '--delay' '--double'".
+std::string longOptionsStartingWith(const std::string &typed)
+{
+    std::string matches;
+    for (const option *known = longOptions; known->name != nullptr; ++known) {
+        const std::string name = std::string("--") + known->name;
+        if (typed.size() > 2 && name.compare(0, typed.size(), typed) == 0) {
+            matches += " '" + name + "'";
+        }
+    }
+    return matches;
+}
+
 // getopt_long's verdict in words. GNU and BSD getopt_long (MinGW's) tell a
 // value given to an option that takes none in different ways: by '?' with
 // optopt set, or by ':'.
@@ -229,7 +249,10 @@ std::string badOption(int result, const char *typed)
                         : "option requires an argument -- " + quoted(std::string(1, static_cast<char>(optopt)).c_str());
     }
     if (optopt == 0) {
-        return "unrecognized option " + quoted(typed);
+        const std::string matches = longOptionsStartingWith(optionName(typed));
+        return std::count(matches.begin(), matches.end(), ' ') > 1
+                   ? "option " + quoted(optionName(typed).c_str()) + " is ambiguous; possibilities:" + matches
+                   : "unrecognized option " + quoted(typed);
     }
     return "invalid option -- " + quoted(std::string(1, static_cast<char>(optopt)).c_str());
 }
@@ -287,7 +310,7 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     opterr = 0;                // the messages below are ours
     optind = 0;                // start afresh, also on a second call
     int result;
-    while ((result = getopt_long(argc, argv, ":n:uf:t:d:spchV", longOptions, nullptr)) != -1) {
+    while ((result = getopt_long(argc, argv, ":n:uf:t:d:spc2hV", longOptions, nullptr)) != -1) {
         noteOptionBesidesDelay(result, besidesDelay);
         switch (result) {
         case 'n':
@@ -322,6 +345,9 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
         case 's':
             options.step = true;
             break;
+        case '2':
+            options.rule = Rule::withDouble;
+            break;
         case 'h':
             options.action = Action::help;
             options.text = usage;
@@ -352,7 +378,7 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     if (!sized.empty()) {
         options.rings = static_cast<int>(std::min(sized.size(), static_cast<size_t>(INT_MAX)));
     }
-    if (options.walk || options.action == Action::play) {
+    if (options.walk || options.action == Action::play || options.rule == Rule::withDouble) {
         fillPositions(options, texts);
     }
     return options;

@@ -51,6 +51,17 @@ int ringCount(const Game &game)
     return game.record.start.rings;
 }
 
+bool withDouble(const Game &game)
+{
+    return game.record.rule == Rule::withDouble;
+}
+
+// The length of the shortest way between two positions under the game's rule.
+long movesBetweenHere(const Game &game, Position from, Position to)
+{
+    return movesBetween(from, to, game.record.rule);
+}
+
 std::string counted(long count, const char *thing)
 {
     return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
@@ -65,6 +76,12 @@ int firstRingOf(uint32_t rings)
         ++ring;
     }
     return rings == 0 ? 0 : ring;
+}
+
+// "ring 3", or "rings 1 and 2" for the double move: the rings of a change.
+std::string ringsMovedWords(uint32_t change)
+{
+    return change == 3 ? "rings 1 and 2" : "ring " + std::to_string(firstRingOf(change));
 }
 
 std::string directionWord(int direction)
@@ -103,7 +120,7 @@ std::string solvedText(const Game &game)
 {
     return "Solved " + counted(ringCount(game), "ring") + " in " + counted(movesMade(game.record), "move") +
            solveShare(solveKeyMoves(game.record), " by the solve key") + "; the shortest way takes " +
-           std::to_string(movesBetween(game.record.start, game.record.goal)) + ".";
+           std::to_string(movesBetweenHere(game, game.record.start, game.record.goal)) + ".";
 }
 
 std::string keyListText(const Game &game)
@@ -111,12 +128,13 @@ std::string keyListText(const Game &game)
     if (solved(game)) {
         return "Keys here: u undo, r restart, q Esc Enter leave";
     }
-    return "Keys: " + ringKeysLegend(ringCount(game)) +
-           " move that ring, Left Right choose one, Space Enter move it, h ? hint, u undo, U Ctrl-R redo, "
-           "r restart, s solve, q Esc leave";
+    return "Keys: " + ringKeysLegend(ringCount(game)) + " move that ring, Left Right choose one, Space Enter move it, " +
+           (withDouble(game) ? "d rings 1+2, " : "") +
+           "h ? hint, u undo, U Ctrl-R redo, r restart, s solve, q Esc leave";
 }
 
-// The rings that may move now: at most two. None once the goal is reached.
+// The rings that may move now by their own keys: at most two. None once
+// the goal is reached.
 uint32_t movableRings(const Game &game)
 {
     uint32_t rings = 0;
@@ -124,6 +142,16 @@ uint32_t movableRings(const Game &game)
         rings |= mayMove(current(game), ring) ? uint32_t{1} << (ring - 1) : 0;
     }
     return rings;
+}
+
+// Under the double rule, ring 2 when it may move only with ring 1, by key
+// d (both off); marked d rather than +, since its own key would be refused.
+// Where both are on, ring 2 may move alone too and is marked + as ever.
+uint32_t movableByD(const Game &game)
+{
+    const bool onlyTogether = withDouble(game) && !solved(game) && mayMoveBoth(current(game)) &&
+                              !mayMove(current(game), 2);
+    return onlyTogether ? 2 : 0;
 }
 
 // The two rows of a position as the board draws them.
@@ -181,14 +209,16 @@ std::vector<std::string> ringBlock(const Game &game, bool markLines, bool legend
     std::string movable(rings, ' ');
     std::string chosen(rings, ' ');
     const uint32_t mayMoveNow = movableRings(game);
+    const uint32_t byD = movableByD(game);
     for (size_t i = 0; i < rings; ++i) {
-        movable[i] = (mayMoveNow >> i & 1) != 0 ? '+' : ' ';
+        movable[i] = (mayMoveNow >> i & 1) != 0 ? '+' : (byD >> i & 1) != 0 ? 'd' : ' ';
     }
     chosen[static_cast<size_t>(game.chosen - 1)] = '*';
     std::vector<std::string> block = {top + gap + goalTop, bottom + gap + goalBottom,
                                       std::string(ringKeys, rings) + gap + "Goal"};
     if (markLines) {
-        block.push_back(movable + (legend && mayMoveNow != 0 ? gap + "+ may move now" : ""));
+        const std::string marks = byD != 0 ? "+ may move now, d with ring 1 by d" : "+ may move now";
+        block.push_back(movable + (legend && mayMoveNow != 0 ? gap + marks : ""));
         block.push_back(chosen + (legend ? gap + "* chosen" : ""));
     } else {
         movable[static_cast<size_t>(game.chosen - 1)] = '*';
@@ -203,7 +233,7 @@ std::vector<std::string> countForms(const Game &game)
     const Position position = current(game);
     const long bySolveKey = solveKeyMoves(game.record);
     const std::string moves = "Moves: " + std::to_string(movesMade(game.record));
-    const std::string toGo = "To go: " + std::to_string(movesBetween(position, game.record.goal));
+    const std::string toGo = "To go: " + std::to_string(movesBetweenHere(game, position, game.record.goal));
     const std::string counts = moves + solveShare(bySolveKey, " by the solve key") + "   " + toGo;
     const std::string place = "   Place: " + std::to_string(placeOf(position)) + " of 0 to " +
                               std::to_string((uint32_t{1} << ringCount(game)) - 1) + ", the goal at " +
@@ -218,6 +248,14 @@ std::vector<std::string> helpForms(const Game &game)
         return {"u undo    r restart    q Esc Enter leave", "u undo  r restart  q leave", "u r q"};
     }
     const std::string keys = ringKeysLegend(ringCount(game));
+    if (withDouble(game)) {
+        return {keys + " move that ring    Left Right choose one    Space Enter move it\n"
+                       "d rings 1+2    h hint    u undo    U redo    r restart    s solve    q quit",
+                keys + " move  Left Right choose  d rings 1+2  h hint  u undo  U redo  r restart  s solve  q quit",
+                keys + " move  d rings 1+2  h hint  u undo  U redo  r restart  s solve  q quit",
+                keys + " move  d 1+2  h hint  u undo  U redo  r restart  s solve  q quit",
+                keys + " move  d 1+2  h hint  u undo  s solve  q quit", keys + " d h u U r s q"};
+    }
     return {keys + " move that ring    Left Right choose one    Space Enter move it\n"
                    "h hint    u undo    U redo    r restart    s solve    q quit",
             keys + " move  Left Right choose  h hint  u undo  U redo  r restart  s solve  q quit",
@@ -273,8 +311,10 @@ Screen laidOut(const Game &game, const Layout &layout, TerminalSize size)
     Screen screen = {{}, 0, false};
     std::vector<std::string> &lines = screen.lines;
     std::vector<std::string> title;
-    const std::string aim = counted(ringCount(game), "ring") + ": " + goalWords(game);
-    if (layout.title && !pickForm({"Chinese rings, " + aim, aim}, size.columns, 1, title)) {
+    const std::string rings = counted(ringCount(game), "ring");
+    const std::string aim = rings + ": " + goalWords(game);
+    const std::string ruled = withDouble(game) ? rings + " with the double move: " + goalWords(game) : aim;
+    if (layout.title && !pickForm({"Chinese rings, " + ruled, ruled, aim}, size.columns, 1, title)) {
         return screen;
     }
     if (layout.title) {
@@ -327,7 +367,7 @@ TerminalSize leastSize(const Game &game)
 // The rings that may move shown in colour too, in both rows.
 void colourMovable(const Game &game, Screen &screen)
 {
-    const uint32_t movable = movableRings(game);
+    const uint32_t movable = movableRings(game) | movableByD(game);
     for (size_t row = screen.ringRow; row < screen.ringRow + 2; ++row) {
         std::string &line = screen.lines[row];
         for (int ring = ringCount(game); ring >= 1; --ring) {
@@ -405,10 +445,10 @@ void changed(Game &game, Position before)
     keepGame(game);
 }
 
-void makeMove(Game &game, int ring, StepKind kind)
+void makeMove(Game &game, RingMove move, StepKind kind)
 {
     const Position before = current(game);
-    takeGameStep(game.record, moved(before, ring), kind);
+    takeGameStep(game.record, moved(before, move), kind);
     game.message = kind == StepKind::solveKey ? solvingText : "";
     changed(game, before);
 }
@@ -425,7 +465,28 @@ void tryRing(Game &game, int ring)
         game.message = "Ring " + std::to_string(ring) + " cannot move: " + refusal;
         return;
     }
-    makeMove(game, ring, StepKind::move);
+    makeMove(game, {ring, ringIsOn(position, ring) ? 0 : 1}, StepKind::move);
+}
+
+// The double move of key d, where the rule and the rings allow it.
+void tryBoth(Game &game)
+{
+    const Position position = current(game);
+    if (!withDouble(game)) {
+        game.message = "Rings 1 and 2 move together only in a game started with --double";
+    } else if (position.rings < 2) {
+        game.message = "There is no ring 2 in a game of 1 ring";
+    } else if (!mayMoveBoth(position)) {
+        game.message = "Rings 1 and 2 cannot move together: one is on and the other off";
+    } else {
+        makeMove(game, {1, ringIsOn(position, 1) ? 0 : 1, true}, StepKind::move);
+    }
+}
+
+std::string hintText(RingMove move)
+{
+    return "Hint: " + (move.both ? std::string("rings 1 and 2") : "ring " + std::to_string(move.ring)) + " " +
+           directionWord(move.direction);
 }
 
 void undo(Game &game)
@@ -438,9 +499,9 @@ void undo(Game &game)
     const Position before = current(game);
     const bool wasRestart = record.steps[record.at].kind == StepKind::restart;
     --record.at;
-    game.message = wasRestart
-                       ? "Undone: the restart; the moves before it are back"
-                       : "Undone: ring " + std::to_string(firstRingOf(before.on ^ current(game).on)) + " is back";
+    const uint32_t change = before.on ^ current(game).on;
+    game.message = wasRestart ? "Undone: the restart; the moves before it are back"
+                              : "Undone: " + ringsMovedWords(change) + (change == 3 ? " are back" : " is back");
     changed(game, before);
 }
 
@@ -455,7 +516,7 @@ void redo(Game &game)
     ++record.at;
     game.message = record.steps[record.at].kind == StepKind::restart
                        ? "Redone: back at the start"
-                       : "Redone: ring " + std::to_string(firstRingOf(before.on ^ current(game).on)) + " again";
+                       : "Redone: " + ringsMovedWords(before.on ^ current(game).on) + " again";
     changed(game, before);
 }
 
@@ -487,7 +548,7 @@ Next solveRest(Game &game, int &lastKey)
         drawScreen(game);
         const int key = readGameKey(nextMoveAt);
         if (key == keyTimeout) {
-            makeMove(game, nextMove(current(game), game.record.goal).ring, StepKind::solveKey);
+            makeMove(game, nextMove(current(game), game.record.goal, game.record.rule), StepKind::solveKey);
             nextMoveAt = consoleBeatAfter(nextMoveAt, game.look.delay);
         } else if (key == keyEnd || key == keyEndRequest) {
             lastKey = key;
@@ -558,12 +619,13 @@ Next takeKey(Game &game, int key, int &lastKey)
     case '\n':
         tryRing(game, game.chosen);
         break;
-    case 'h':
-    case '?': {
-        const RingMove hint = nextMove(current(game), game.record.goal);
-        game.message = "Hint: ring " + std::to_string(hint.ring) + " " + directionWord(hint.direction);
+    case 'd':
+        tryBoth(game);
         break;
-    }
+    case 'h':
+    case '?':
+        game.message = hintText(nextMove(current(game), game.record.goal, game.record.rule));
+        break;
     case 'u':
         undo(game);
         break;
@@ -590,7 +652,8 @@ Next takeKey(Game &game, int key, int &lastKey)
 std::string resumeCommand(const Game &game)
 {
     const Position goal = game.record.goal;
-    std::string command = CHINESE_RINGS_NAME " --play --from " + positionText(current(game));
+    std::string command = std::string(CHINESE_RINGS_NAME " --play") + (withDouble(game) ? " --double" : "") +
+                          " --from " + positionText(current(game));
     if (goal == allOn(goal.rings)) {
         command += " -u";
     } else if (goal != allOff(goal.rings)) {
@@ -608,7 +671,7 @@ void printEnding(const Game &game)
     printf("Left at %s after %s%s, %ld to go: %s\n", positionText(current(game)).c_str(),
            counted(movesMade(game.record), "move").c_str(),
            solveShare(solveKeyMoves(game.record), " by the solve key").c_str(),
-           movesBetween(current(game), game.record.goal),
+           movesBetweenHere(game, current(game), game.record.goal),
            game.saved ? CHINESE_RINGS_NAME " --continue" : resumeCommand(game).c_str());
 }
 
@@ -650,7 +713,7 @@ Game gameOf(const GameRecord &record, GameLook look)
 
 }  // namespace
 
-RunEnd playGame(int ringCount, Position from, Position to, GameLook look)
+RunEnd playGame(int ringCount, Position from, Position to, GameLook look, Rule rule)
 {
     if (refuseTooManyItems(ringCount)) {
         return RunEnd::refused;
@@ -659,8 +722,8 @@ RunEnd playGame(int ringCount, Position from, Position to, GameLook look)
         puts(alreadyThereText);
         return RunEnd::nothingToDo;
     }
-    Game game = gameOf(newRecord(from, to), look);
-    game.message = ruleText;
+    Game game = gameOf(newRecord(from, to, rule), look);
+    game.message = ruleText;  // the double move is named by the title, the keys and the marks
     std::string text;
     std::string problem;
     const SaveFound found = loadSavedGame(text, problem);

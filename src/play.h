@@ -12,15 +12,17 @@ struct GameLook {
     bool colour;  // the rings that may move drawn in colour as well
 };
 
-// Plays from one position of ringCount rings to another. On leaving it
+// Plays from one position of ringCount rings to another under the rule
+// (the double move by key d where it allows it). On leaving it
 // prints one line saying how the game ended and how to pick it up again.
 // More than maxItems rings are refused with "Too many items" (the positions
 // are not looked at); a start that is already the goal is said so in one
 // line. Ended by a signal, it says so with RunEnd::signalled once the line
 // is out.
-RunEnd playGame(int ringCount, Position from, Position to, GameLook look);
+RunEnd playGame(int ringCount, Position from, Position to, GameLook look, Rule rule = Rule::single);
 
-// Takes up the saved game where it was left. With none, or one that cannot
+// Takes up the saved game where it was left, under the rule it was begun
+// with. With none, or one that cannot
 // be read (which is left as it is), it says so on standard error and ends
 // with RunEnd::failed.
 RunEnd continueGame(GameLook look);

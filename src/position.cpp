@@ -23,6 +23,25 @@ uint32_t grayOf(uint32_t place)
     return place ^ (place >> 1);
 }
 
+// The double move links place p with p + 2 where p is 0 or 5 modulo 8: there
+// rings 1 and 2 are both off or both on and the places above are the same.
+bool shortcutUp(uint32_t place)
+{
+    return (0x21U >> (place & 7) & 1) != 0;
+}
+
+bool shortcutDown(uint32_t place)
+{
+    return (0x84U >> (place & 7) & 1) != 0;
+}
+
+// How many shortcuts start at a place below `place`.
+long shortcutsBelow(uint32_t place)
+{
+    const uint32_t rest = place & 7;
+    return 2 * static_cast<long>(place >> 3) + (rest > 0 ? 1 : 0) + (rest > 5 ? 1 : 0);
+}
+
 std::string ringsFrom(int first, int last)
 {
     return first == last ? "ring " + std::to_string(first)
@@ -109,6 +128,17 @@ Position moved(Position position, int ring)
     return position;
 }
 
+bool mayMoveBoth(Position position)
+{
+    return position.rings >= 2 && ringIsOn(position, 1) == ringIsOn(position, 2);
+}
+
+Position moved(Position position, RingMove move)
+{
+    position.on ^= (move.both ? uint32_t{3} : uint32_t{1}) << (move.ring - 1);
+    return position;
+}
+
 // The inverse of the Gray code: each bit of the place is the parity of the
 // position's bits from there up.
 uint32_t placeOf(Position position)
@@ -125,29 +155,40 @@ Position positionAt(int rings, uint32_t place)
     return {rings, grayOf(place) & ringsMask(rings)};
 }
 
-long movesBetween(Position from, Position to)
+// Under the double rule every shortcut that starts at or above the lower
+// place and ends at or below the higher one saves a move.
+long movesBetween(Position from, Position to, Rule rule)
 {
-    const long a = placeOf(from);
-    const long b = placeOf(to);
-    return a > b ? a - b : b - a;
+    const uint32_t a = placeOf(from);
+    const uint32_t b = placeOf(to);
+    const uint32_t low = a < b ? a : b;
+    const uint32_t high = a < b ? b : a;
+    const long saved = rule == Rule::withDouble && high > low ? shortcutsBelow(high - 1) - shortcutsBelow(low) : 0;
+    return static_cast<long>(high - low) - saved;
 }
 
 // Between places p and p + 1 the Gray code changes in the lowest set bit of
 // p + 1, so the ring that moves is read off the place, not searched for.
-RingMove nextMove(Position from, Position to)
+RingMove nextMove(Position from, Position to, Rule rule)
 {
-    Way way = wayBetween(from, to);
+    Way way = wayBetween(from, to, rule);
     return takeStep(way);
 }
 
-Way wayBetween(Position from, Position to)
+Way wayBetween(Position from, Position to, Rule rule)
 {
-    return {from, placeOf(from), placeOf(to)};
+    return {from, placeOf(from), placeOf(to), rule};
 }
 
 RingMove takeStep(Way &way)
 {
     const bool forward = way.goalPlace > way.place;
+    if (way.rule == Rule::withDouble && (forward ? shortcutUp(way.place) && way.place + 2 <= way.goalPlace
+                                                 : shortcutDown(way.place) && way.place - 2 >= way.goalPlace)) {
+        way.place = forward ? way.place + 2 : way.place - 2;
+        way.at.on ^= 3;
+        return {1, ringIsOn(way.at, 1) ? 1 : 0, true};
+    }
     const int ring = ringChangedAt(forward ? way.place + 1 : way.place);
     way.place = forward ? way.place + 1 : way.place - 1;
     way.at.on ^= uint32_t{1} << (ring - 1);

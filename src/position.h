@@ -24,10 +24,20 @@ struct Position {
     bool operator!=(const Position &other) const { return !(*this == other); }
 };
 
-// One move: the ring and the direction it goes, 0 down, 1 up.
+// Which moves the puzzle allows: one ring at a time under the rule, or also
+// the double move of the physical puzzle, rings 1 and 2 together (both off
+// when both are on, both on when both are off).
+enum class Rule {
+    single,
+    withDouble,
+};
+
+// One move: the ring and the direction it goes, 0 down, 1 up. A double move
+// is ring 1 with both set: rings 1 and 2 go that way together.
 struct RingMove {
     int ring;
     int direction;
+    bool both = false;
 };
 
 enum class PositionText {
@@ -58,27 +68,39 @@ bool mayMove(Position position, int ring);
 // The position with ring moved to its other side.
 Position moved(Position position, int ring);
 
+// Whether rings 1 and 2 may move together: there are two and they are both
+// on or both off.
+bool mayMoveBoth(Position position);
+
+// The position after a move, single or double.
+Position moved(Position position, RingMove move);
+
 // Where the position lies on the line of 2^rings positions.
 uint32_t placeOf(Position position);
 
 Position positionAt(int rings, uint32_t place);
 
 // The length of the shortest way between two positions of the same rings.
-long movesBetween(Position from, Position to);
+long movesBetween(Position from, Position to, Rule rule = Rule::single);
 
 // The first move of the shortest way from one position to another, which
 // must differ.
-RingMove nextMove(Position from, Position to);
+RingMove nextMove(Position from, Position to, Rule rule = Rule::single);
 
 // The shortest way between two positions, taken a move at a time along the
 // line: each step costs a few instructions, with no place worked out again.
+// The double move joins places two apart (within each block of four places
+// rings 1 and 2 go 00, 01, 11, 10 or the reverse), so under that rule the
+// way still runs along the line and takes the shortcut wherever it does not
+// overshoot the goal; there is one shortest way.
 struct Way {
     Position at;
     uint32_t place;      // where at lies on the line
     uint32_t goalPlace;  // where the way ends
+    Rule rule;
 };
 
-Way wayBetween(Position from, Position to);
+Way wayBetween(Position from, Position to, Rule rule = Rule::single);
 
 inline bool wayOver(const Way &way)
 {

@@ -8,12 +8,15 @@
 namespace {
 
 constexpr char firstLine[] = CHINESE_RINGS_NAME " saved game ";
-constexpr int version = 1;
+constexpr int version = 2;  // version 1 had no rule line: its games are of the single rule
 
 char letterOf(StepKind kind)
 {
     return kind == StepKind::move ? 'm' : kind == StepKind::solveKey ? 's' : kind == StepKind::restart ? 'r' : '-';
 }
+
+// The rule line's words: one ring at a time, or with the double move too.
+constexpr const char *ruleWords[] = {"single", "double"};
 
 bool isMove(StepKind kind)
 {
@@ -114,22 +117,41 @@ std::string takeStep(Lines &lines, GameRecord &record)
         return lineNumber(lines) + "a restart that does not go back to the start";
     }
     const uint32_t changed = before.on ^ step.after.on;
-    if (isMove(step.kind) && (changed == 0 || (changed & (changed - 1)) != 0 || before == record.goal)) {
-        return lineNumber(lines) + "from " + positionText(before) + " to " + positionText(step.after) +
-               " is not one move";
+    const bool both = isMove(step.kind) && changed == 3 && mayMoveBoth(before);
+    const std::string change = "from " + positionText(before) + " to " + positionText(step.after);
+    if (both && record.rule != Rule::withDouble) {
+        return lineNumber(lines) + change + " moves rings 1 and 2 together, in a game without the double move";
+    }
+    if (isMove(step.kind) && ((!both && (changed == 0 || (changed & (changed - 1)) != 0)) || before == record.goal)) {
+        return lineNumber(lines) + change + " is not one move";
     }
     int ring = 1;
     while (isMove(step.kind) && (changed >> ring) != 0) {
         ++ring;
     }
-    if (isMove(step.kind) && !mayMove(before, ring)) {
+    if (isMove(step.kind) && !both && !mayMove(before, ring)) {
         return lineNumber(lines) + "ring " + std::to_string(ring) + " cannot move at " + positionText(before);
     }
     record.steps.push_back(step);
     return "";
 }
 
-// Everything after the ring count, read into record.
+std::string takeRule(Lines &lines, Rule &rule)
+{
+    std::string value;
+    const std::string problem = takeValue(lines, "rule", value);
+    if (!problem.empty()) {
+        return problem;
+    }
+    if (value != ruleWords[0] && value != ruleWords[1]) {
+        return lineNumber(lines) + "'" + value.substr(0, 20) + "' is not a rule (" + ruleWords[0] + " or " +
+               ruleWords[1] + ")";
+    }
+    rule = value == ruleWords[1] ? Rule::withDouble : Rule::single;
+    return "";
+}
+
+// Everything after the ring count and the rule, read into record.
 std::string readGame(Lines &lines, int rings, GameRecord &record)
 {
     std::string problem = takePosition(lines, "start", rings, record.start);
@@ -176,9 +198,9 @@ std::string readGame(Lines &lines, int rings, GameRecord &record)
 
 }  // namespace
 
-GameRecord newRecord(Position start, Position goal)
+GameRecord newRecord(Position start, Position goal, Rule rule)
 {
-    return {start, goal, {{start, StepKind::start}}, 0};
+    return {start, goal, rule, {{start, StepKind::start}}, 0};
 }
 
 Position currentPosition(const GameRecord &record)
@@ -220,6 +242,7 @@ std::string savedText(const GameRecord &record)
 {
     std::string text = firstLine + std::to_string(version) + "\n";
     text += "rings " + std::to_string(record.start.rings) + "\n";
+    text += std::string("rule ") + ruleWords[record.rule == Rule::withDouble ? 1 : 0] + "\n";
     text += "start " + positionText(record.start) + "\n";
     text += "goal " + positionText(record.goal) + "\n";
     text += "position " + positionText(currentPosition(record)) + "\n";
@@ -246,9 +269,10 @@ std::string readSavedText(const std::string &text, GameRecord &record)
     if (first.compare(0, sizeof firstLine - 1, firstLine) != 0) {
         return "not a game saved by " CHINESE_RINGS_NAME;
     }
-    if (first != firstLine + std::to_string(version)) {
+    const bool firstVersion = first == firstLine + std::string("1");
+    if (!firstVersion && first != firstLine + std::to_string(version)) {
         return "saved in version '" + first.substr(sizeof firstLine - 1, 20) + "' of the format; this " +
-               CHINESE_RINGS_NAME " reads version " + std::to_string(version);
+               CHINESE_RINGS_NAME " reads versions 1 to " + std::to_string(version);
     }
     long rings = 0;
     std::string problem = takeCount(lines, "rings", maxItems, rings);
@@ -256,6 +280,9 @@ std::string readSavedText(const std::string &text, GameRecord &record)
         problem = "line 2: a game has 1 to " + std::to_string(maxItems) + " rings";
     }
     GameRecord read = {};
+    if (problem.empty() && !firstVersion) {
+        problem = takeRule(lines, read.rule);
+    }
     if (problem.empty()) {
         problem = readGame(lines, static_cast<int>(rings), read);
     }

@@ -24,11 +24,12 @@ struct GameStep {
 struct GameRecord {
     Position start;
     Position goal;
+    Rule rule;                    // the moves allowed, chosen when the game began
     std::vector<GameStep> steps;  // the start first; those past at can be redone
     size_t at;                    // steps[at] is where the rings are now
 };
 
-GameRecord newRecord(Position start, Position goal);
+GameRecord newRecord(Position start, Position goal, Rule rule = Rule::single);
 
 Position currentPosition(const GameRecord &record);
 

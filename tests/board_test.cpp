@@ -105,6 +105,20 @@ TEST(Board, slotsBeyondTheRunAreNeitherDrawnNorMoved)
     EXPECT_EQ(flagArray[2], 0);
 }
 
+TEST(Board, theDoubleMoveIsOneFrameWithBothArrows)
+{
+    totalItems = 4;
+    stepCounter = 998;
+    std::fill(std::begin(flagArray), std::end(flagArray), 0);
+    flagArray[3] = 1;
+    EXPECT_EQ(captureOutput([] { printBothRings(1); }), "999 ------- 1+2 Up   -------\n\nOO O\n^^O \n\n");
+    EXPECT_EQ(captureOutput([] { printBothRings(0); }), "1000 ------- 1+2 Down -------\n\nvv O\nOOO \n\n");
+    EXPECT_EQ(stepCounter, 1000);
+    EXPECT_EQ(consoleLog().size(), 2u) << "a clear and a hold";
+    EXPECT_EQ(captureOutput([] { printRing(2, 1); }), "1001 ------- 2 Up   -------\n\n O O\nO^O \n\n")
+        << "a one-ring frame after it is drawn as ever";
+}
+
 TEST(Board, directionWordsAreFourCharactersWide)
 {
     EXPECT_STREQ(directStr[0], "Down");

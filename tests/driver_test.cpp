@@ -7,6 +7,7 @@
 #include "board.h"
 #include "driver.h"
 #include "frames.h"
+#include "search.h"
 
 namespace {
 
@@ -164,6 +165,73 @@ TEST(Walks, betweenAnyTwoPositionsDrawEveryMoveFromTheStart)
     }
     EXPECT_EQ(captureRun([] { startWalk(12, positionOf("000000000001"), positionOf("000000000000")); }).frames.size(),
               4095u);
+}
+
+// Replays a run's moves from the start under the double rule, checking each
+// move and each frame; returns the position reached, ring 1 first.
+std::string replayUnderTheDoubleRule(const CapturedRun &run, const std::string &from)
+{
+    const int rings = static_cast<int>(from.size());
+    uint32_t at = positionOf(from).on;
+    for (size_t i = 0; i < run.frames.size(); ++i) {
+        const Move &move = run.moves[i];
+        const bool allowedHere = move.both ? doubleAllowed(at, rings) : move.ring >= 1 && ruleAllows(at, move.ring);
+        EXPECT_TRUE(allowedHere) << "frame " << i + 1 << ": " << run.frames[i];
+        if (!allowedHere) {
+            return "";
+        }
+        at ^= (move.both ? 3U : 1U) << (move.ring - 1);
+        EXPECT_EQ((at >> (move.ring - 1) & 1), static_cast<uint32_t>(move.direction)) << "frame " << i + 1;
+        std::vector<int> on(from.size());
+        for (size_t ring = 0; ring < on.size(); ++ring) {
+            on[ring] = static_cast<int>(at >> ring & 1);
+        }
+        EXPECT_EQ(run.frames[i], expectedFrame(static_cast<int>(i) + 1, move, on));
+    }
+    return positionText({rings, at});
+}
+
+// Taking all off and putting all on with the double move: each move allowed,
+// each frame what it shows, the goal reached in 2^(n-1) moves (one fewer for
+// even n).
+TEST(Walks, theDoubleRunsReplayUnderTheDoubleRule)
+{
+    for (int rings = 1; rings <= maxItems; ++rings) {
+        SCOPED_TRACE(rings);
+        const std::string on(static_cast<size_t>(rings), '1');
+        const std::string off(static_cast<size_t>(rings), '0');
+        const size_t length = (size_t{1} << (rings - 1)) - (rings % 2 == 0 ? 1 : 0);
+        for (const auto &[from, to] : {std::make_pair(on, off), std::make_pair(off, on)}) {
+            const CapturedRun run =
+                captureRun([&] { startWalk(rings, positionOf(from), positionOf(to), Rule::withDouble); });
+            EXPECT_EQ(run.frames.size(), length);
+            EXPECT_EQ(replayUnderTheDoubleRule(run, from), to);
+            EXPECT_EQ(consoleLog().size(), 2 * length) << "a clear and a hold per frame";
+        }
+    }
+}
+
+TEST(Walks, withTheDoubleMoveShowTheKnownFrames)
+{
+    const CapturedRun down = captureRun([] { startWalk(3, positionOf("111"), positionOf("000"), Rule::withDouble); });
+    EXPECT_EQ(down.output, "001 ------- 1 Down -------\n\nvOO\nO  \n\n"
+                           "002 ------- 3 Down -------\n\n Ov\nO O\n\n"
+                           "003 ------- 1 Up   -------\n\nOO \n^ O\n\n"
+                           "004 ------- 1+2 Down -------\n\nvv \nOOO\n\n");
+    EXPECT_EQ(captureOutput([] { startWalk(2, positionOf("00"), positionOf("11"), Rule::withDouble); }),
+              "001 ------- 1+2 Up   -------\n\nOO\n^^\n\n");
+    // 1111, 0011, 0010, 1110, 0110, 0100, 1100, 0000
+    EXPECT_EQ(captureRun([] { startWalk(4, positionOf("1111"), positionOf("0000"), Rule::withDouble); }).moves,
+              movesOf("12D 4D 12U 1D 3D 1U 12D"));
+    for (const auto &[from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"110110100", "000000000"}, {"0110100", "1011001"}, {"000000000000", "100000000001"}, {"10", "01"}}) {
+        SCOPED_TRACE(from + " to " + to);
+        const CapturedRun run = captureRun(
+            [&] { startWalk(static_cast<int>(from.size()), positionOf(from), positionOf(to), Rule::withDouble); });
+        EXPECT_EQ(static_cast<long>(run.frames.size()),
+                  movesBetween(positionOf(from), positionOf(to), Rule::withDouble));
+        EXPECT_EQ(replayUnderTheDoubleRule(run, from), to);
+    }
 }
 
 TEST(Walks, atTheGoalOrWithTooManyRingsShowNoFrame)

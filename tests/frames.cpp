@@ -24,7 +24,13 @@ CapturedRun splitRun(std::string output)
             run.output.substr(static_cast<size_t>(log[i].outputSize), static_cast<size_t>(end - log[i].outputSize));
         Move move = {0, -1};
         char word[5] = {};
-        if (sscanf(frame.c_str(), "%*d ------- %d %4c", &move.ring, word) == 2) {
+        move.both = frame.find(" ------- 1+2 ") == frame.find(' ');
+        if (move.both) {
+            move.ring = 1;
+        }
+        const bool read = move.both ? sscanf(frame.c_str(), "%*d ------- 1+2 %4c", word) == 1
+                                    : sscanf(frame.c_str(), "%*d ------- %d %4c", &move.ring, word) == 2;
+        if (read) {
             move.direction = std::string(word) == "Down" ? 0 : std::string(word) == "Up  " ? 1 : -1;
         }
         run.frames.push_back(frame);
@@ -40,7 +46,7 @@ std::vector<Move> movesOf(const std::string &notation)
     int ring;
     char direction;
     while (words >> ring >> direction) {
-        moves.push_back({ring, direction == 'U' ? 1 : 0});
+        moves.push_back(ring == 12 ? Move{1, direction == 'U' ? 1 : 0, true} : Move{ring, direction == 'U' ? 1 : 0});
     }
     return moves;
 }
@@ -48,12 +54,13 @@ std::vector<Move> movesOf(const std::string &notation)
 std::string expectedFrame(int step, const Move &move, const std::vector<int> &on)
 {
     char header[64];
-    snprintf(header, sizeof header, "%03d ------- %d %s -------\n\n", step, move.ring,
+    const std::string rings = move.both ? "1+2" : std::to_string(move.ring);
+    snprintf(header, sizeof header, "%03d ------- %s %s -------\n\n", step, rings.c_str(),
              move.direction == 1 ? "Up  " : "Down");
     std::string top;
     std::string bottom;
     for (size_t i = 0; i < on.size(); ++i) {
-        const bool arrow = static_cast<int>(i) == move.ring - 1;
+        const bool arrow = static_cast<int>(i) == move.ring - 1 || (move.both && i == 1);
         top += on[i] ? 'O' : arrow ? 'v' : ' ';
         bottom += !on[i] ? 'O' : arrow ? '^' : ' ';
     }

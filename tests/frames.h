@@ -9,8 +9,12 @@
 
 struct Move {
     int ring;
-    int direction;  // 0 down, 1 up
-    bool operator==(const Move &other) const { return ring == other.ring && direction == other.direction; }
+    int direction;      // 0 down, 1 up
+    bool both = false;  // rings 1 and 2 together ("1+2" in the header); ring is 1
+    bool operator==(const Move &other) const
+    {
+        return ring == other.ring && direction == other.direction && both == other.both;
+    }
 };
 
 struct CapturedRun {
@@ -28,7 +32,8 @@ template <typename Body> CapturedRun captureRun(Body body)
     return splitRun(captureOutput(body));
 }
 
-// Moves in the puzzle's own notation, e.g. {{1, 0}, {3, 0}} from "1D 3D".
+// Moves in the puzzle's own notation, e.g. {{1, 0}, {3, 0}} from "1D 3D";
+// "12D" is the double move of rings 1 and 2.
 std::vector<Move> movesOf(const std::string &notation);
 
 // The frame drawn for a move on a board of on.size() rings; `on` is the

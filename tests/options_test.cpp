@@ -50,7 +50,7 @@ TEST(Options, goodCommandLinesChooseTheRun)
         {{"-s"}, 7, false, 500, true},
         {{"--step", "--up", "--rings", "4"}, 4, true, 500, true},
         {{"-n", "5", "-n", "6"}, 6, false, 500, false},
-        {{"--ri=9", "--d", "1"}, 9, false, 1, false},  // unique abbreviations
+        {{"--ri=9", "--de", "1"}, 9, false, 1, false},  // unique abbreviations
         {{"-n", "2", "--"}, 2, false, 500, false},
         {{"-f", "101"}, 3, false, 500, false},
         {{"--rings=4", "--to=0110"}, 4, false, 500, false},
@@ -93,6 +93,8 @@ TEST(Options, badCommandLinesGetOneLineAndAHint)
         {{"-ux"}, "invalid option -- 'x'"},
         {{"--colour"}, "unrecognized option '--colour'"},
         {{"--colour=red"}, "unrecognized option '--colour=red'"},
+        {{"--d", "100"}, "option '--d' is ambiguous; possibilities: '--delay' '--double'"},
+        {{"--d=100"}, "option '--d' is ambiguous; possibilities: '--delay' '--double'"},
         {{"--x\n\033[2J\t"}, "unrecognized option '--x\\n\\x1b[2J\\t'"},  // typed control characters stay text
         {{"-f", "\xc2\x9b"
                 "2J"},
@@ -187,12 +189,42 @@ TEST(Options, continueGoesOnlyWithADelay)
                                                                        {{"-c", "--from=01"}, "--from"},
                                                                        {{"-cu"}, "--up"},
                                                                        {{"-c", "-s"}, "--step"},
-                                                                       {{"-t", "00", "-c", "-n", "2"}, "--to"}}) {
+                                                                       {{"-t", "00", "-c", "-n", "2"}, "--to"},
+                                                                       {{"-c", "-2"}, "--double"},
+                                                                       {{"--double", "--continue"}, "--double"}}) {
         EXPECT_EQ(parse(argv, true, true).text, refusal("--continue and " + other + " cannot be used together"));
     }
     EXPECT_EQ(parse({"-c"}, false, false).text, refusal("--continue needs a terminal on standard input and output"));
     EXPECT_EQ(parse({"-c"}, true, false).text,
               refusal("--continue needs a terminal that can redraw its screen (TERM is dumb or unset)"));
+}
+
+// -2/--double chooses the rule for every run; the run becomes a walk between
+// the ends the other options give.
+TEST(Options, doubleChoosesTheRuleAndSpellsOutTheEnds)
+{
+    const struct {
+        std::vector<std::string> argv;
+        Action action;
+        const char *from;
+        const char *to;
+    } cases[] = {
+        {{"-2"}, Action::run, "1111111", "0000000"},
+        {{"--double", "-u", "-n", "3"}, Action::run, "000", "111"},
+        {{"-n4", "-2s"}, Action::run, "1111", "0000"},
+        {{"--dou", "--from", "0110"}, Action::run, "0110", "0000"},
+        {{"-p", "--double", "-t", "101"}, Action::play, "111", "101"},
+    };
+    for (const auto &c : cases) {
+        const Options options = parse(c.argv);
+        EXPECT_EQ(options.action, c.action) << options.text;
+        EXPECT_EQ(options.rule, Rule::withDouble);
+        EXPECT_EQ(positionText(options.from), c.from);
+        EXPECT_EQ(positionText(options.to), c.to);
+    }
+    EXPECT_EQ(parse({"-u", "-n", "3"}).rule, Rule::single);
+    EXPECT_EQ(parse({"--double=yes"}).text, refusal("option '--double' doesn't allow an argument"));
+    EXPECT_EQ(parse({"-2", "-n", "13"}).rings, 13) << "refused by the run, as without -2";
 }
 
 TEST(Options, stepByStepNeedsATerminal)
@@ -211,7 +243,8 @@ TEST(Options, helpAndVersionWinOverTheRun)
         EXPECT_EQ(options.text.rfind("Usage: chinese-rings [OPTION]...\n", 0), 0U) << options.text;
         for (const char *option :
              {"-n, --rings=N", "-u, --up", "-f, --from=POSITION", "-t, --to=POSITION", "-d, --delay=MS", "-s, --step",
-              "-p, --play", "-c, --continue", "-h, --help", "-V, --version", "(default 7)", "(default 500)"}) {
+              "-p, --play", "-c, --continue", "-2, --double", "-h, --help", "-V, --version", "(default 7)",
+              "(default 500)"}) {
             EXPECT_NE(options.text.find(option), std::string::npos) << option;
         }
     }

@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console.h"
@@ -36,7 +37,7 @@ struct Size {
 // A game in a terminal of the given size, with a folder of its own for the
 // saved game (emptied first unless keepSave).
 Played play(const std::string &from, const std::string &to, std::vector<int> keys, int delay = 500,
-            Size size = {80, 24}, bool keepSave = false)
+            Size size = {80, 24}, bool keepSave = false, Rule rule = Rule::single)
 {
     if (!keepSave) {
         emptyStateFolder();
@@ -47,11 +48,18 @@ Played play(const std::string &from, const std::string &to, std::vector<int> key
     gameConsole().lines = size.lines;
     Played played = {};
     played.ending = captureOutput([&] {
-        played.end = playGame(static_cast<int>(from.size()), positionOf(from), positionOf(to), {delay, false});
+        played.end = playGame(static_cast<int>(from.size()), positionOf(from), positionOf(to), {delay, false}, rule);
     });
     played.screens = gameConsole().screens;
     EXPECT_FALSE(gameConsole().open) << "the screen was not given back";
     return played;
+}
+
+// The same, under the double rule.
+Played playDouble(const std::string &from, const std::string &to, std::vector<int> keys, int delay = 500,
+                  Size size = {80, 24})
+{
+    return play(from, to, std::move(keys), delay, size, false, Rule::withDouble);
 }
 
 Played continued(std::vector<int> keys)
@@ -208,26 +216,34 @@ TEST(Play, eachTerminalSizeGetsTheLargestLayoutThatFits)
         {"1111111", {20, 5}, false, false},     {"111111111111", {20, 24}, false, false},
         {"1111111", {80, 6}, false, false},     {"11111", {19, 7}, false, false},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " at " + std::to_string(c.size.columns) + "x" +
-                     std::to_string(c.size.lines));
-        const std::string goal(strlen(c.from), '0');
-        const Played played = play(c.from, goal, keysOf("1q"), 500, c.size);
-        for (const std::string &screen : played.screens) {
-            const std::vector<std::string> lines = linesOf(screen);
-            EXPECT_LE(static_cast<int>(lines.size()), c.size.lines) << screen;
-            for (const std::string &line : lines) {
-                EXPECT_LT(static_cast<int>(line.size()), c.size.columns) << line;
+    for (const Rule rule : {Rule::single, Rule::withDouble}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.from) + " at " + std::to_string(c.size.columns) + "x" +
+                         std::to_string(c.size.lines) + (rule == Rule::withDouble ? " with the double move" : ""));
+            const std::string goal(strlen(c.from), '0');
+            const Played played = play(c.from, goal, keysOf("1q"), 500, c.size, false, rule);
+            for (const std::string &screen : played.screens) {
+                const std::vector<std::string> lines = linesOf(screen);
+                EXPECT_LE(static_cast<int>(lines.size()), c.size.lines) << screen;
+                for (const std::string &line : lines) {
+                    EXPECT_LT(static_cast<int>(line.size()), c.size.columns) << line;
+                }
+                EXPECT_EQ(lines[0].find(" rings: take them all off") != std::string::npos ||
+                              lines[0].find(" rings with the double move: take them all off") != std::string::npos,
+                          c.title)
+                    << screen;
+                EXPECT_EQ(screen.find("Too small") == std::string::npos, c.rings) << screen;
+                if (c.rings) {
+                    EXPECT_NE(countLineOf(screen), "") << screen;
+                    EXPECT_NE(screen.find(" q"), std::string::npos) << "no key line in\n" << screen;
+                    EXPECT_EQ(screen.find(" d") != std::string::npos, rule == Rule::withDouble)
+                        << "the d key listed only under the double rule:\n"
+                        << screen;
+                }
             }
-            EXPECT_EQ(lines[0].find(" rings: take them all off") != std::string::npos, c.title) << screen;
-            EXPECT_EQ(screen.find("Too small") == std::string::npos, c.rings) << screen;
             if (c.rings) {
-                EXPECT_NE(countLineOf(screen), "") << screen;
-                EXPECT_NE(screen.find(" q"), std::string::npos) << "no key line in\n" << screen;
+                EXPECT_EQ(positionOn(played.screens.at(1)), "0" + std::string(c.from + 1));
             }
-        }
-        if (c.rings) {
-            EXPECT_EQ(positionOn(played.screens.at(1)), "0" + std::string(c.from + 1));
         }
     }
 }
@@ -236,20 +252,24 @@ TEST(Play, eachTerminalSizeGetsTheLargestLayoutThatFits)
 // game: one column or one line fewer does not.
 TEST(Play, tooSmallNamesTheLeastSizeThatShowsTheGame)
 {
-    for (const char *from : {"1", "11111", "111111111111", "010101010101"}) {
-        const std::string goal(strlen(from), '0');
-        const std::string screen = play(from, goal, keysOf("q"), 500, {60, 3}).screens.at(0);
-        int columns = 0;
-        int lines = 0;
-        ASSERT_EQ(sscanf(screen.c_str(), "Too small: make the terminal at least %dx%d", &columns, &lines), 2) << screen;
-        EXPECT_EQ(screen,
-                  "Too small: make the terminal at least " + std::to_string(columns) + "x" + std::to_string(lines));
-        EXPECT_EQ(play(from, goal, keysOf("q"), 500, {columns, lines}).screens.at(0).find("Too small"),
-                  std::string::npos);
-        EXPECT_NE(play(from, goal, keysOf("q"), 500, {columns - 1, lines}).screens.at(0).find("Too small"),
-                  std::string::npos);
-        EXPECT_NE(play(from, goal, keysOf("q"), 500, {columns, lines - 1}).screens.at(0).find("Too small"),
-                  std::string::npos);
+    for (const Rule rule : {Rule::single, Rule::withDouble}) {
+        for (const char *from : {"1", "11111", "111111111111", "010101010101", "001100"}) {
+            SCOPED_TRACE(std::string(from) + (rule == Rule::withDouble ? " with the double move" : ""));
+            const std::string goal(strlen(from), '0');
+            const auto firstScreen = [&](Size size) {
+                return play(from, goal, keysOf("q"), 500, size, false, rule).screens.at(0);
+            };
+            const std::string screen = firstScreen({60, 3});
+            int columns = 0;
+            int lines = 0;
+            ASSERT_EQ(sscanf(screen.c_str(), "Too small: make the terminal at least %dx%d", &columns, &lines), 2)
+                << screen;
+            EXPECT_EQ(screen,
+                      "Too small: make the terminal at least " + std::to_string(columns) + "x" + std::to_string(lines));
+            EXPECT_EQ(firstScreen({columns, lines}).find("Too small"), std::string::npos);
+            EXPECT_NE(firstScreen({columns - 1, lines}).find("Too small"), std::string::npos);
+            EXPECT_NE(firstScreen({columns, lines - 1}).find("Too small"), std::string::npos);
+        }
     }
     // too small, keys but those that leave wait for a size that fits; a narrow terminal gets the line wrapped
     const Played waiting = play("11111", "00000", keysOf("1q"), 500, {12, 4});
@@ -350,19 +370,23 @@ TEST(Play, everyRefusalNamesExactlyTheRingsInTheWay)
 // The hint read off the screen as a person would take it: the move it names
 // must be allowed and bring the goal one move nearer, by a search over the
 // rule that shares nothing with the game.
-std::string hintFault(const Position &position, const Position &goal, const std::vector<int> &distanceToGoal)
+std::string hintFault(const Position &position, const Position &goal, const std::vector<int> &distanceToGoal,
+                      Rule rule)
 {
-    const Played played = play(positionText(position), positionText(goal), keysOf("?q"));
+    const Played played = play(positionText(position), positionText(goal), keysOf("?q"), 500, {80, 24}, false, rule);
+    const std::string hint = messageOn(played.screens.at(1));
     int ring = 0;
     char word[8] = {};
-    if (sscanf(messageOn(played.screens.at(1)).c_str(), "Hint: ring %d %7s", &ring, word) != 2 || ring < 1 ||
-        ring > position.rings) {
-        return "no hint: " + messageOn(played.screens.at(1));
+    const bool both = sscanf(hint.c_str(), "Hint: rings 1 and 2 %7s", word) == 1;
+    if (!both && (sscanf(hint.c_str(), "Hint: ring %d %7s", &ring, word) != 2 || ring < 1 || ring > position.rings)) {
+        return "no hint: " + hint;
     }
-    const uint32_t after = position.on ^ (uint32_t{1} << (ring - 1));
-    const bool up = ((after >> (ring - 1)) & 1) != 0;
-    if (!ruleAllows(position.on, ring) || std::string(word) != (up ? "Up" : "Down")) {
-        return "not a move: " + messageOn(played.screens.at(1));
+    const uint32_t after = position.on ^ (both ? 3U : uint32_t{1} << (ring - 1));
+    const bool up = ((after >> (both ? 0 : ring - 1)) & 1) != 0;
+    const bool allowedHere =
+        both ? rule == Rule::withDouble && doubleAllowed(position.on, position.rings) : ruleAllows(position.on, ring);
+    if (!allowedHere || std::string(word) != (up ? "Up" : "Down")) {
+        return "not a move: " + hint;
     }
     if (distanceToGoal[after] != distanceToGoal[position.on] - 1) {
         return "not on a shortest way: " + messageOn(played.screens.at(1));
@@ -372,22 +396,104 @@ std::string hintFault(const Position &position, const Position &goal, const std:
 
 TEST(Play, theHintIsTheFirstMoveOfAShortestWayEverywhere)
 {
-    for (int rings = 1; rings <= 6; ++rings) {
-        const uint32_t count = uint32_t{1} << rings;
-        for (uint32_t goalOn = 0; goalOn < count; ++goalOn) {
-            const Position goal = {rings, goalOn};
-            if (rings > 4 && goal != allOff(rings) && goal != allOn(rings)) {
-                continue;  // every goal up to four rings, the two ends beyond
-            }
-            const std::vector<int> distanceToGoal = distancesFrom(rings, goalOn);  // the rule goes both ways
-            for (uint32_t on = 0; on < count; ++on) {
-                const Position position = {rings, on};
-                if (position != goal) {
-                    const std::string fault = hintFault(position, goal, distanceToGoal);
-                    ASSERT_EQ(fault, "") << positionText(position) << " to " << positionText(goal);
+    for (const Rule rule : {Rule::single, Rule::withDouble}) {
+        for (int rings = 1; rings <= 6; ++rings) {
+            const uint32_t count = uint32_t{1} << rings;
+            for (uint32_t goalOn = 0; goalOn < count; ++goalOn) {
+                const Position goal = {rings, goalOn};
+                if (rings > 4 && goal != allOff(rings) && goal != allOn(rings)) {
+                    continue;  // every goal up to four rings, the two ends beyond
+                }
+                // either rule goes both ways
+                const std::vector<int> distanceToGoal = distancesFrom(rings, goalOn, rule == Rule::withDouble);
+                for (uint32_t on = 0; on < count; ++on) {
+                    const Position position = {rings, on};
+                    if (position != goal) {
+                        const std::string fault = hintFault(position, goal, distanceToGoal, rule);
+                        ASSERT_EQ(fault, "") << positionText(position) << " to " << positionText(goal);
+                    }
                 }
             }
         }
+    }
+}
+
+// Key d: the double move where rings 1 and 2 are alike, refused otherwise
+// and in a game of the single rule; the screen names the rule and the key,
+// both arrows mark the double move, and undo and redo name both rings.
+TEST(Play, theDoubleMoveByKeyD)
+{
+    const Played played = playDouble("1111111", "0000000", keysOf("duUhq"));
+    ASSERT_EQ(played.screens.size(), 5u);
+    const std::vector<std::string> first = linesOf(played.screens[0]);
+    EXPECT_EQ(first[0], "Chinese rings, 7 rings with the double move: take them all off");
+    EXPECT_EQ(first[5], "++        + may move now");
+    EXPECT_EQ(first[8], "Moves: 0   To go: 64   Place: 85 of 0 to 127, the goal at 0");
+    EXPECT_EQ(first[14], "d rings 1+2    h hint    u undo    U redo    r restart    s solve    q quit");
+    const std::vector<std::string> afterD = linesOf(played.screens[1]);
+    EXPECT_EQ(afterD[2], "vvOOOOO");
+    EXPECT_EQ(afterD[3], "OO        OOOOOOO");
+    EXPECT_EQ(afterD[5], "+d +      + may move now, d with ring 1 by d") << "ring 2 moves only with ring 1 here";
+    EXPECT_EQ(afterD[8], "Moves: 1   To go: 65   Place: 87 of 0 to 127, the goal at 0") << "off the shortest way";
+    EXPECT_EQ(messageOn(played.screens[2]), "Undone: rings 1 and 2 are back");
+    EXPECT_EQ(linesOf(played.screens[2])[3].substr(0, 2), "^^") << "both arrows for the ring that went back";
+    EXPECT_EQ(messageOn(played.screens[3]), "Redone: rings 1 and 2 again");
+    EXPECT_EQ(messageOn(played.screens[4]), "Hint: rings 1 and 2 Up");
+    EXPECT_EQ(played.ending, "Left at 0011111 after 1 move, 65 to go: chinese-rings --continue\n");
+
+    const struct {
+        const char *from;
+        Rule rule;
+        const char *message;
+    } refused[] = {
+        {"1011111", Rule::withDouble, "Rings 1 and 2 cannot move together: one is on and the other off"},
+        {"0100", Rule::withDouble, "Rings 1 and 2 cannot move together: one is on and the other off"},
+        {"1", Rule::withDouble, "There is no ring 2 in a game of 1 ring"},
+        {"1111111", Rule::single, "Rings 1 and 2 move together only in a game started with --double"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.message);
+        const Played refusedGame =
+            play(c.from, std::string(strlen(c.from), '0'), keysOf("dq"), 500, {80, 24}, false, c.rule);
+        ASSERT_EQ(refusedGame.screens.size(), 2u);
+        EXPECT_EQ(messageOn(refusedGame.screens[1]), c.message);
+        EXPECT_EQ(positionOn(refusedGame.screens[1]), c.from);
+        EXPECT_EQ(countsOn(refusedGame.screens[1]).first, 0);
+    }
+    // the key list names d only where it works; a one-ring game marks no d
+    EXPECT_EQ(messageOn(playDouble("11", "00", keysOf("xq")).screens.at(1)),
+              "Keys: 1-2 move that ring, Left Right choose one, Space Enter move it, d rings 1+2, h ? hint, u "
+              "undo, U Ctrl-R redo, r restart, s solve, q Esc leave");
+    EXPECT_EQ(linesOf(playDouble("0", "1", keysOf("q")).screens.at(0))[5], "+   + may move now");
+    EXPECT_EQ(linesOf(play("0011", "0000", keysOf("q")).screens.at(0))[5], "+  +   + may move now")
+        << "no d mark under the single rule";
+}
+
+// In every compact layout the double rule's key help still fits, and the
+// title that has room names the rule.
+TEST(Play, theDoubleRuleIsNamedInEachLayoutThatHasRoom)
+{
+    const struct {
+        Size size;
+        const char *title;
+        const char *help;
+    } cases[] = {
+        {{80, 24}, "Chinese rings, 7 rings with the double move: take them all off", "d rings 1+2    h hint"},
+        {{70, 12}, "Chinese rings, 7 rings with the double move: take them all off", "1-7 move  d 1+2  h hint  u undo  U redo"},
+        {{60, 12}, "7 rings with the double move: take them all off", "1-7 move  d 1+2  h hint  u undo  s solve"},
+        {{40, 12}, "7 rings: take them all off", "1-7 d h u U r s q"},
+        {{20, 8}, "", "1-7 d h u U r s q"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.columns) + "x" + std::to_string(c.size.lines));
+        const std::string screen = playDouble("1111111", "0000000", keysOf("q"), 500, c.size).screens.at(0);
+        const std::vector<std::string> lines = linesOf(screen);
+        if (*c.title != '\0') {
+            EXPECT_EQ(lines[0], c.title) << screen;
+        } else {
+            EXPECT_EQ(lines[0].find("take them all off"), std::string::npos) << screen;
+        }
+        EXPECT_NE(screen.find(c.help), std::string::npos) << screen;
     }
 }
 
@@ -512,11 +618,17 @@ TEST(Play, theSolveKeysMovesAreCountedApart)
 
 TEST(Play, solveReachesTheGoalInToGoMovesAtTheChosenPace)
 {
-    for (const auto &[from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"1111111", "0000000"}, {"0110100", "1111111"}, {"0110100", "1011001"}, {"1", "0"}}) {
-        SCOPED_TRACE(from + " to " + to);
-        const long shortest = movesBetween(positionOf(from), positionOf(to));
-        const Played played = play(from, to, keysOf("s"), 40);
+    for (const auto &[from, to, rule] : std::vector<std::tuple<std::string, std::string, Rule>>{
+             {"1111111", "0000000", Rule::single},
+             {"0110100", "1111111", Rule::single},
+             {"0110100", "1011001", Rule::single},
+             {"1", "0", Rule::single},
+             {"1111111", "0000000", Rule::withDouble},
+             {"0110100", "1011001", Rule::withDouble},
+             {"00", "11", Rule::withDouble}}) {
+        SCOPED_TRACE(from + " to " + to + (rule == Rule::withDouble ? " with the double move" : ""));
+        const long shortest = movesBetween(positionOf(from), positionOf(to), rule);
+        const Played played = play(from, to, keysOf("s"), 40, {80, 24}, false, rule);
         // the start, the start again as the solve begins, after each move
         ASSERT_EQ(static_cast<long>(played.screens.size()), shortest + 2);
         for (long i = 0; i <= shortest; ++i) {
@@ -537,6 +649,8 @@ TEST(Play, solveReachesTheGoalInToGoMovesAtTheChosenPace)
                                      std::to_string(shortest) + ".\n");
         EXPECT_EQ(played.end, RunEnd::over);
     }
+    EXPECT_EQ(playDouble("1111111", "0000000", keysOf("s"), 40).ending,
+              "Solved 7 rings in 64 moves (64 by the solve key); the shortest way takes 64.\n");
 }
 
 TEST(Play, anyKeyStopsTheSolveAndHandsTheRingsBack)
@@ -554,11 +668,16 @@ TEST(Play, anyKeyStopsTheSolveAndHandsTheRingsBack)
 // game from where it was left.
 TEST(Play, theLineOnLeavingAnUnsavedGameStartsItAgain)
 {
-    for (const auto &[from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"1111111", "0000000"}, {"000", "111"}, {"0110100", "1011001"}}) {
+    for (const auto &[from, to, rule] : std::vector<std::tuple<std::string, std::string, Rule>>{
+             {"1111111", "0000000", Rule::single},
+             {"000", "111", Rule::single},
+             {"0110100", "1011001", Rule::single},
+             {"1111111", "0000000", Rule::withDouble},
+             {"000", "111", Rule::withDouble},
+             {"0110100", "1011001", Rule::withDouble}}) {
         emptyStateFolder();
         breakStateFolder();
-        const Played played = play(from, to, {'1', 'h', '1', '1', 27}, 500, {80, 24}, true);
+        const Played played = play(from, to, {'1', 'h', '1', 'd', '1', 27}, 500, {80, 24}, true, rule);
         ASSERT_EQ(played.ending.rfind("Left at ", 0), 0u) << played.ending;
         const std::string command = played.ending.substr(played.ending.find(": ") + 2);
         std::istringstream words(command);
@@ -572,8 +691,17 @@ TEST(Play, theLineOnLeavingAnUnsavedGameStartsItAgain)
         EXPECT_EQ(options.action, Action::play) << command;
         EXPECT_EQ(positionText(options.from), positionOn(played.screens.back())) << command;
         EXPECT_EQ(positionText(options.to), to) << command;
+        EXPECT_EQ(options.rule, rule) << command;
         const long toGo = countsOn(played.screens.back()).second;
         EXPECT_NE(played.ending.find(std::to_string(toGo) + " to go"), std::string::npos) << played.ending;
+        // the game it starts shows the same screen, bar the move count and the message
+        const Played resumed = play(positionText(options.from), positionText(options.to), keysOf("q"), 500, {80, 24},
+                                    true, options.rule);
+        const std::vector<std::string> before = linesOf(played.screens.back());
+        const std::vector<std::string> after = linesOf(resumed.screens.at(0));
+        EXPECT_EQ(after[8].substr(after[8].find("To go")), before[8].substr(before[8].find("To go")));
+        EXPECT_EQ(after[0], before[0]);
+        EXPECT_EQ(after.back(), before.back());
     }
     emptyStateFolder();
 }
@@ -638,6 +766,31 @@ TEST(Play, continueTakesTheGameUpExactlyWhereItWasLeft)
     gameConsole() = GameConsole{};
     EXPECT_EQ(continueGame({500, false}), RunEnd::failed);
     EXPECT_EQ(gameConsole().openings, 0) << "no game to continue";
+}
+
+// The save keeps the rule: --continue takes a double game up with its
+// double moves, its count and its undo; a save of the first version, which
+// had no rule line, is a game of the single rule.
+TEST(Play, continueKeepsTheRuleTheGameWasBegunWith)
+{
+    const Played first = playDouble("1111111", "0000000", keysOf("d1q"));
+    EXPECT_EQ(first.ending, "Left at 1011111 after 2 moves, 65 to go: chinese-rings --continue\n");
+    EXPECT_NE(savedFile().find("\nrule double\n"), std::string::npos) << savedFile();
+    const Played again = continued(keysOf("uudq"));
+    ASSERT_EQ(again.screens.size(), 4u);
+    EXPECT_EQ(linesOf(again.screens[0])[0], "Chinese rings, 7 rings with the double move: take them all off");
+    EXPECT_EQ(countsOn(again.screens[0]), std::make_pair(2L, 65L));
+    EXPECT_EQ(messageOn(again.screens[2]), "Undone: rings 1 and 2 are back");
+    EXPECT_EQ(positionOn(again.screens[3]), "0011111");
+    EXPECT_EQ(again.ending, "Left at 0011111 after 1 move, 65 to go: chinese-rings --continue\n");
+    writeSavedFile("chinese-rings saved game 1\nrings 3\nstart 111\ngoal 000\nposition 011\nmoves 1\n"
+                   "solve-key 0\nundo 1\nredo 0\nm 011\n");
+    const Played older = continued(keysOf("dq"));
+    ASSERT_EQ(older.screens.size(), 2u);
+    EXPECT_EQ(linesOf(older.screens[0])[0], "Chinese rings, 3 rings: take them all off");
+    EXPECT_EQ(messageOn(older.screens[1]), "Rings 1 and 2 move together only in a game started with --double");
+    EXPECT_EQ(older.ending, "Left at 011 after 1 move, 4 to go: chinese-rings --continue\n");
+    emptyStateFolder();
 }
 
 TEST(Play, aDamagedSaveIsNeitherTakenUpNorReplaced)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,18 +47,25 @@ bool allowed(Position position, int ring)
 
 // Walks from one position to another by nextMove, checking every move;
 // returns the moves made.
-std::vector<Move> walk(Position from, Position to)
+std::vector<Move> walk(Position from, Position to, Rule rule = Rule::single)
 {
     std::vector<Move> moves;
-    const long length = movesBetween(from, to);
+    const long length = movesBetween(from, to, rule);
     while (from != to && static_cast<long>(moves.size()) <= length) {
-        const RingMove move = nextMove(from, to);
+        const RingMove move = nextMove(from, to, rule);
         EXPECT_GE(move.ring, 1);
         EXPECT_LE(move.ring, from.rings);
-        EXPECT_TRUE(allowed(from, move.ring)) << positionText(from) << " ring " << move.ring;
+        if (move.both) {
+            EXPECT_EQ(rule, Rule::withDouble) << "a double move under the single rule";
+            EXPECT_EQ(move.ring, 1);
+            EXPECT_TRUE(doubleAllowed(from.on, from.rings)) << positionText(from) << " rings 1 and 2";
+            EXPECT_EQ(isOn(from, 1), isOn(from, 2));
+        } else {
+            EXPECT_TRUE(allowed(from, move.ring)) << positionText(from) << " ring " << move.ring;
+        }
         EXPECT_NE(isOn(from, move.ring), move.direction == 1) << "ring already there";
-        moves.push_back({move.ring, move.direction});
-        from = moved(from, move.ring);
+        moves.push_back({move.ring, move.direction, move.both});
+        from = moved(from, {move.ring, move.direction, move.both});
     }
     EXPECT_EQ(from, to) << "did not arrive";
     EXPECT_EQ(static_cast<long>(moves.size()), length);
@@ -66,19 +74,25 @@ std::vector<Move> walk(Position from, Position to)
 
 // Takes the way between two positions move by move, checking each against
 // the rule; returns what went wrong, or an empty text.
-std::string wayFault(int rings, uint32_t from, uint32_t to, int distance)
+std::string wayFault(int rings, uint32_t from, uint32_t to, int distance, Rule rule = Rule::single)
 {
     int steps = 0;
     uint32_t at = from;
-    for (Way way = wayBetween({rings, from}, {rings, to}); !wayOver(way); ++steps) {
+    for (Way way = wayBetween({rings, from}, {rings, to}, rule); !wayOver(way); ++steps) {
         if (steps == distance) {
             return "longer than " + std::to_string(distance);
         }
         const RingMove move = takeStep(way);
-        if (move.ring < 1 || move.ring > rings || !ruleAllows(at, move.ring)) {
+        if (move.both) {
+            if (rule != Rule::withDouble || move.ring != 1 || !doubleAllowed(at, rings)) {
+                return "rings 1 and 2 may not move together at " + std::to_string(at);
+            }
+            at ^= 3U;
+        } else if (move.ring < 1 || move.ring > rings || !ruleAllows(at, move.ring)) {
             return "ring " + std::to_string(move.ring) + " may not move at " + std::to_string(at);
+        } else {
+            at ^= uint32_t{1} << (move.ring - 1);
         }
-        at ^= uint32_t{1} << (move.ring - 1);
         if ((((at >> (move.ring - 1)) & 1) == 1) != (move.direction == 1) || way.at.on != at) {
             return "the move's direction or the way's position is wrong at " + std::to_string(at);
         }
@@ -105,6 +119,87 @@ TEST(Positions, everyWayIsTheShortestThatASearchFinds)
     }
 }
 
+// How many shortest ways lead from the search's start to each position,
+// counted over the rules as the search states them.
+std::vector<long> shortestWayCounts(int rings, const std::vector<int> &distance, bool withDouble)
+{
+    std::vector<uint32_t> byDistance(distance.size());
+    for (uint32_t on = 0; on < distance.size(); ++on) {
+        byDistance[on] = on;
+    }
+    std::sort(byDistance.begin(), byDistance.end(), [&](uint32_t a, uint32_t b) { return distance[a] < distance[b]; });
+    std::vector<long> count(distance.size(), 0);
+    count[byDistance[0]] = 1;
+    for (const uint32_t on : byDistance) {
+        for (int ring = 0; ring <= rings; ++ring) {
+            const bool allowedHere = ring == 0 ? withDouble && doubleAllowed(on, rings) : ruleAllows(on, ring);
+            const uint32_t before = ring == 0 ? on ^ 3U : on ^ (uint32_t{1} << (ring - 1));
+            if (allowedHere && distance[before] == distance[on] - 1) {
+                count[on] += count[before];
+            }
+        }
+    }
+    return count;
+}
+
+// Under the double rule too the way is as short as the search finds, every
+// move on it allowed, and no other way is as short.
+TEST(Positions, underTheDoubleRuleEveryWayIsTheOneShortestThatASearchFinds)
+{
+    for (int rings = 1; rings <= 8; ++rings) {
+        const uint32_t count = uint32_t{1} << rings;
+        for (uint32_t from = 0; from < count; ++from) {
+            const std::vector<int> distance = distancesFrom(rings, from, true);
+            const std::vector<long> ways = shortestWayCounts(rings, distance, true);
+            for (uint32_t to = 0; to < count; ++to) {
+                const std::string fault = wayFault(rings, from, to, distance[to], Rule::withDouble);
+                const long counted = movesBetween({rings, from}, {rings, to}, Rule::withDouble);
+                if (!fault.empty() || counted != distance[to] || ways[to] != 1) {
+                    FAIL() << positionText({rings, from}) << " to " << positionText({rings, to}) << ": " << fault
+                           << ", counted " << counted << ", searched " << distance[to] << ", " << ways[to]
+                           << " shortest ways";
+                }
+            }
+        }
+    }
+}
+
+// All off from all on, and all on from all off: 2^(n+1)/3 moves one ring at
+// a time; 2^(n-1) for odd n and 2^(n-1) - 1 for even n with the double move.
+TEST(Positions, theCountsForOneToTwelveRingsUnderBothRules)
+{
+    const long single[] = {1, 2, 5, 10, 21, 42, 85, 170, 341, 682, 1365, 2730};
+    const long withDouble[] = {1, 1, 4, 7, 16, 31, 64, 127, 256, 511, 1024, 2047};
+    for (int rings = 1; rings <= maxItems; ++rings) {
+        SCOPED_TRACE(rings);
+        const auto n = static_cast<size_t>(rings - 1);
+        for (const auto &[rule, wanted] :
+             {std::make_pair(Rule::single, single[n]), std::make_pair(Rule::withDouble, withDouble[n])}) {
+            EXPECT_EQ(movesBetween(allOn(rings), allOff(rings), rule), wanted);
+            EXPECT_EQ(movesBetween(allOff(rings), allOn(rings), rule), wanted);
+            EXPECT_EQ(static_cast<long>(walk(allOn(rings), allOff(rings), rule).size()), wanted);
+            EXPECT_EQ(static_cast<long>(walk(allOff(rings), allOn(rings), rule).size()), wanted);
+        }
+        EXPECT_EQ(withDouble[n], (1L << (rings - 1)) - (rings % 2 == 0 ? 1 : 0));
+    }
+}
+
+// The longest shortest way of twelve rings with the double move: 3071 moves,
+// from all off to 100000000001 (and from 000000000001 to all off).
+TEST(Positions, theLongestTwelveRingWayWithTheDoubleMoveIs3071)
+{
+    long longest = 0;
+    for (uint32_t from = 0; from < 4096; from += 1) {
+        for (const uint32_t to : {uint32_t{0}, uint32_t{4095}, uint32_t{0b100000000001}, uint32_t{0b100000000000}}) {
+            longest = std::max(longest, movesBetween({12, from}, {12, to}, Rule::withDouble));
+        }
+    }
+    EXPECT_EQ(longest, 3071);
+    EXPECT_EQ(movesBetween(positionOf("000000000000"), positionOf("100000000001"), Rule::withDouble), 3071);
+    EXPECT_EQ(movesBetween(positionOf("000000000001"), positionOf("000000000000"), Rule::withDouble), 3071);
+    EXPECT_EQ(walk(positionOf("000000000000"), positionOf("100000000001"), Rule::withDouble).size(), 3071u);
+}
+
 TEST(Positions, everyPositionWalksToAllOffAndAllOnInItsDistance)
 {
     for (int rings = 1; rings <= maxItems; ++rings) {
@@ -112,6 +207,8 @@ TEST(Positions, everyPositionWalksToAllOffAndAllOnInItsDistance)
         for (const Position position : everyPosition(rings)) {
             walk(position, allOff(rings));
             walk(position, allOn(rings));
+            walk(position, allOff(rings), Rule::withDouble);
+            walk(position, allOn(rings), Rule::withDouble);
             ASSERT_FALSE(testing::Test::HasFailure()) << positionText(position);
         }
         EXPECT_EQ(movesBetween(allOn(rings), allOff(rings)), (1L << (rings + 1)) / 3);
@@ -128,8 +225,10 @@ TEST(Positions, walksBetweenArbitraryPositionsAreShortestAndLegal)
             const Position to = {rings, any(random)};
             SCOPED_TRACE(positionText(from) + " to " + positionText(to));
             walk(from, to);
+            walk(from, to, Rule::withDouble);
             // the way there and the way back are one way, reversed
             EXPECT_EQ(movesBetween(from, to), movesBetween(to, from));
+            EXPECT_EQ(movesBetween(from, to, Rule::withDouble), movesBetween(to, from, Rule::withDouble));
         }
     }
 }

@@ -17,7 +17,12 @@ bool ruleAllows(uint32_t on, int ring)
     return justBeforeOn;
 }
 
-std::vector<int> distancesFrom(int rings, uint32_t from)
+bool doubleAllowed(uint32_t on, int rings)
+{
+    return rings >= 2 && (on & 1) == ((on >> 1) & 1);
+}
+
+std::vector<int> distancesFrom(int rings, uint32_t from, bool withDouble)
 {
     std::vector<int> steps(size_t{1} << rings, -1);  // -1: not reached yet
     std::deque<uint32_t> queue = {from};
@@ -25,9 +30,19 @@ std::vector<int> distancesFrom(int rings, uint32_t from)
     while (!queue.empty()) {
         const uint32_t at = queue.front();
         queue.pop_front();
+        uint32_t neighbours[33];
+        size_t count = 0;
         for (int ring = 1; ring <= rings; ++ring) {
-            const uint32_t next = at ^ (uint32_t{1} << (ring - 1));
-            if (ruleAllows(at, ring) && steps[next] < 0) {
+            if (ruleAllows(at, ring)) {
+                neighbours[count++] = at ^ (uint32_t{1} << (ring - 1));
+            }
+        }
+        if (withDouble && doubleAllowed(at, rings)) {
+            neighbours[count++] = at ^ 3U;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t next = neighbours[i];
+            if (steps[next] < 0) {
                 steps[next] = steps[at] + 1;
                 queue.push_back(next);
             }

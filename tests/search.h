@@ -11,6 +11,11 @@
 // every ring before it is off.
 bool ruleAllows(uint32_t on, int ring);
 
+// The physical puzzle's double move: rings 1 and 2 together, both off when
+// both are on, both on when both are off.
+bool doubleAllowed(uint32_t on, int rings);
+
 // The fewest moves from one position of `rings` rings to each of the 2^rings
-// positions, found by breadth-first search over the rule.
-std::vector<int> distancesFrom(int rings, uint32_t from);
+// positions, found by breadth-first search over the rule, with the double
+// move as well when withDouble is set.
+std::vector<int> distancesFrom(int rings, uint32_t from, bool withDouble = false);

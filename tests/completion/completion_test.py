@@ -20,7 +20,8 @@ import sys
 import tempfile
 import time
 
-ALL_OPTIONS = "-n --rings -u --up -f --from -t --to -d --delay -s --step -p --play -h --help -V --version".split()
+ALL_OPTIONS = ("-n --rings -u --up -f --from -t --to -d --delay -s --step -p --play -2 --double -h --help -V "
+               "--version").split()
 
 # The line as typed, up to the cursor, what must be offered, and where a
 # shell's own way differs, what it offers instead.
@@ -38,7 +39,8 @@ CASES = (
     ("chinese-rings --from=0110 --to=", ["1111", "0000"], {}),
     ("chinese-rings --to 010 -f ", ["111", "000"], {}),
     ("chinese-rings -n 13 --from ", [], {}),
-    ("chinese-rings -u --d", ["--delay"], {}),
+    ("chinese-rings -u --d", ["--delay", "--double"], {}),
+    ("chinese-rings -u --do", ["--double"], {}),
     ("chinese-rings --delay ", ["0", "100", "250", "500", "1000"], {}),
 )
 

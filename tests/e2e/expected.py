@@ -56,3 +56,47 @@ def step_frames(start, frames):
         guide = "move %d of %d" % (number, total) + ("   any key: next   q: quit" if number < total else "")
         shown.append(frame + (guide + "\n").encode())
     return shown
+
+
+def double_walk_frames(start, goal):
+    """The frames of the shortest way when rings 1 and 2 may also move
+    together, found by a breadth-first search from the goal over the rule as
+    a person states it; the way is unique, so each step has one move that
+    brings the goal one nearer."""
+    rings = len(start)
+
+    def code(position):
+        return sum(1 << c for c, digit in enumerate(position) if digit == "1")
+
+    def moves(on):
+        for ring in range(1, rings + 1):
+            below = on & ((1 << (ring - 2)) - 1) if ring > 2 else 0
+            if ring == 1 or ((on >> (ring - 2)) & 1 and below == 0):
+                yield 1 << (ring - 1)
+        if rings >= 2 and (on & 1) == ((on >> 1) & 1):
+            yield 3
+
+    distance = {code(goal): 0}
+    frontier = [code(goal)]
+    while frontier:
+        following = []
+        for on in frontier:
+            for changed in moves(on):
+                if on ^ changed not in distance:
+                    distance[on ^ changed] = distance[on] + 1
+                    following.append(on ^ changed)
+        frontier = following
+    frames = []
+    at = code(start)
+    while at != code(goal):
+        nearer = [changed for changed in moves(at) if distance[at ^ changed] == distance[at] - 1]
+        assert len(nearer) == 1, "two shortest ways from %s" % bin(at)
+        changed = nearer[0]
+        at ^= changed
+        on = [(at >> c) & 1 for c in range(rings)]
+        top = "".join("O" if on[c] else "v" if changed >> c & 1 else " " for c in range(rings))
+        bottom = "".join(("^" if changed >> c & 1 else " ") if on[c] else "O" for c in range(rings))
+        name = "1+2" if changed == 3 else str(changed.bit_length())
+        header = "%03d ------- %s %s -------" % (len(frames) + 1, name, "Up  " if at & changed else "Down")
+        frames.append(("%s\n\n%s\n%s\n\n" % (header, top, bottom)).encode())
+    return frames

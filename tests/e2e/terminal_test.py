@@ -16,7 +16,7 @@ import sys
 import termios
 import time
 
-from expected import place_of, run_frames, step_frames, take_off_frames, walk_frames
+from expected import double_walk_frames, place_of, run_frames, step_frames, take_off_frames, walk_frames
 from ptyterm import CLEAR, Failure, Terminal, check, state_home
 
 HIDE_CURSOR = b"\x1b[?25l"
@@ -625,6 +625,44 @@ def case_walks(binary):
         check(run_piped(binary, argv) == wanted, "%s: %r" % (argv, run_piped(binary, argv)))
 
 
+def case_double_transcripts(binary):
+    """-2/--double in every run mode through a pipe: exact against a search over the double rule."""
+    on, off = "1" * 12, "0" * 12
+    for argv, start, goal in ((["--double", "-d", "0"], "1111111", "0000000"),
+                              (["-2", "-u", "-d0"], "0000000", "1111111"),
+                              (["-n", "12", "-2", "-d", "0"], on, off), (["-2", "-n", "12", "-u", "-d", "0"], off, on),
+                              (["-2", "-n", "1", "-d", "0"], "1", "0"), (["-2", "-n", "2", "-d", "0"], "11", "00"),
+                              (["--double", "--to", "100000000001", "--from", off, "-d", "0"], off, "100000000001"),
+                              (["-2", "--from", "110110100", "-d", "0"], "110110100", "000000000"),
+                              (["-2", "-f", "0110100", "-t", "1011001", "-d0"], "0110100", "1011001")):
+        status, out, err = run_piped(binary, argv)
+        check((status, err) == (0, b""), "%s: status %d, stderr %r" % (argv, status, err))
+        check(out == b"".join(double_walk_frames(start, goal)), "%s: frames differ" % argv)
+    counts = [run_piped(binary, ["-2", "-n", str(n), "-d", "0"])[1].count(b" -------\n") for n in range(1, 13)]
+    check(counts == [1, 1, 4, 7, 16, 31, 64, 127, 256, 511, 1024, 2047], "double counts %r" % counts)
+    for argv, wanted in ((["-2", "-n", "13"], (1, b"Too many items\n", b"")),
+                         (["--double", "-f", "0110", "-t", "0110"],
+                          (0, b"Nothing to do: the rings are already there.\n", b"")),
+                         (["--double=1"], (2, b"", b"chinese-rings: option '--double' doesn't allow an argument\n"
+                                                   b"Try 'chinese-rings --help' for more information.\n"))):
+        check(run_piped(binary, argv) == wanted, "%s: %r" % (argv, run_piped(binary, argv)))
+
+
+def case_double_step_by_step(binary):
+    """--double --step: the start as frame 000, then the double move as one frame and one key, the guide line
+    counting the moves of the double rule."""
+    expected = step_frames("111", double_walk_frames("111", "000"))
+    check(len(expected) == 5 and b"move 2 of 4" in expected[2], "the expected frames %r" % expected)
+    with Terminal([binary, "-n", "3", "--double", "--step"]) as term:
+        for shown in range(1, len(expected)):
+            term.expect_frames(shown, 3)
+            term.send(b"n")
+        prompt_end = term.expect(PROMPT, 3)
+        frames = frames_of(term.output[:prompt_end - len(PROMPT) - len(SHOW_CURSOR)])
+        check(frames[1:] == expected, "frames %r" % term.output)
+        expect_key_ends_wait(term, prompt_end, b"k")
+
+
 def case_walk_step_by_step(binary):
     """--from with --step at a terminal: the start, one frame per key, then the prompt; nothing to do: no prompt."""
     expected = step_frames("0110", walk_frames("0110", "0000"))
@@ -724,6 +762,67 @@ def case_play_whole_game(binary):
         term.send(b"q")
         term.wait(2)
         check(b"\x1b[1;32m" not in term.output, "colour under NO_COLOR")
+
+
+def case_play_double_game(binary):
+    """--play --double: d moves rings 1 and 2 together, is refused when they differ; the hint and To go follow
+    the rule; --continue takes the game up under its rule, and an unsaved game's leaving line starts it again."""
+    with Terminal([binary, "--play", "--double", "-n", "3"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        first = game_screens(term.output)[0]
+        check(first[0] == "Chinese rings, 3 rings with the double move: take them all off"
+              and first[8].startswith("Moves: 0   To go: 4") and first[14].startswith("d rings 1+2 "),
+              "first screen %r" % first)
+        keys = (b"d", b"h", b"d", b"1", b"3", b"d", b"1", b"d")
+        shown = (lambda s: rings_of(s, 3) == ["vvO", "OO "] and s[8].startswith("Moves: 1   To go: 5"),
+                 lambda s: message_of(s) == "Hint: rings 1 and 2 Up",
+                 lambda s: rings_of(s, 3) == ["OOO", "^^ "],
+                 lambda s: rings_of(s, 3) == ["vOO", "O  "],
+                 lambda s: rings_of(s, 3) == [" Ov", "O O"] and s[8].startswith("Moves: 4   To go: 2"),
+                 lambda s: message_of(s) == "Rings 1 and 2 cannot move together: one is on and the other off",
+                 lambda s: rings_of(s, 3) == ["OO ", "^ O"],
+                 lambda s: rings_of(s, 3) == ["vv ", "OOO"]
+                 and message_of(s) == "Solved 3 rings in 6 moves; the shortest way takes 4.")
+        play_keys(term, keys, shown)
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Solved 3 rings in 6 moves; the shortest way takes 4.\n")
+    with Terminal([binary, "-p", "-2", "--from", "1110100"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        play_keys(term, (b"d",), (lambda s: rings_of(s, 7) == ["vvO O  ", "OO O OO"],))
+        to_go = game_screens(term.output)[-1][8].split("   ")[1]
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Left at 0010100 after 1 move, %s to go: chinese-rings --continue\n"
+                         % to_go[len("To go: "):].encode())
+    with Terminal([binary, "--continue"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        first = game_screens(term.output)[0]
+        check(first[0].endswith("7 rings with the double move: take them all off")
+              and rings_of(first, 7) == ["vvO O  ", "OO O OO"] and first[8].split("   ")[1] == to_go,
+              "not taken up under the double rule: %r" % first)
+        play_keys(term, (b"u", b"d"), (lambda s: message_of(s) == "Undone: rings 1 and 2 are back",
+                                       lambda s: rings_of(s, 7) == ["vvO O  ", "OO O OO"]))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+    blocker = os.path.join(state_home(), "double-blocker")
+    open(blocker, "w").close()
+    unsaved = dict(os.environ, XDG_STATE_HOME=blocker + "/state", HOME=state_home())
+    with Terminal([binary, "-p", "-2", "--from", "1110100"], env=unsaved) as term:
+        term.expect(GAME_DRAWN, 3)
+        play_keys(term, (b"d",), (lambda s: rings_of(s, 7) == ["vvO O  ", "OO O OO"],))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        line = b"Left at 0010100 after 1 move, %s to go: chinese-rings --play --double --from 0010100\n" % \
+            to_go[len("To go: "):].encode()
+        expect_game_left(term, line)
+    with Terminal([binary] + line.decode().split(": ")[1].split()[1:], env=unsaved) as term:
+        term.expect(GAME_DRAWN, 3)
+        first = game_screens(term.output)[0]
+        check(first[0].endswith("with the double move: take them all off") and rings_of(first, 7)[0] == "  O O  "
+              and first[8].split("   ")[1] == to_go, "not the same game: %r" % first)
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
 
 
 def case_play_leave_and_signals(binary):

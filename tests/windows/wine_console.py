@@ -213,6 +213,53 @@ def check_play(pane, exe, wine, before):
         pane.resize(80, 24)
 
 
+def check_double_play(pane, exe, wine, before):
+    """--play --double: rings 1 and 2 by d, a refusal, a hint, to the solved screen; then a double game left
+    with q, which --continue takes up under its rule."""
+    def message(screen):
+        return (screen[10] + " " + screen[11]).strip()
+
+    def rings(screen):
+        return [(line + "   ")[:3].rstrip() for line in screen[2:4]]
+
+    clear(pane)
+    run(pane, exe, wine, ["--play", "--double", "-n", "3"])
+    pane.wait_for(lambda s: s[0] == "Chinese rings, 3 rings with the double move: take them all off" and s[2] == "OOO",
+                  10, "no double game")
+    steps = (("1", lambda s: rings(s) == ["vOO", "O"]),
+             ("d", lambda s: message(s) == "Rings 1 and 2 cannot move together: one is on and the other off"),
+             ("3", lambda s: rings(s) == [" Ov", "O O"]),
+             ("h", lambda s: message(s) == "Hint: ring 1 Up"),
+             ("1", lambda s: rings(s) == ["OO", "^ O"]),
+             ("d", lambda s: rings(s) == ["vv", "OOO"]
+              and message(s) == "Solved 3 rings in 4 moves; the shortest way takes 4."))
+    for key, shown in steps:
+        pane.type(key)
+        pane.wait_for(shown, 5, "after %s" % key)
+    pane.type("q")
+    screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
+    check(screen[:2] == ["Solved 3 rings in 4 moves; the shortest way takes 4.", "status=0"], "ending %r" % screen)
+    check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back after the double game")
+    clear(pane)
+    run(pane, exe, wine, ["-p", "-2", "-n", "3"])
+    pane.wait_for(lambda s: s[2] == "OOO", 10, "no second double game")
+    pane.type("d")
+    pane.wait_for(lambda s: rings(s) == ["vvO", "OO"], 5, "d did not move rings 1 and 2")
+    pane.type("q")
+    screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
+    check(screen[0] == "Left at 001 after 1 move, 5 to go: chinese-rings --continue", "ending %r" % screen)
+    clear(pane)
+    run(pane, exe, wine, ["-c"])
+    pane.wait_for(lambda s: s[0] == "Chinese rings, 3 rings with the double move: take them all off"
+                  and rings(s) == ["vvO", "OO"] and s[8].startswith("Moves: 1   To go: 5"), 10,
+                  "the double game not taken up under its rule")
+    pane.type("d")
+    pane.wait_for(lambda s: rings(s) == ["OOO", "^^"], 5, "d did not move rings 1 and 2 after --continue")
+    pane.type("q")
+    screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
+    check(screen[0] == "Left at 111 after 2 moves, 4 to go: chinese-rings --continue", "ending %r" % screen)
+
+
 def check_console(exe, wine, env, rings=5, delay=400):
     frames = run_frames(rings)
     pane = Pane(env)
@@ -245,8 +292,9 @@ def check_console(exe, wine, env, rings=5, delay=400):
 
         check_step(pane, exe, wine, before)
         check_play(pane, exe, wine, before)
+        check_double_play(pane, exe, wine, before)
     finally:
         pane.close()
     print("in a terminal: %d frames alone on the screen in order, typed keys unseen, one key ends it;"
           " Ctrl-C leaves cursor and settings right; --step a frame a key, q ends it; a game played to its end"
-          " and one left with q" % len(frames))
+          " and one left with q; a double game solved, and one taken up by --continue" % len(frames))

@@ -19,7 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from expected import run_frames, take_off_frames, walk_frames  # noqa: E402
+from expected import double_walk_frames, run_frames, take_off_frames, walk_frames  # noqa: E402
 import wine_console  # noqa: E402
 
 SKIP = 77
@@ -93,6 +93,12 @@ def check_options(exe, wine, env):
                          stdin=subprocess.DEVNULL, capture_output=True)
     if run.returncode != 0 or run.stdout.replace(b"\r\n", b"\n") != b"".join(walk_frames("0110100", "1011001")):
         fail("--from 0110100 --to 1011001 -d 0: status %d, output %r" % (run.returncode, run.stdout[:300]))
+    for argv, start, goal in ((["--double", "-d", "0"], "1111111", "0000000"),
+                              (["-2", "--from", "000000000000", "--to", "100000000001", "-d", "0"],
+                               "000000000000", "100000000001")):
+        run = subprocess.run([wine, exe] + argv, env=env, stdin=subprocess.DEVNULL, capture_output=True)
+        if run.returncode != 0 or run.stdout.replace(b"\r\n", b"\n") != b"".join(double_walk_frames(start, goal)):
+            fail("%s: status %d, output %r" % (" ".join(argv), run.returncode, run.stdout[:300]))
     run = subprocess.run([wine, exe, "-f", "01", "-t", "01"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
     if run.returncode != 0 or run.stdout.replace(b"\r\n", b"\n") != b"Nothing to do: the rings are already there.\n":
         fail("-f 01 -t 01: status %d, output %r" % (run.returncode, run.stdout))
@@ -103,7 +109,7 @@ def check_options(exe, wine, env):
     run = subprocess.run([wine, exe, "-n", "13"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
     if run.returncode != 1 or run.stdout.replace(b"\r\n", b"\n") != b"Too many items\n":
         fail("-n 13: status %d, output %r" % (run.returncode, run.stdout))
-    print("options: -n 3 -u -d 0 and --from/--to exact, nothing to do, --bogus refused with status 2,"
+    print("options: -n 3 -u -d 0, --from/--to and two --double walks exact, nothing to do, --bogus refused with status 2,"
           " -n 13 with status 1")
 
 
