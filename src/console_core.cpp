@@ -169,6 +169,9 @@ void drawGameScreen(const char *screen)
 
 int readGameKey(ConsoleDeadline deadline)
 {
+    if (deadline == noWait) {
+        deadline = platformNow();
+    }
     for (;;) {
         if (platformEndRequested()) {
             return keyEndRequest;

@@ -222,11 +222,12 @@ def case_step_frame_drawn_again_after_fg(binary):
         term.send(b"\x1a")
         mark = term.expect(b"$ ", 5, term.output.rfind(CLEAR))
         term.send(b"fg\n")
-        term.expect(b"001 ------- 1 Down", 3, mark)
+        term.expect(b"start, 5 moves to go", 3, mark)
         check(term.output.rfind(CLEAR) > mark, "not drawn on a cleared screen")
-        check(frames_of(term.output[mark:])[-1] == run_frames(3)[0], "not the first frame: %r" % term.output[mark:])
+        check(frames_of(term.output[mark:])[-1].startswith(b"000 ------- start -------\n\nOOO\n   \n\n"),
+              "not the start frame: %r" % term.output[mark:])
         term.send(b"x")
-        term.expect(b"002 ------- 3 Down", 3, mark)
+        term.expect(b"001 ------- 1 Down", 3, mark)
         term.send(b"q")
         term.expect(b"$ ", 3, term.output.rfind(CLEAR))
         term.send(b"exit\n")
@@ -665,6 +666,16 @@ def rings_of(screen, count):
     return [(line + " " * count)[:count] for line in screen[2:4]]
 
 
+def counts_of(screen):
+    """The line that starts with the count of moves."""
+    return next(line for line in screen if line.startswith("Moves: "))
+
+
+def chosen_of(screen, count):
+    """The mark under the chosen ring's key, as far as the rings go."""
+    return screen[6][:count].rstrip()
+
+
 def message_of(screen):
     return (screen[10] + " " + screen[11]).strip()
 
@@ -949,7 +960,7 @@ def case_output_held_on_a_nonblocking_terminal(binary):
         play_keys(term, (b"1",), (lambda s: s[2] == "OOOOOOO",))
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
-        expect_game_left(term, b"Left at 1111111 after 2 moves, 85 to go: chinese-rings --play --from 1111111\n")
+        expect_game_left(term, b"Left at 1111111 after 2 moves, 85 to go: chinese-rings --continue\n")
     with Terminal([sys.executable, "-c", NONBLOCKING, binary, "-n", "3", "-d", "100"]) as term:
         term.expect_frames(1, 3)
         term.send(b"\x13")
@@ -979,7 +990,7 @@ def case_play_burst_then_stop(binary):
             check(not mode & (termios.ECHO | termios.ICANON), "try %d: after fg, echo or line mode: %o" % (attempt, mode))
             check(term.output.rfind(ENTER_GAME) > term.output.rfind(LEAVE_GAME), "try %d: not on the game's screen"
                   % attempt)
-            play_keys(term, (b"h",), (lambda s: s[9].startswith("Hint: "),))
+            play_keys(term, (b"h",), (lambda s: message_of(s).startswith("Hint: "),))
         leave_game_for_the_shell(term, idle)
 
 
@@ -1041,16 +1052,16 @@ def case_play_split_and_odd_keys(binary):
                 check(time.monotonic() < deadline, "after %r: %r" % (pieces, game_screens(term.output)[-1]))
                 term.pump(0.02)
 
-        typed((b"\x1b", b"[C"), lambda s: s[5] == " *")  # Right, split
-        typed((b"\x1b[", b"15~"), lambda s: s[9].startswith("Keys: ") and s[2] == "OOOOOOO")  # F5, split
+        typed((b"\x1b", b"[C"), lambda s: chosen_of(s, 7) == " *")  # Right, split
+        typed((b"\x1b[", b"15~"), lambda s: message_of(s).startswith("Keys: ") and s[2] == "OOOOOOO")  # F5, split
         typed((b"\x1b", b"1"), lambda s: s[2] == "vOOOOOO")  # Alt-1 is 1
         typed((b"\xff", b"1"), lambda s: s[2] == "OOOOOOO")  # a bad byte, then 1
         typed((b"\xc3", b"1"), lambda s: s[2] == "vOOOOOO")  # a lead byte cut short, then 1
-        typed((b"\x1b[M !!", b"h"), lambda s: s[9].startswith("Hint: ") and s[5] == " *" and s[2] == "vOOOOOO")
-        typed((b"\x1b[[C",), lambda s: s[5] == " *" and s[9].startswith("Keys: "))  # the Linux console's F3
+        typed((b"\x1b[M !!", b"h"), lambda s: message_of(s).startswith("Hint: ") and chosen_of(s, 7) == " *" and s[2] == "vOOOOOO")
+        typed((b"\x1b[[C",), lambda s: chosen_of(s, 7) == " *" and message_of(s).startswith("Keys: "))  # the Linux console's F3
         term.send(b"\x1b\x1b")  # Esc Esc leaves
         check(term.wait(2) == 0, "exit status %r" % term.status)
-        expect_game_left(term, b"chinese-rings --play --from 0111111\n")
+        expect_game_left(term, b"84 to go: chinese-rings --continue\n")
 
 
 def case_output_processing_off(binary):
@@ -1133,7 +1144,7 @@ def case_play_solve_keeps_its_beat_through_resizes(binary):
         while time.monotonic() - started < 2.5:
             os.kill(term.pid, signal.SIGWINCH)
             term.pump(0.1)
-        moves = int(game_screens(term.output)[-1][7].split()[1])
+        moves = int(counts_of(game_screens(term.output)[-1]).split()[1])
         check(5 <= moves <= 9, "%d moves in 2.5 s at one per 300 ms" % moves)  # load makes them late, never early
         term.send(b"q")
         term.pump(0.2)
