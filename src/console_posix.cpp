@@ -145,15 +145,36 @@ void restartStoppedOutput()
 
 enum class Bytes { screen, restoring };
 
+// Reads the keys typed while output waits, so that the terminal's input
+// never fills up: a full one would hold back the Ctrl-Q that lets the
+// output go again. Keys beyond what the game keeps are dropped.
+void takeInTypedKeys()
+{
+    KeyBytes &typed = keyBytes;
+    unsigned char spill[512];
+    const bool room = typed.count < sizeof typed.bytes;
+    const ssize_t got = room ? read(STDIN_FILENO, typed.bytes + typed.count, sizeof typed.bytes - typed.count)
+                             : read(STDIN_FILENO, spill, sizeof spill);
+    if (room && got > 0) {
+        typed.startedAt = typed.count == 0 ? monotonicNow() : typed.startedAt;
+        typed.count += static_cast<size_t>(got);
+    }
+}
+
 // Waits until fd can take more output: a screen as long as that takes, with
-// the handlers let in (returns false at once if one ran); restoring bytes a
-// moment, then once more after restarting the output. Returns whether to
-// try the write again.
+// the handlers let in (returns false at once if one ran) and the keys typed
+// meanwhile taken in; restoring bytes a moment, then once more after
+// restarting the output. Returns whether to try the write again.
 bool awaitRoom(int fd, Bytes kind, int &restarts)
 {
     pollfd output = {fd, POLLOUT, 0};
     if (kind == Bytes::screen) {
-        const int ready = ppoll(&output, 1, nullptr, handOverSignalsBlocked ? &openMask : nullptr);
+        pollfd both[] = {output, {STDIN_FILENO, POLLIN, 0}};
+        const nfds_t count = handlerState.terminalTaken != 0 ? 2 : 1;
+        const int ready = ppoll(both, count, nullptr, handOverSignalsBlocked ? &openMask : nullptr);
+        if (ready > 0 && count == 2 && (both[1].revents & POLLIN) != 0) {
+            takeInTypedKeys();
+        }
         return ready > 0 || (ready < 0 && errno == EINTR);
     }
     if (poll(&output, 1, restoreWaitMilliseconds) > 0) {
@@ -204,6 +225,13 @@ void writeRestoring(const char *text)
 // with their signals blocked, by the main path.
 void giveBackTerminal()
 {
+    // Blocked meanwhile, so that a restore made from the background goes
+    // through at once instead of stopping the process.
+    sigset_t ttou;
+    sigset_t before;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &before);
     if (handlerState.terminalTaken != 0) {
         while (tcsetattr(STDIN_FILENO, TCSANOW, &handlerState.savedMode) != 0 && errno == EINTR) {}
         tcflush(STDIN_FILENO, TCIFLUSH);
@@ -218,6 +246,7 @@ void giveBackTerminal()
         handlerState.cursorHidden = 0;
     }
     restoreFileFlags();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void catchSignal(int signalNumber, void (*handler)(int))
@@ -338,7 +367,11 @@ void installHandlers()
             catchUnlessIgnored(signalNumber, onEndRequest);
         }
     }
-    sigprocmask(SIG_BLOCK, &handOverSignals, &openMask);
+    // SIGTTOU stays open on the main path: with `stty tostop` a run in the
+    // background stops at its first frame, as any writer there does.
+    sigset_t mainPath = handOverSignals;
+    sigdelset(&mainPath, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &mainPath, &openMask);
     handOverSignalsBlocked = true;
 }
 
@@ -601,6 +634,9 @@ bool platformTakeIfOurs(Cursor cursor)
 void platformTakeOrWait(Cursor cursor)
 {
     while (!takeTerminal(cursor)) {
+        if (terminalOwnership() == Ownership::background) {
+            giveBackTerminal();  // continued in the background (kill -CONT): the shell's screen is its own again
+        }
         raise(SIGTTIN);
         // cppcheck-suppress unreachableCode ; raise() returns once we are continued
         if (terminalOwnership() == Ownership::background) {  // SIGTTIN ignored, or no one left to bring us back

@@ -8,7 +8,9 @@ controlling process, types at it, signals it, and checks what reached the
 screen, how the program ended and that the terminal's settings are exactly
 what they were before it started.
 """
+import fcntl
 import os
+import random
 import re
 import signal
 import subprocess
@@ -971,6 +973,69 @@ def case_output_held_on_a_nonblocking_terminal(binary):
         check(frames_of(term.output[:prompt_end - len(PROMPT) - len(SHOW_CURSOR)])[1:] == run_frames(3),
               "frames %r" % term.output)
         expect_key_ends_wait(term, prompt_end, b"k")
+
+
+def case_output_held_under_a_flood_of_keys(binary):
+    """Ctrl-S, then more keys than the terminal holds, then Ctrl-Q: the keys are taken in, Ctrl-Q gets through."""
+    with Terminal([binary, "--play", "-n", "7"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        term.send(b"\x13")
+        keys = bytes(random.Random(20).choice(b"1234567hu") for _ in range(30000))
+        flags = fcntl.fcntl(term.master, fcntl.F_GETFL)
+        fcntl.fcntl(term.master, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+        sent, deadline = 0, time.monotonic() + 5
+        try:
+            while sent < len(keys):
+                try:
+                    sent += os.write(term.master, keys[sent:sent + 4096])
+                except BlockingIOError:
+                    check(time.monotonic() < deadline, "the terminal's input filled up after %d keys" % sent)
+                    time.sleep(0.01)
+        finally:
+            fcntl.fcntl(term.master, fcntl.F_SETFL, flags)
+        term.send(b"\x11")
+        drawn = term.output.count(GAME_DRAWN)
+        term.pump(1.0)
+        check(term.output.count(GAME_DRAWN) > drawn, "nothing drawn after Ctrl-Q")
+        term.send(b"q")
+        check(term.wait(5) == 0, "exit status %r" % term.status)
+        check(term.output.rfind(LEAVE_GAME) > term.output.rfind(ENTER_GAME), "the game's screen was not left")
+
+
+def case_background_run_with_tostop(binary):
+    """With `stty tostop` a run started with & stops before its first frame; fg shows the run."""
+    with shell_terminal() as term:
+        term.send(b"stty tostop; '%s' -n 3 -d 100 &\n" % binary.encode())
+        pid = child_of(term.pid)
+        check(reaches(pid, ("T",), 5), "did not stop in the background")
+        term.pump(0.3)
+        check(CLEAR not in term.output, "wrote frames from the background: %r" % term.output[-300:])
+        term.send(b"fg\n")
+        prompt_end = term.expect(PROMPT, 5)
+        shown = term.output[:prompt_end - len(PROMPT) - len(SHOW_CURSOR)].replace(HIDE_CURSOR, b"")
+        check(frames_of(shown)[1:] == run_frames(3), "frames %r" % term.output[-400:])
+        term.send(b"k")
+        term.expect(b"$ ", 3, prompt_end)
+        term.send(b"stty -tostop; exit\n")
+        term.wait(5)
+
+
+def case_play_stopped_and_continued_in_the_background(binary):
+    """kill -STOP, kill -CONT: continued in the background, the game gives the shell its screen back."""
+    with shell_terminal() as term:
+        idle = term.settings()
+        term.send(b"'%s' --play -n 7\n" % binary.encode())
+        term.expect(GAME_DRAWN, 5)
+        pid = child_of(term.pid)
+        os.kill(pid, signal.SIGSTOP)
+        mark = term.expect(b"$ ", 5, term.expect(b"Stopped", 5, len(term.output) - 1))
+        os.kill(pid, signal.SIGCONT)
+        term.pump(1.0)
+        check(term.output.rfind(LEAVE_GAME) > term.output.rfind(ENTER_GAME), "the game's screen is still up")
+        check(term.output.rfind(SHOW_CURSOR) > term.output.rfind(HIDE_CURSOR), "the cursor is still hidden")
+        term.send(b"fg\n")
+        term.expect(GAME_DRAWN, 3, mark)
+        leave_game_for_the_shell(term, idle)
 
 
 def case_play_burst_then_stop(binary):
