@@ -85,13 +85,33 @@ sigset_t handOverSignals;     // the handlers' signals, blocked on the main path
 bool handOverSignalsBlocked;  // whether the main path blocks them (once handlers are in)
 FILE *terminalOutput;         // stdout through writeTerminal
 
-// Keys read but not yet taken.
+// Keys read but not yet taken: bytes[start] on, count of them. Room for a
+// long paste typed while output is held.
 struct KeyBytes {
-    unsigned char bytes[256];
+    unsigned char bytes[65536];
+    size_t start;
     size_t count;
     ConsoleDeadline startedAt;  // when the first of them arrived
 };
 KeyBytes keyBytes;
+
+ConsoleDeadline monotonicNow();
+
+// Where more bytes read go, with the kept ones moved to the front once the
+// end is reached; how many fit there.
+unsigned char *keyRoom(size_t &room)
+{
+    if (keyBytes.start + keyBytes.count == sizeof keyBytes.bytes && keyBytes.start > 0) {
+        memmove(keyBytes.bytes, keyBytes.bytes + keyBytes.start, keyBytes.count);
+        keyBytes.start = 0;
+    }
+    if (keyBytes.count == 0) {
+        keyBytes.start = 0;
+        keyBytes.startedAt = monotonicNow();
+    }
+    room = sizeof keyBytes.bytes - keyBytes.start - keyBytes.count;
+    return keyBytes.bytes + keyBytes.start + keyBytes.count;
+}
 
 // Every signal whose default action ends the process.
 const int endingSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ, SIGXCPU,
@@ -147,17 +167,15 @@ enum class Bytes { screen, restoring };
 
 // Reads the keys typed while output waits, so that the terminal's input
 // never fills up: a full one would hold back the Ctrl-Q that lets the
-// output go again. Keys beyond what the game keeps are dropped.
+// output go again. Keys beyond the room kept for them are dropped.
 void takeInTypedKeys()
 {
-    KeyBytes &typed = keyBytes;
+    size_t room = 0;
+    unsigned char *const into = keyRoom(room);
     unsigned char spill[512];
-    const bool room = typed.count < sizeof typed.bytes;
-    const ssize_t got = room ? read(STDIN_FILENO, typed.bytes + typed.count, sizeof typed.bytes - typed.count)
-                             : read(STDIN_FILENO, spill, sizeof spill);
-    if (room && got > 0) {
-        typed.startedAt = typed.count == 0 ? monotonicNow() : typed.startedAt;
-        typed.count += static_cast<size_t>(got);
+    const ssize_t got = room > 0 ? read(STDIN_FILENO, into, room) : read(STDIN_FILENO, spill, sizeof spill);
+    if (room > 0 && got > 0) {
+        keyBytes.count += static_cast<size_t>(got);
     }
 }
 
@@ -547,10 +565,12 @@ Input awaitInput(ConsoleDeadline deadline)
 // Reads what has come; nothing at all after POLLIN means the terminal has gone.
 void readInput()
 {
-    if (keyBytes.count == 0) {
-        keyBytes.startedAt = monotonicNow();
+    size_t room = 0;
+    unsigned char *const into = keyRoom(room);
+    if (room == 0) {
+        return;  // a full buffer is taken apart before more is read
     }
-    const ssize_t got = read(STDIN_FILENO, keyBytes.bytes + keyBytes.count, sizeof keyBytes.bytes - keyBytes.count);
+    const ssize_t got = read(STDIN_FILENO, into, room);
     if (got > 0) {
         keyBytes.count += static_cast<size_t>(got);
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
@@ -560,8 +580,8 @@ void readInput()
 
 void takeKeyBytes(size_t length)
 {
+    keyBytes.start += length;
     keyBytes.count -= length;
-    memmove(keyBytes.bytes, keyBytes.bytes + length, keyBytes.count);
     keyBytes.startedAt = monotonicNow();
 }
 
@@ -572,7 +592,7 @@ DecodedKey bufferedKey()
         return {keyNothing, 0};
     }
     const bool tailOver = keyBytes.count == sizeof keyBytes.bytes || monotonicNow() >= keyBytes.startedAt + keyTail;
-    return decodeKey(keyBytes.bytes, keyBytes.count, tailOver ? MoreBytes::none : MoreBytes::mayCome);
+    return decodeKey(keyBytes.bytes + keyBytes.start, keyBytes.count, tailOver ? MoreBytes::none : MoreBytes::mayCome);
 }
 
 bool terminalUnderstandsCodes()
@@ -674,6 +694,11 @@ void platformPutScreen(const char *screen)
         line = end + 1;
     }
     fputs(eraseScreenRest, stdout);
+}
+
+bool platformPlacesText()
+{
+    return screenCodes;
 }
 
 // Reads only while the terminal is ours and set so (the caller has taken

@@ -20,6 +20,7 @@ import time
 
 from expected import place_of, run_frames, step_frames, take_off_frames, walk_frames
 from ptyterm import CLEAR, Failure, Terminal, check, state_home
+from vtscreen import screens_of
 
 HIDE_CURSOR = b"\x1b[?25l"
 SHOW_CURSOR = b"\x1b[?25h"
@@ -654,13 +655,9 @@ GAME_DRAWN = b"\x1b[J"  # the end of every screen the game draws
 
 
 def game_screens(raw):
-    """The game's screens as text lines, in the order drawn, colours left out."""
-    screens = []
-    for part in raw.split(b"\x1b[H")[1:]:
-        text = part.split(GAME_DRAWN)[0].replace(b"\x1b[K", b"").replace(b"\r\n", b"\n")
-        text = re.sub(rb"\x1b\[[0-9;]*m", b"", text)
-        screens.append(text.decode(errors="replace").split("\n"))
-    return screens
+    """The game's screens as text lines, in the order drawn, colours left out:
+    each as the terminal shows it after the drawing, whole or by its changes."""
+    return screens_of(raw)
 
 
 def rings_of(screen, count):
