@@ -38,7 +38,7 @@ constexpr char usage[] = "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
                          "0 for one that is off; 1111111 is seven rings on. --step, --play and\n"
                          "--continue need a terminal; --step cannot go with --delay or --play, nor --up\n"
                          "with --to; --continue goes only with --delay. A game is saved after every\n"
-                         "move in $XDG_STATE_HOME/chinese-rings/game (~/.local/state/chinese-rings/game).\n"
+                         "move in $XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game (~/.local/state/" CHINESE_RINGS_NAME "/game).\n"
                          "\n"
                          "Exit status: 0 when the run or the game is over, 1 if it was refused, there\n"
                          "was no game to continue or its output could not be written, 2 for bad usage.\n";

@@ -687,6 +687,14 @@ def expect_game_left(term, ending):
     expect_restored(term)
 
 
+def wait_for_screen(term, wanted, seconds):
+    """Waits until the game's screen, as last drawn, satisfies wanted(lines)."""
+    deadline = time.monotonic() + seconds
+    while not (game_screens(term.output) and wanted(game_screens(term.output)[-1])):
+        check(time.monotonic() < deadline, "not shown within %.1f s: %r" % (seconds, game_screens(term.output)[-1:]))
+        term.pump(0.05)
+
+
 def play_keys(term, keys, shown):
     """Types each key and waits until the screen drawn after it satisfies shown(lines)."""
     for key, wanted in zip(keys, shown):
@@ -887,7 +895,7 @@ def case_play_kill_and_continue(binary):
     with Terminal([binary, "-c", "-d", "40"]) as term:
         term.expect(GAME_DRAWN, 3)
         term.send(b"s")
-        term.expect(b"Solved 5 rings", 5)
+        wait_for_screen(term, lambda s: message_of(s).startswith("Solved 5 rings"), 5)
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
         expect_game_left(term, b"Solved 5 rings in 21 moves (19 by the solve key); the shortest way takes 21.\n")
