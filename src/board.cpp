@@ -45,11 +45,11 @@ static char *putNumber(char *out, int number, int minimumDigits)
     char *at = out + digits;
     for (; number >= 100; number /= 100) {
         at -= 2;
-        memcpy(at, digitPairs + 2 * static_cast<ptrdiff_t>(number % 100), 2);
+        memcpy(at, digitPairs + static_cast<ptrdiff_t>(2 * (number % 100)), 2);
     }
     if (at - out >= 2) {
         at -= 2;
-        memcpy(at, digitPairs + 2 * static_cast<ptrdiff_t>(number), 2);
+        memcpy(at, digitPairs + static_cast<ptrdiff_t>(2 * number), 2);
     } else {
         *--at = static_cast<char>('0' + number);
     }

@@ -80,6 +80,7 @@ void drawGameScreen(const char *screen);
 // A moment on the console's monotonic clock, for readGameKey to wait until.
 using ConsoleDeadline = long long;
 constexpr ConsoleDeadline noDeadline = -1;
+constexpr ConsoleDeadline noWait = -2;  // only a key that has come already
 
 // The next beat milliseconds after previous (noDeadline: after now); if
 // that has passed already, the beat starts afresh from now. Frames and the

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console.h"
 #include "console_platform.h"
+#include "console_screen.h"
 
 namespace {
 
@@ -23,7 +25,9 @@ bool keepFrame;   // at a terminal: the last frame is kept, to be drawn again
 std::string lastFrame;
 int frameHeldAt = -1;  // platformTimesTaken() when the last frame was put out
 ConsoleDeadline nextFrameAt = noDeadline;
-int drawnAt = -1;  // platformTimesTaken() when the game's screen was last drawn
+int drawnAt = -1;                      // platformTimesTaken() when the game's screen was last drawn
+std::vector<std::string> shownScreen;  // the game's screen as last drawn, line by line
+bool drawWhole = true;                 // the next screen is drawn whole: the first, or after a resize
 
 [[noreturn]] void endForWriteError(int error)
 {
@@ -159,16 +163,29 @@ void openGameScreen()
     platformOpen(ConsoleUse::game);
 }
 
+// Whole the first time, after a resize and after a stop; otherwise only
+// what changed, where the terminal can be told where to write.
 void drawGameScreen(const char *screen)
 {
     platformTakeOrWait(Cursor::hidden);
-    platformPutScreen(screen);
+    std::vector<std::string> lines = screenLines(screen);
+    if (drawWhole || drawnAt != platformTimesTaken() || !platformPlacesText()) {
+        platformPutScreen(screen);
+    } else {
+        const std::string changes = screenChanges(shownScreen, lines);
+        fwrite(changes.data(), 1, changes.size(), stdout);
+    }
+    shownScreen = std::move(lines);
+    drawWhole = false;
     flushFrame();
     drawnAt = platformTimesTaken();
 }
 
 int readGameKey(ConsoleDeadline deadline)
 {
+    if (deadline == noWait) {
+        deadline = platformNow();
+    }
     for (;;) {
         if (platformEndRequested()) {
             return keyEndRequest;
@@ -179,6 +196,7 @@ int readGameKey(ConsoleDeadline deadline)
             return keyRedraw;  // taken again after a stop: the screen is drawn whole again
         }
         const int key = platformReadKey(deadline);
+        drawWhole = drawWhole || key == keyRedraw;
         if (key != keyInterrupted) {
             return key;
         }

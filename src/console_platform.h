@@ -36,6 +36,10 @@ void platformClearForFrame();
 // Puts a game's screen (lines ended by '\n') into the output, over the old one.
 void platformPutScreen(const char *screen);
 
+// Whether the screen takes VT sequences that place text, so that a game's
+// screen can be changed in place by what differs.
+bool platformPlacesText();
+
 // A key, keyTimeout at deadline, keyRedraw after a resize, keyEnd when the
 // keyboard has gone, or keyInterrupted.
 int platformReadKey(ConsoleDeadline deadline);

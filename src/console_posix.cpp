@@ -85,13 +85,33 @@ sigset_t handOverSignals;     // the handlers' signals, blocked on the main path
 bool handOverSignalsBlocked;  // whether the main path blocks them (once handlers are in)
 FILE *terminalOutput;         // stdout through writeTerminal
 
-// Keys read but not yet taken.
+// Keys read but not yet taken: bytes[start] on, count of them. Room for a
+// long paste typed while output is held.
 struct KeyBytes {
-    unsigned char bytes[256];
+    unsigned char bytes[65536];
+    size_t start;
     size_t count;
     ConsoleDeadline startedAt;  // when the first of them arrived
 };
 KeyBytes keyBytes;
+
+ConsoleDeadline monotonicNow();
+
+// Where more bytes read go, with the kept ones moved to the front once the
+// end is reached; how many fit there.
+unsigned char *keyRoom(size_t &room)
+{
+    if (keyBytes.start + keyBytes.count == sizeof keyBytes.bytes && keyBytes.start > 0) {
+        memmove(keyBytes.bytes, keyBytes.bytes + keyBytes.start, keyBytes.count);
+        keyBytes.start = 0;
+    }
+    if (keyBytes.count == 0) {
+        keyBytes.start = 0;
+        keyBytes.startedAt = monotonicNow();
+    }
+    room = sizeof keyBytes.bytes - keyBytes.start - keyBytes.count;
+    return keyBytes.bytes + keyBytes.start + keyBytes.count;
+}
 
 // Every signal whose default action ends the process.
 const int endingSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ, SIGXCPU,
@@ -145,15 +165,34 @@ void restartStoppedOutput()
 
 enum class Bytes { screen, restoring };
 
+// Reads the keys typed while output waits, so that the terminal's input
+// never fills up: a full one would hold back the Ctrl-Q that lets the
+// output go again. Keys beyond the room kept for them are dropped.
+void takeInTypedKeys()
+{
+    size_t room = 0;
+    unsigned char *const into = keyRoom(room);
+    unsigned char spill[512];
+    const ssize_t got = room > 0 ? read(STDIN_FILENO, into, room) : read(STDIN_FILENO, spill, sizeof spill);
+    if (room > 0 && got > 0) {
+        keyBytes.count += static_cast<size_t>(got);
+    }
+}
+
 // Waits until fd can take more output: a screen as long as that takes, with
-// the handlers let in (returns false at once if one ran); restoring bytes a
-// moment, then once more after restarting the output. Returns whether to
-// try the write again.
+// the handlers let in (returns false at once if one ran) and the keys typed
+// meanwhile taken in; restoring bytes a moment, then once more after
+// restarting the output. Returns whether to try the write again.
 bool awaitRoom(int fd, Bytes kind, int &restarts)
 {
     pollfd output = {fd, POLLOUT, 0};
     if (kind == Bytes::screen) {
-        const int ready = ppoll(&output, 1, nullptr, handOverSignalsBlocked ? &openMask : nullptr);
+        pollfd both[] = {output, {STDIN_FILENO, POLLIN, 0}};
+        const nfds_t count = handlerState.terminalTaken != 0 ? 2 : 1;
+        const int ready = ppoll(both, count, nullptr, handOverSignalsBlocked ? &openMask : nullptr);
+        if (ready > 0 && count == 2 && (both[1].revents & POLLIN) != 0) {
+            takeInTypedKeys();
+        }
         return ready > 0 || (ready < 0 && errno == EINTR);
     }
     if (poll(&output, 1, restoreWaitMilliseconds) > 0) {
@@ -204,6 +243,13 @@ void writeRestoring(const char *text)
 // with their signals blocked, by the main path.
 void giveBackTerminal()
 {
+    // Blocked meanwhile, so that a restore made from the background goes
+    // through at once instead of stopping the process.
+    sigset_t ttou;
+    sigset_t before;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &before);
     if (handlerState.terminalTaken != 0) {
         while (tcsetattr(STDIN_FILENO, TCSANOW, &handlerState.savedMode) != 0 && errno == EINTR) {}
         tcflush(STDIN_FILENO, TCIFLUSH);
@@ -218,6 +264,7 @@ void giveBackTerminal()
         handlerState.cursorHidden = 0;
     }
     restoreFileFlags();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void catchSignal(int signalNumber, void (*handler)(int))
@@ -338,7 +385,11 @@ void installHandlers()
             catchUnlessIgnored(signalNumber, onEndRequest);
         }
     }
-    sigprocmask(SIG_BLOCK, &handOverSignals, &openMask);
+    // SIGTTOU stays open on the main path: with `stty tostop` a run in the
+    // background stops at its first frame, as any writer there does.
+    sigset_t mainPath = handOverSignals;
+    sigdelset(&mainPath, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &mainPath, &openMask);
     handOverSignalsBlocked = true;
 }
 
@@ -514,10 +565,12 @@ Input awaitInput(ConsoleDeadline deadline)
 // Reads what has come; nothing at all after POLLIN means the terminal has gone.
 void readInput()
 {
-    if (keyBytes.count == 0) {
-        keyBytes.startedAt = monotonicNow();
+    size_t room = 0;
+    unsigned char *const into = keyRoom(room);
+    if (room == 0) {
+        return;  // a full buffer is taken apart before more is read
     }
-    const ssize_t got = read(STDIN_FILENO, keyBytes.bytes + keyBytes.count, sizeof keyBytes.bytes - keyBytes.count);
+    const ssize_t got = read(STDIN_FILENO, into, room);
     if (got > 0) {
         keyBytes.count += static_cast<size_t>(got);
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
@@ -527,8 +580,8 @@ void readInput()
 
 void takeKeyBytes(size_t length)
 {
+    keyBytes.start += length;
     keyBytes.count -= length;
-    memmove(keyBytes.bytes, keyBytes.bytes + length, keyBytes.count);
     keyBytes.startedAt = monotonicNow();
 }
 
@@ -539,7 +592,7 @@ DecodedKey bufferedKey()
         return {keyNothing, 0};
     }
     const bool tailOver = keyBytes.count == sizeof keyBytes.bytes || monotonicNow() >= keyBytes.startedAt + keyTail;
-    return decodeKey(keyBytes.bytes, keyBytes.count, tailOver ? MoreBytes::none : MoreBytes::mayCome);
+    return decodeKey(keyBytes.bytes + keyBytes.start, keyBytes.count, tailOver ? MoreBytes::none : MoreBytes::mayCome);
 }
 
 bool terminalUnderstandsCodes()
@@ -601,6 +654,9 @@ bool platformTakeIfOurs(Cursor cursor)
 void platformTakeOrWait(Cursor cursor)
 {
     while (!takeTerminal(cursor)) {
+        if (terminalOwnership() == Ownership::background) {
+            giveBackTerminal();  // continued in the background (kill -CONT): the shell's screen is its own again
+        }
         raise(SIGTTIN);
         // cppcheck-suppress unreachableCode ; raise() returns once we are continued
         if (terminalOwnership() == Ownership::background) {  // SIGTTIN ignored, or no one left to bring us back
@@ -638,6 +694,11 @@ void platformPutScreen(const char *screen)
         line = end + 1;
     }
     fputs(eraseScreenRest, stdout);
+}
+
+bool platformPlacesText()
+{
+    return screenCodes;
 }
 
 // Reads only while the terminal is ours and set so (the caller has taken

@@ -247,6 +247,13 @@ void platformPutScreen(const char *text)
     fputs(text, stdout);
 }
 
+// Wine's console draws text placed by VT sequences out of place, so the
+// game's screen is drawn whole through the API every time.
+bool platformPlacesText()
+{
+    return false;
+}
+
 int platformReadKey(ConsoleDeadline deadline)
 {
     for (;;) {

@@ -39,7 +39,7 @@ constexpr char usage[] = "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
                          "0 for one that is off; 1111111 is seven rings on. --step, --play and\n"
                          "--continue need a terminal; --step cannot go with --delay or --play, nor --up\n"
                          "with --to; --continue goes only with --delay. A game is saved after every\n"
-                         "move in $XDG_STATE_HOME/chinese-rings/game (~/.local/state/chinese-rings/game).\n"
+                         "move in $XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game (~/.local/state/" CHINESE_RINGS_NAME "/game).\n"
                          "\n"
                          "With --double, rings 1 and 2 may also move together, as one move: both off\n"
                          "when both are on, both on when both are off; seven rings then come off in 64\n"
@@ -104,9 +104,6 @@ bool readRingCount(const char *text, int &rings)
     return false;
 }
 
-// The text between quotes, with control characters written as escapes, so
-// that what was typed can neither break the message's line nor reach the
-// terminal as a command.
 // The length of the well-formed UTF-8 character at text, or 0.
 size_t characterLength(const unsigned char *text)
 {
@@ -122,8 +119,23 @@ size_t characterLength(const unsigned char *text)
     return following < 0 ? 0 : static_cast<size_t>(following) + 1;
 }
 
-// C0 and C1 controls, as bytes or as the characters U+0080 to U+009F, are
-// shown as escapes, so that a typed argument cannot act on the terminal.
+// The characters that turn the direction of text (U+061C, U+200E, U+200F,
+// U+202A to U+202E, U+2066 to U+2069), which could make a message read
+// other than it is written.
+bool turnsDirection(const unsigned char *c, size_t length)
+{
+    if (length == 2) {
+        return c[0] == 0xd8 && c[1] == 0x9c;
+    }
+    return length == 3 && c[0] == 0xe2 &&
+           ((c[1] == 0x80 && (c[2] == 0x8e || c[2] == 0x8f || (c[2] >= 0xaa && c[2] <= 0xae))) ||
+            (c[1] == 0x81 && c[2] >= 0xa6 && c[2] <= 0xa9));
+}
+
+// The text between quotes, with control characters written as escapes, so
+// that what was typed can neither break the message's line nor reach the
+// terminal as a command: C0 and C1 controls, as bytes or as the characters
+// U+0080 to U+009F, and the characters that turn the text's direction.
 std::string quoted(const char *text)
 {
     static const char hex[] = "0123456789abcdef";
@@ -137,8 +149,10 @@ std::string quoted(const char *text)
             shown += "\\t";
         } else if (*c < 0x20 || *c == 0x7f || (length == 0 && *c < 0xa0)) {
             shown += escaped(*c);
-        } else if (length == 2 && c[0] == 0xc2 && c[1] < 0xa0) {
-            shown += escaped(c[0]) + escaped(c[1]);
+        } else if ((length == 2 && c[0] == 0xc2 && c[1] < 0xa0) || turnsDirection(c, length)) {
+            for (size_t i = 0; i < length; ++i) {
+                shown += escaped(c[i]);
+            }
         } else {
             shown.append(reinterpret_cast<const char *>(c), std::max(length, size_t{1}));
         }

@@ -33,6 +33,7 @@ struct Game {
     std::string message;
     bool mayReplaceSave;  // false while another game's damaged save is in the way
     bool saved;           // the saved game is this one, as it is now
+    bool unkept;          // changed since it was last saved
     bool saveProblemSaid;
 };
 
@@ -442,7 +443,18 @@ void changed(Game &game, Position before)
     if (solved(game)) {
         game.message = solvedText(game);
     }
-    keepGame(game);
+    game.unkept = true;
+}
+
+// Saves the game if it has changed since it was last saved: before the game
+// waits for a key, so that keys typed ahead in a burst are saved once, not
+// the whole history once per key.
+void keepIfChanged(Game &game)
+{
+    if (game.unkept) {
+        game.unkept = false;
+        keepGame(game);
+    }
 }
 
 void makeMove(Game &game, RingMove move, StepKind kind)
@@ -545,6 +557,7 @@ Next solveRest(Game &game, int &lastKey)
     game.message = solvingText;
     ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, game.look.delay);
     while (!solved(game)) {
+        keepIfChanged(game);
         drawScreen(game);
         const int key = readGameKey(nextMoveAt);
         if (key == keyTimeout) {
@@ -689,12 +702,21 @@ RunEnd runGame(Game &game)
     Next next = Next::play;
     while (next == Next::play) {
         drawScreen(game);
-        const int key = readGameKey(noDeadline);
+        int key = readGameKey(noWait);
+        if (key == keyTimeout) {
+            const std::string shown = game.message;
+            keepIfChanged(game);
+            if (game.message != shown) {
+                continue;  // the save's trouble is shown before the wait
+            }
+            key = readGameKey(noDeadline);
+        }
         if (tooSmall(game) && !leavingKey(key)) {
             continue;
         }
         next = takeKey(game, key, lastKey);
     }
+    keepIfChanged(game);
     closeGameScreen();
     printEnding(game);
     return lastKey == keyEndRequest ? RunEnd::signalled : RunEnd::over;

@@ -24,7 +24,7 @@ constexpr char separator = '\\';
 std::string stateFolder()
 {
     const char *local = getenv("LOCALAPPDATA");
-    return local != nullptr && local[0] != '\0' ? std::string(local) + "\\chinese-rings" : "";
+    return local != nullptr && local[0] != '\0' ? std::string(local) + "\\" CHINESE_RINGS_NAME : "";
 }
 
 constexpr char folderVariables[] = "LOCALAPPDATA";
@@ -59,10 +59,10 @@ std::string stateFolder()
 {
     const char *state = getenv("XDG_STATE_HOME");
     if (state != nullptr && state[0] == '/') {
-        return std::string(state) + "/chinese-rings";
+        return std::string(state) + "/" CHINESE_RINGS_NAME;
     }
     const char *home = getenv("HOME");
-    return home != nullptr && home[0] != '\0' ? std::string(home) + "/.local/state/chinese-rings" : "";
+    return home != nullptr && home[0] != '\0' ? std::string(home) + "/.local/state/" CHINESE_RINGS_NAME : "";
 }
 
 constexpr char folderVariables[] = "XDG_STATE_HOME and HOME";

@@ -102,6 +102,9 @@ TEST(Options, badCommandLinesGetOneLineAndAHint)
         {{"-f", "\x9b"
                 "2J\x85"},
          "invalid position '\\x9b2J\\x85': use 1 for a ring that is on, 0 for one that is off"},
+        {{"-f", "1\xe2\x80\xae"
+                "1\xe2\x81\xa6"},  // right-to-left override, left-to-right isolate
+         "invalid position '1\\xe2\\x80\\xae1\\xe2\\x81\\xa6': use 1 for a ring that is on, 0 for one that is off"},
         {{"-f", "\xe2\x82\xac\xc3\xa9"},
          "invalid position '\xe2\x82\xac\xc3\xa9': use 1 for a ring that is on, 0 for one that is off"},
         {{"\n"}, "extra operand '\\n'"},

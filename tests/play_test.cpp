@@ -638,7 +638,7 @@ TEST(Play, solveReachesTheGoalInToGoMovesAtTheChosenPace)
         std::vector<long long> beats;  // one move per 40 ms, each on the beat after the one before
         const std::vector<long long> &deadlines = gameConsole().deadlines;
         std::copy_if(deadlines.begin(), deadlines.end(), std::back_inserter(beats),
-                     [](long long deadline) { return deadline != noDeadline; });
+                     [](long long deadline) { return deadline >= 0; });
         ASSERT_EQ(static_cast<long>(beats.size()), shortest);
         for (size_t i = 0; i < beats.size(); ++i) {
             EXPECT_EQ(beats[i], 40 * static_cast<long long>(i + 1));
@@ -659,7 +659,8 @@ TEST(Play, anyKeyStopsTheSolveAndHandsTheRingsBack)
     EXPECT_EQ(messageOn(played.screens.back()), "Stopped: the rings are yours again");
     EXPECT_EQ(countsOn(played.screens.back()).first, 2);  // 1 Down, 3 Down; the redraw made no move
     // a redraw (a resize, a return from a stop) keeps the move's deadline rather than starting its hold again
-    EXPECT_EQ(gameConsole().deadlines, (std::vector<long long>{noDeadline, 500, 1000, 1000, 1500, noDeadline}));
+    // the game itself only looks whether a key has come (noWait), and there was one each time
+    EXPECT_EQ(gameConsole().deadlines, (std::vector<long long>{noWait, 500, 1000, 1000, 1500, noWait}));
     EXPECT_EQ(played.ending,
               "Left at 0101111 after 2 moves (2 by the solve key), 83 to go: chinese-rings --continue\n");
 }
@@ -824,11 +825,12 @@ TEST(Play, aNewGameReplacesTheSaveOnlyAtItsFirstMove)
     EXPECT_NE(savedFile(), older);
     EXPECT_EQ(savedFile().find("start 111\n") != std::string::npos, true) << savedFile();
     breakStateFolder();
-    const Played unsaved = play("1111", "0000", {'1', '3', 'q'}, 500, {80, 24}, true);
-    const std::string said = messageOn(unsaved.screens.at(1));
-    EXPECT_EQ(said.rfind("Cannot save the game: cannot make ", 0), 0u) << unsaved.screens.at(1);
-    EXPECT_EQ(messageOn(unsaved.screens.at(2)), "") << "said once";
-    EXPECT_EQ(positionOn(unsaved.screens.at(2)), "0101");
+    // keyTimeout: no key waiting, so the game saves before it waits for one
+    const Played unsaved = play("1111", "0000", {'1', keyTimeout, '3', keyTimeout, 'q'}, 500, {80, 24}, true);
+    const std::string said = messageOn(unsaved.screens.at(2));
+    EXPECT_EQ(said.rfind("Cannot save the game: cannot make ", 0), 0u) << unsaved.screens.at(2);
+    EXPECT_EQ(messageOn(unsaved.screens.at(3)), "") << "said once";
+    EXPECT_EQ(positionOn(unsaved.screens.at(3)), "0101");
     emptyStateFolder();
 }
 

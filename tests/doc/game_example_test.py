@@ -19,15 +19,14 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from ptyterm import Terminal  # noqa: E402
+from vtscreen import screens_of  # noqa: E402
 
 DRAWN = b"\x1b[J"
 
 
 def last_screen(raw):
-    """The last screen drawn, as lines without trailing blanks."""
-    text = raw.split(b"\x1b[H")[-1].split(DRAWN)[0].replace(b"\x1b[K", b"").replace(b"\r\n", b"\n")
-    text = re.sub(rb"\x1b\[[0-9;]*m", b"", text).decode()  # colours are not text
-    return [line.rstrip() for line in text.split("\n")]
+    """The last screen drawn, as lines without trailing blanks (colours are not text)."""
+    return [line.rstrip() for line in screens_of(raw)[-1]]
 
 
 def leaving_problems(binary, text, manual):

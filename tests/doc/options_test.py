@@ -48,7 +48,7 @@ def main(binary, manual, readme):
         problems.append("--help and the manual differ: %s" % sorted(page_options ^ usage_options))
     problems += ["--help line of %d columns: %r" % (len(line), line) for line in usage.split("\n") if len(line) > 80]
     problems += manual_problems(manual)
-    statuses = re.findall(r"^ {7}(\S+)", page[page.index("EXIT STATUS"):page.index("EXAMPLES")], re.M)
+    statuses = re.findall(r"^ {7}(\S+)", page[page.index("EXIT STATUS"):page.index("ENVIRONMENT")], re.M)
     if sorted(set(statuses)) != sorted(statuses) or not {"0", "1", "2"} <= set(statuses):
         problems.append("the manual's EXIT STATUS lists %s" % statuses)
     with open(readme) as text:

@@ -8,7 +8,9 @@ controlling process, types at it, signals it, and checks what reached the
 screen, how the program ended and that the terminal's settings are exactly
 what they were before it started.
 """
+import fcntl
 import os
+import random
 import re
 import signal
 import subprocess
@@ -18,6 +20,7 @@ import time
 
 from expected import double_walk_frames, place_of, run_frames, step_frames, take_off_frames, walk_frames
 from ptyterm import CLEAR, Failure, Terminal, check, state_home
+from vtscreen import screens_of
 
 HIDE_CURSOR = b"\x1b[?25l"
 SHOW_CURSOR = b"\x1b[?25h"
@@ -222,11 +225,12 @@ def case_step_frame_drawn_again_after_fg(binary):
         term.send(b"\x1a")
         mark = term.expect(b"$ ", 5, term.output.rfind(CLEAR))
         term.send(b"fg\n")
-        term.expect(b"001 ------- 1 Down", 3, mark)
+        term.expect(b"start, 5 moves to go", 3, mark)
         check(term.output.rfind(CLEAR) > mark, "not drawn on a cleared screen")
-        check(frames_of(term.output[mark:])[-1] == run_frames(3)[0], "not the first frame: %r" % term.output[mark:])
+        check(frames_of(term.output[mark:])[-1].startswith(b"000 ------- start -------\n\nOOO\n   \n\n"),
+              "not the start frame: %r" % term.output[mark:])
         term.send(b"x")
-        term.expect(b"002 ------- 3 Down", 3, mark)
+        term.expect(b"001 ------- 1 Down", 3, mark)
         term.send(b"q")
         term.expect(b"$ ", 3, term.output.rfind(CLEAR))
         term.send(b"exit\n")
@@ -689,18 +693,24 @@ GAME_DRAWN = b"\x1b[J"  # the end of every screen the game draws
 
 
 def game_screens(raw):
-    """The game's screens as text lines, in the order drawn, colours left out."""
-    screens = []
-    for part in raw.split(b"\x1b[H")[1:]:
-        text = part.split(GAME_DRAWN)[0].replace(b"\x1b[K", b"").replace(b"\r\n", b"\n")
-        text = re.sub(rb"\x1b\[[0-9;]*m", b"", text)
-        screens.append(text.decode(errors="replace").split("\n"))
-    return screens
+    """The game's screens as text lines, in the order drawn, colours left out:
+    each as the terminal shows it after the drawing, whole or by its changes."""
+    return screens_of(raw)
 
 
 def rings_of(screen, count):
     """The two rows of the rings (the goal beside them left out)."""
     return [(line + " " * count)[:count] for line in screen[2:4]]
+
+
+def counts_of(screen):
+    """The line that starts with the count of moves."""
+    return next(line for line in screen if line.startswith("Moves: "))
+
+
+def chosen_of(screen, count):
+    """The mark under the chosen ring's key, as far as the rings go."""
+    return screen[6][:count].rstrip()
 
 
 def message_of(screen):
@@ -713,6 +723,14 @@ def expect_game_left(term, ending):
     check(out.count(ENTER_GAME) >= 1 and out.rfind(LEAVE_GAME) > out.rfind(ENTER_GAME), "alternate screen not left")
     check(screen_text(out[out.rfind(LEAVE_GAME):]).endswith(ending), "after the game: %r" % out[-200:])
     expect_restored(term)
+
+
+def wait_for_screen(term, wanted, seconds):
+    """Waits until the game's screen, as last drawn, satisfies wanted(lines)."""
+    deadline = time.monotonic() + seconds
+    while not (game_screens(term.output) and wanted(game_screens(term.output)[-1])):
+        check(time.monotonic() < deadline, "not shown within %.1f s: %r" % (seconds, game_screens(term.output)[-1:]))
+        term.pump(0.05)
 
 
 def play_keys(term, keys, shown):
@@ -976,7 +994,7 @@ def case_play_kill_and_continue(binary):
     with Terminal([binary, "-c", "-d", "40"]) as term:
         term.expect(GAME_DRAWN, 3)
         term.send(b"s")
-        term.expect(b"Solved 5 rings", 5)
+        wait_for_screen(term, lambda s: message_of(s).startswith("Solved 5 rings"), 5)
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
         expect_game_left(term, b"Solved 5 rings in 21 moves (19 by the solve key); the shortest way takes 21.\n")
@@ -1048,7 +1066,7 @@ def case_output_held_on_a_nonblocking_terminal(binary):
         play_keys(term, (b"1",), (lambda s: s[2] == "OOOOOOO",))
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
-        expect_game_left(term, b"Left at 1111111 after 2 moves, 85 to go: chinese-rings --play --from 1111111\n")
+        expect_game_left(term, b"Left at 1111111 after 2 moves, 85 to go: chinese-rings --continue\n")
     with Terminal([sys.executable, "-c", NONBLOCKING, binary, "-n", "3", "-d", "100"]) as term:
         term.expect_frames(1, 3)
         term.send(b"\x13")
@@ -1059,6 +1077,69 @@ def case_output_held_on_a_nonblocking_terminal(binary):
         check(frames_of(term.output[:prompt_end - len(PROMPT) - len(SHOW_CURSOR)])[1:] == run_frames(3),
               "frames %r" % term.output)
         expect_key_ends_wait(term, prompt_end, b"k")
+
+
+def case_output_held_under_a_flood_of_keys(binary):
+    """Ctrl-S, then more keys than the terminal holds, then Ctrl-Q: the keys are taken in, Ctrl-Q gets through."""
+    with Terminal([binary, "--play", "-n", "7"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        term.send(b"\x13")
+        keys = bytes(random.Random(20).choice(b"1234567hu") for _ in range(30000))
+        flags = fcntl.fcntl(term.master, fcntl.F_GETFL)
+        fcntl.fcntl(term.master, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+        sent, deadline = 0, time.monotonic() + 5
+        try:
+            while sent < len(keys):
+                try:
+                    sent += os.write(term.master, keys[sent:sent + 4096])
+                except BlockingIOError:
+                    check(time.monotonic() < deadline, "the terminal's input filled up after %d keys" % sent)
+                    time.sleep(0.01)
+        finally:
+            fcntl.fcntl(term.master, fcntl.F_SETFL, flags)
+        term.send(b"\x11")
+        drawn = term.output.count(GAME_DRAWN)
+        term.pump(1.0)
+        check(term.output.count(GAME_DRAWN) > drawn, "nothing drawn after Ctrl-Q")
+        term.send(b"q")
+        check(term.wait(5) == 0, "exit status %r" % term.status)
+        check(term.output.rfind(LEAVE_GAME) > term.output.rfind(ENTER_GAME), "the game's screen was not left")
+
+
+def case_background_run_with_tostop(binary):
+    """With `stty tostop` a run started with & stops before its first frame; fg shows the run."""
+    with shell_terminal() as term:
+        term.send(b"stty tostop; '%s' -n 3 -d 100 &\n" % binary.encode())
+        pid = child_of(term.pid)
+        check(reaches(pid, ("T",), 5), "did not stop in the background")
+        term.pump(0.3)
+        check(CLEAR not in term.output, "wrote frames from the background: %r" % term.output[-300:])
+        term.send(b"fg\n")
+        prompt_end = term.expect(PROMPT, 5)
+        shown = term.output[:prompt_end - len(PROMPT) - len(SHOW_CURSOR)].replace(HIDE_CURSOR, b"")
+        check(frames_of(shown)[1:] == run_frames(3), "frames %r" % term.output[-400:])
+        term.send(b"k")
+        term.expect(b"$ ", 3, prompt_end)
+        term.send(b"stty -tostop; exit\n")
+        term.wait(5)
+
+
+def case_play_stopped_and_continued_in_the_background(binary):
+    """kill -STOP, kill -CONT: continued in the background, the game gives the shell its screen back."""
+    with shell_terminal() as term:
+        idle = term.settings()
+        term.send(b"'%s' --play -n 7\n" % binary.encode())
+        term.expect(GAME_DRAWN, 5)
+        pid = child_of(term.pid)
+        os.kill(pid, signal.SIGSTOP)
+        mark = term.expect(b"$ ", 5, term.expect(b"Stopped", 5, len(term.output) - 1))
+        os.kill(pid, signal.SIGCONT)
+        term.pump(1.0)
+        check(term.output.rfind(LEAVE_GAME) > term.output.rfind(ENTER_GAME), "the game's screen is still up")
+        check(term.output.rfind(SHOW_CURSOR) > term.output.rfind(HIDE_CURSOR), "the cursor is still hidden")
+        term.send(b"fg\n")
+        term.expect(GAME_DRAWN, 3, mark)
+        leave_game_for_the_shell(term, idle)
 
 
 def case_play_burst_then_stop(binary):
@@ -1078,7 +1159,7 @@ def case_play_burst_then_stop(binary):
             check(not mode & (termios.ECHO | termios.ICANON), "try %d: after fg, echo or line mode: %o" % (attempt, mode))
             check(term.output.rfind(ENTER_GAME) > term.output.rfind(LEAVE_GAME), "try %d: not on the game's screen"
                   % attempt)
-            play_keys(term, (b"h",), (lambda s: s[9].startswith("Hint: "),))
+            play_keys(term, (b"h",), (lambda s: message_of(s).startswith("Hint: "),))
         leave_game_for_the_shell(term, idle)
 
 
@@ -1140,16 +1221,16 @@ def case_play_split_and_odd_keys(binary):
                 check(time.monotonic() < deadline, "after %r: %r" % (pieces, game_screens(term.output)[-1]))
                 term.pump(0.02)
 
-        typed((b"\x1b", b"[C"), lambda s: s[5] == " *")  # Right, split
-        typed((b"\x1b[", b"15~"), lambda s: s[9].startswith("Keys: ") and s[2] == "OOOOOOO")  # F5, split
+        typed((b"\x1b", b"[C"), lambda s: chosen_of(s, 7) == " *")  # Right, split
+        typed((b"\x1b[", b"15~"), lambda s: message_of(s).startswith("Keys: ") and s[2] == "OOOOOOO")  # F5, split
         typed((b"\x1b", b"1"), lambda s: s[2] == "vOOOOOO")  # Alt-1 is 1
         typed((b"\xff", b"1"), lambda s: s[2] == "OOOOOOO")  # a bad byte, then 1
         typed((b"\xc3", b"1"), lambda s: s[2] == "vOOOOOO")  # a lead byte cut short, then 1
-        typed((b"\x1b[M !!", b"h"), lambda s: s[9].startswith("Hint: ") and s[5] == " *" and s[2] == "vOOOOOO")
-        typed((b"\x1b[[C",), lambda s: s[5] == " *" and s[9].startswith("Keys: "))  # the Linux console's F3
+        typed((b"\x1b[M !!", b"h"), lambda s: message_of(s).startswith("Hint: ") and chosen_of(s, 7) == " *" and s[2] == "vOOOOOO")
+        typed((b"\x1b[[C",), lambda s: chosen_of(s, 7) == " *" and message_of(s).startswith("Keys: "))  # the Linux console's F3
         term.send(b"\x1b\x1b")  # Esc Esc leaves
         check(term.wait(2) == 0, "exit status %r" % term.status)
-        expect_game_left(term, b"chinese-rings --play --from 0111111\n")
+        expect_game_left(term, b"84 to go: chinese-rings --continue\n")
 
 
 def case_output_processing_off(binary):
@@ -1232,7 +1313,7 @@ def case_play_solve_keeps_its_beat_through_resizes(binary):
         while time.monotonic() - started < 2.5:
             os.kill(term.pid, signal.SIGWINCH)
             term.pump(0.1)
-        moves = int(game_screens(term.output)[-1][7].split()[1])
+        moves = int(counts_of(game_screens(term.output)[-1]).split()[1])
         check(5 <= moves <= 9, "%d moves in 2.5 s at one per 300 ms" % moves)  # load makes them late, never early
         term.send(b"q")
         term.pump(0.2)

@@ -1,0 +1,126 @@
+#include "console_screen.h"
+
+#include <cstring>
+
+namespace {
+
+// One column of a line: its character (the bytes of one) and the colour it
+// is drawn in ("" for the terminal's own).
+struct Cell {
+    std::string character;
+    std::string colour;
+    bool operator==(const Cell &other) const { return character == other.character && colour == other.colour; }
+    bool operator!=(const Cell &other) const { return !(*this == other); }
+};
+
+constexpr char plainColour[] = "\033[m";
+
+bool isFinalByte(char byte)
+{
+    return byte >= 0x40 && byte <= 0x7e;
+}
+
+// The bytes of the UTF-8 character that starts at text, at least one.
+size_t characterBytes(const std::string &line, size_t at)
+{
+    const auto lead = static_cast<unsigned char>(line[at]);
+    size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+    for (size_t i = 1; i < length; ++i) {
+        if (at + i >= line.size() || (static_cast<unsigned char>(line[at + i]) & 0xc0) != 0x80) {
+            length = i;
+        }
+    }
+    return length;
+}
+
+std::vector<Cell> cellsOf(const std::string &line)
+{
+    std::vector<Cell> cells;
+    std::string colour;
+    for (size_t at = 0; at < line.size();) {
+        if (line[at] == '\033' && at + 1 < line.size() && line[at + 1] == '[') {
+            size_t end = at + 2;
+            while (end < line.size() && !isFinalByte(line[end])) {
+                ++end;
+            }
+            const std::string sequence = line.substr(at, end + 1 - at);
+            colour = sequence == plainColour || sequence == "\033[0m" ? "" : sequence;
+            at = end + 1;
+            continue;
+        }
+        const size_t length = characterBytes(line, at);
+        cells.push_back({line.substr(at, length), colour});
+        at += length;
+    }
+    return cells;
+}
+
+std::string moveTo(size_t row, size_t column)
+{
+    return "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+// Writes cells[first, end) with their colours, back to plain after them.
+std::string cellsText(const std::vector<Cell> &cells, size_t first, size_t end)
+{
+    std::string text;
+    std::string colour;
+    for (size_t i = first; i < end; ++i) {
+        if (cells[i].colour != colour) {
+            text += cells[i].colour.empty() ? plainColour : cells[i].colour;
+            colour = cells[i].colour;
+        }
+        text += cells[i].character;
+    }
+    return colour.empty() ? text : text + plainColour;
+}
+
+// What turns one line into the other, the cursor anywhere before.
+std::string lineChanges(size_t row, const std::vector<Cell> &was, const std::vector<Cell> &is)
+{
+    size_t first = 0;
+    while (first < was.size() && first < is.size() && was[first] == is[first]) {
+        ++first;
+    }
+    size_t end = is.size();
+    if (is.size() == was.size()) {
+        while (end > first && is[end - 1] == was[end - 1]) {
+            --end;
+        }
+    }
+    std::string text = moveTo(row, first) + cellsText(is, first, end);
+    return is.size() < was.size() ? text + "\033[K" : text;
+}
+
+}  // namespace
+
+std::vector<std::string> screenLines(const char *screen)
+{
+    std::vector<std::string> lines;
+    for (const char *line = screen;;) {
+        const char *end = strchr(line, '\n');
+        if (end == nullptr) {
+            lines.emplace_back(line);
+            return lines;
+        }
+        lines.emplace_back(line, end);
+        line = end + 1;
+    }
+}
+
+std::string screenChanges(const std::vector<std::string> &shown, const std::vector<std::string> &wanted)
+{
+    std::string changes;
+    const std::string none;
+    for (size_t row = 0; row < wanted.size(); ++row) {
+        const std::string &was = row < shown.size() ? shown[row] : none;
+        if (was != wanted[row]) {
+            changes += lineChanges(row, cellsOf(was), cellsOf(wanted[row]));
+        }
+    }
+    if (wanted.empty()) {
+        return changes + "\033[H\033[J";
+    }
+    const size_t last = wanted.size() - 1;
+    return changes + moveTo(last, cellsOf(wanted[last]).size()) + "\033[J";
+}

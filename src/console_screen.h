@@ -1,0 +1,20 @@
+// A game's screen as lines of text, and what changes it from one drawing to
+// the next, as VT sequences; no I/O. The POSIX console draws the first
+// screen, and every one after a resize or a stop, whole, and the others by
+// their changes alone.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The screen's text cut into its lines (ended by '\n', none past the last).
+std::vector<std::string> screenLines(const char *screen);
+
+// The bytes that turn the screen drawn as shown into wanted: each line that
+// differs rewritten from its first to its last changed character (a line
+// shorter than before erased to its end), the lines no longer there erased,
+// and the cursor left at the end of the last line. Colours (SGR sequences)
+// go with the characters they colour and take no column; every other byte
+// of a line counts as one column, as do the bytes of a UTF-8 character
+// together.
+std::string screenChanges(const std::vector<std::string> &shown, const std::vector<std::string> &wanted);

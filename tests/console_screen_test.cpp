@@ -1,0 +1,171 @@
+// The changes that turn one game screen into the next, checked by playing
+// them on a small terminal of the test's own and by what they cost.
+#include "console_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A terminal that knows what screenChanges and a whole drawing send: text,
+// cursor placing, erasing a line's rest and the screen's rest, colours.
+// Each cell keeps its character and the colour it was written in.
+struct Terminal {
+    std::vector<std::vector<std::string>> cells = std::vector<std::vector<std::string>>(30);
+    size_t row = 0;
+    size_t column = 0;
+    std::string colour;
+
+    void put(const std::string &text)
+    {
+        for (size_t at = 0; at < text.size();) {
+            if (text[at] == '\033') {
+                size_t end = at + 2;
+                while ((text[end] < 0x40 || text[end] > 0x7e)) {
+                    ++end;
+                }
+                act(text.substr(at + 2, end - at - 2), text[end]);
+                at = end + 1;
+                continue;
+            }
+            size_t length = 1;
+            while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xc0) == 0x80) {
+                ++length;
+            }
+            std::vector<std::string> &line = cells.at(row);
+            line.resize(std::max(line.size(), column + 1));
+            line[column++] = colour + text.substr(at, length);
+            at += length;
+        }
+    }
+
+    void act(const std::string &parameters, char final)
+    {
+        if (final == 'H') {
+            const size_t semicolon = parameters.find(';');
+            row = parameters.empty() ? 0 : std::stoul(parameters.substr(0, semicolon)) - 1;
+            column = semicolon == std::string::npos ? 0 : std::stoul(parameters.substr(semicolon + 1)) - 1;
+        } else if (final == 'K') {
+            cells.at(row).resize(std::min(cells[row].size(), column));
+        } else if (final == 'J') {
+            cells.at(row).resize(std::min(cells[row].size(), column));
+            for (size_t below = row + 1; below < cells.size(); ++below) {
+                cells[below].clear();
+            }
+        } else if (final == 'm') {
+            colour = parameters.empty() || parameters == "0" ? "" : "\033[" + parameters + "m";
+        }
+    }
+
+    // The screen as lines of cells, each with its colour, as the game meant it.
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> shown;
+        for (const auto &line : cells) {
+            std::string text;
+            for (const std::string &cell : line) {
+                text += cell.empty() ? " " : cell;
+            }
+            shown.push_back(text);
+        }
+        while (!shown.empty() && shown.back().empty()) {
+            shown.pop_back();
+        }
+        return shown;
+    }
+};
+
+// A screen line as the terminal above keeps it: each character with the
+// colour it is in.
+std::string asCells(const std::string &line)
+{
+    std::string cells;
+    std::string colour;
+    for (size_t at = 0; at < line.size();) {
+        if (line[at] == '\033') {
+            const size_t end = line.find('m', at);
+            const std::string parameters = line.substr(at + 2, end - at - 2);
+            colour = parameters.empty() ? "" : "\033[" + parameters + "m";
+            at = end + 1;
+            continue;
+        }
+        cells += colour + line[at++];
+    }
+    return cells;
+}
+
+std::vector<std::string> asCells(const std::vector<std::string> &screen)
+{
+    std::vector<std::string> cells(screen.size());
+    std::transform(screen.begin(), screen.end(), cells.begin(), [](const std::string &line) { return asCells(line); });
+    while (!cells.empty() && cells.back().empty()) {
+        cells.pop_back();
+    }
+    return cells;
+}
+
+std::string randomLine(std::mt19937 &random)
+{
+    static const std::string pieces[] = {"O", "v", "^", " ", "ab", "Moves: 12", "\033[1;32m+\033[m", "1234"};
+    std::string line;
+    for (int i = static_cast<int>(random() % 8); i > 0; --i) {
+        line += pieces[random() % std::size(pieces)];
+    }
+    return line;
+}
+
+TEST(ScreenChanges, turnAnyScreenIntoAnyOther)
+{
+    std::mt19937 random(22);
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::vector<std::string> shown(random() % 12);
+        for (std::string &line : shown) {
+            line = randomLine(random);
+        }
+        std::vector<std::string> wanted = shown;
+        wanted.resize(random() % 12);
+        for (int change = static_cast<int>(random() % 4); change >= 0 && !wanted.empty(); --change) {
+            wanted[random() % wanted.size()] = randomLine(random);
+        }
+        Terminal terminal;
+        terminal.put("\033[H");
+        for (size_t row = 0; row < shown.size(); ++row) {
+            terminal.put("\033[" + std::to_string(row + 1) + ";1H" + shown[row] + "\033[K");
+        }
+        terminal.put(screenChanges(shown, wanted));
+        ASSERT_EQ(terminal.lines(), asCells(wanted)) << "trial " << trial;
+        ASSERT_EQ(terminal.colour, "") << "colour left on";
+    }
+}
+
+TEST(ScreenChanges, rewriteOnlyWhatDiffers)
+{
+    const std::vector<std::string> shown = {"Moves: 9   To go: 76", "", "OOOO", "h hint"};
+    const struct {
+        std::vector<std::string> wanted;
+        std::string changes;
+    } cases[] = {
+        {shown, "\033[4;7H\033[J"},  // nothing: the end alone
+        {{"Moves: 10   To go: 75", "", "OOOO", "h hint"}, "\033[1;8H10   To go: 75\033[4;7H\033[J"},  // longer
+        {{"Moves: 9   To go: 75", "", "OOOO", "h hint"}, "\033[1;20H5\033[4;7H\033[J"},               // one character
+        {{"Moves: 9", "", "OOOO", "h hint"}, "\033[1;9H\033[K\033[4;7H\033[J"},                       // shorter
+        {{"Moves: 9   To go: 76", "", "O\033[1;32mO\033[mOO", "h hint"},
+         "\033[3;2H\033[1;32mO\033[m\033[4;7H\033[J"},              // a colour
+        {{"Moves: 9   To go: 76", "", "OOOO"}, "\033[3;5H\033[J"},  // a line fewer
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(screenChanges(shown, c.wanted), c.changes);
+    }
+}
+
+TEST(ScreenLines, cutAtEveryLineEnd)
+{
+    EXPECT_EQ(screenLines("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(screenLines(""), (std::vector<std::string>{""}));
+}
+
+}  // namespace
