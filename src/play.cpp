@@ -129,8 +129,8 @@ std::string keyListText(const Game &game)
     if (solved(game)) {
         return "Keys here: u undo, r restart, q Esc Enter leave";
     }
-    return "Keys: " + ringKeysLegend(ringCount(game)) + " move that ring, Left Right choose one, Space Enter move it, " +
-           (withDouble(game) ? "d rings 1+2, " : "") +
+    return "Keys: " + ringKeysLegend(ringCount(game)) +
+           " move that ring, Left Right choose one, Space Enter move it, " + (withDouble(game) ? "d rings 1+2, " : "") +
            "h ? hint, u undo, U Ctrl-R redo, r restart, s solve, q Esc leave";
 }
 
@@ -150,8 +150,8 @@ uint32_t movableRings(const Game &game)
 // Where both are on, ring 2 may move alone too and is marked + as ever.
 uint32_t movableByD(const Game &game)
 {
-    const bool onlyTogether = withDouble(game) && !solved(game) && mayMoveBoth(current(game)) &&
-                              !mayMove(current(game), 2);
+    const bool onlyTogether =
+        withDouble(game) && !solved(game) && mayMoveBoth(current(game)) && !mayMove(current(game), 2);
     return onlyTogether ? 2 : 0;
 }
 
@@ -255,7 +255,8 @@ std::vector<std::string> helpForms(const Game &game)
                 keys + " move  Left Right choose  d rings 1+2  h hint  u undo  U redo  r restart  s solve  q quit",
                 keys + " move  d rings 1+2  h hint  u undo  U redo  r restart  s solve  q quit",
                 keys + " move  d 1+2  h hint  u undo  U redo  r restart  s solve  q quit",
-                keys + " move  d 1+2  h hint  u undo  s solve  q quit", keys + " d h u U r s q"};
+                keys + " move  d 1+2  h hint  u undo  s solve  q quit",
+                keys + " d h u U r s q"};
     }
     return {keys + " move that ring    Left Right choose one    Space Enter move it\n"
                    "h hint    u undo    U redo    r restart    s solve    q quit",

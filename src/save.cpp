@@ -139,7 +139,7 @@ std::string takeStep(Lines &lines, GameRecord &record)
 std::string takeRule(Lines &lines, Rule &rule)
 {
     std::string value;
-    const std::string problem = takeValue(lines, "rule", value);
+    std::string problem = takeValue(lines, "rule", value);
     if (!problem.empty()) {
         return problem;
     }

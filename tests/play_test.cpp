@@ -370,8 +370,7 @@ TEST(Play, everyRefusalNamesExactlyTheRingsInTheWay)
 // The hint read off the screen as a person would take it: the move it names
 // must be allowed and bring the goal one move nearer, by a search over the
 // rule that shares nothing with the game.
-std::string hintFault(const Position &position, const Position &goal, const std::vector<int> &distanceToGoal,
-                      Rule rule)
+std::string hintFault(const Position &position, const Position &goal, const std::vector<int> &distanceToGoal, Rule rule)
 {
     const Played played = play(positionText(position), positionText(goal), keysOf("?q"), 500, {80, 24}, false, rule);
     const std::string hint = messageOn(played.screens.at(1));
@@ -479,7 +478,9 @@ TEST(Play, theDoubleRuleIsNamedInEachLayoutThatHasRoom)
         const char *help;
     } cases[] = {
         {{80, 24}, "Chinese rings, 7 rings with the double move: take them all off", "d rings 1+2    h hint"},
-        {{70, 12}, "Chinese rings, 7 rings with the double move: take them all off", "1-7 move  d 1+2  h hint  u undo  U redo"},
+        {{70, 12},
+         "Chinese rings, 7 rings with the double move: take them all off",
+         "1-7 move  d 1+2  h hint  u undo  U redo"},
         {{60, 12}, "7 rings with the double move: take them all off", "1-7 move  d 1+2  h hint  u undo  s solve"},
         {{40, 12}, "7 rings: take them all off", "1-7 d h u U r s q"},
         {{20, 8}, "", "1-7 d h u U r s q"},
@@ -618,14 +619,14 @@ TEST(Play, theSolveKeysMovesAreCountedApart)
 
 TEST(Play, solveReachesTheGoalInToGoMovesAtTheChosenPace)
 {
-    for (const auto &[from, to, rule] : std::vector<std::tuple<std::string, std::string, Rule>>{
-             {"1111111", "0000000", Rule::single},
-             {"0110100", "1111111", Rule::single},
-             {"0110100", "1011001", Rule::single},
-             {"1", "0", Rule::single},
-             {"1111111", "0000000", Rule::withDouble},
-             {"0110100", "1011001", Rule::withDouble},
-             {"00", "11", Rule::withDouble}}) {
+    for (const auto &[from, to, rule] :
+         std::vector<std::tuple<std::string, std::string, Rule>>{{"1111111", "0000000", Rule::single},
+                                                                 {"0110100", "1111111", Rule::single},
+                                                                 {"0110100", "1011001", Rule::single},
+                                                                 {"1", "0", Rule::single},
+                                                                 {"1111111", "0000000", Rule::withDouble},
+                                                                 {"0110100", "1011001", Rule::withDouble},
+                                                                 {"00", "11", Rule::withDouble}}) {
         SCOPED_TRACE(from + " to " + to + (rule == Rule::withDouble ? " with the double move" : ""));
         const long shortest = movesBetween(positionOf(from), positionOf(to), rule);
         const Played played = play(from, to, keysOf("s"), 40, {80, 24}, false, rule);
@@ -669,13 +670,13 @@ TEST(Play, anyKeyStopsTheSolveAndHandsTheRingsBack)
 // game from where it was left.
 TEST(Play, theLineOnLeavingAnUnsavedGameStartsItAgain)
 {
-    for (const auto &[from, to, rule] : std::vector<std::tuple<std::string, std::string, Rule>>{
-             {"1111111", "0000000", Rule::single},
-             {"000", "111", Rule::single},
-             {"0110100", "1011001", Rule::single},
-             {"1111111", "0000000", Rule::withDouble},
-             {"000", "111", Rule::withDouble},
-             {"0110100", "1011001", Rule::withDouble}}) {
+    for (const auto &[from, to, rule] :
+         std::vector<std::tuple<std::string, std::string, Rule>>{{"1111111", "0000000", Rule::single},
+                                                                 {"000", "111", Rule::single},
+                                                                 {"0110100", "1011001", Rule::single},
+                                                                 {"1111111", "0000000", Rule::withDouble},
+                                                                 {"000", "111", Rule::withDouble},
+                                                                 {"0110100", "1011001", Rule::withDouble}}) {
         emptyStateFolder();
         breakStateFolder();
         const Played played = play(from, to, {'1', 'h', '1', 'd', '1', 27}, 500, {80, 24}, true, rule);
@@ -696,8 +697,8 @@ TEST(Play, theLineOnLeavingAnUnsavedGameStartsItAgain)
         const long toGo = countsOn(played.screens.back()).second;
         EXPECT_NE(played.ending.find(std::to_string(toGo) + " to go"), std::string::npos) << played.ending;
         // the game it starts shows the same screen, bar the move count and the message
-        const Played resumed = play(positionText(options.from), positionText(options.to), keysOf("q"), 500, {80, 24},
-                                    true, options.rule);
+        const Played resumed =
+            play(positionText(options.from), positionText(options.to), keysOf("q"), 500, {80, 24}, true, options.rule);
         const std::vector<std::string> before = linesOf(played.screens.back());
         const std::vector<std::string> after = linesOf(resumed.screens.at(0));
         EXPECT_EQ(after[8].substr(after[8].find("To go")), before[8].substr(before[8].find("To go")));

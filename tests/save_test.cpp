@@ -120,10 +120,13 @@ TEST(Save, aDamagedSaveIsRefusedWithWhatIsWrong)
         {"chinese-rings saved game 2\nrings 0\n", "line 2: a game has 1 to 12 rings"},
         {"chinese-rings saved game 2\nrings 4\nstart 1011\n", "line 3: wanted 'rule ...', found 'start 1011'"},
         {"chinese-rings saved game 2\nrings 4\nrule triple\n", "line 3: 'triple' is not a rule (single or double)"},
-        {"chinese-rings saved game 2\nrings 4\nrule single\nstart 10111\n", "line 4: the position 10111 has 5 rings, not 4"},
-        {"chinese-rings saved game 2\nrings 4\nrule single\nstart 1011\ngoal 0x00\n", "line 5: '0x00' is not a position of 1s and 0s"},
+        {"chinese-rings saved game 2\nrings 4\nrule single\nstart 10111\n",
+         "line 4: the position 10111 has 5 rings, not 4"},
+        {"chinese-rings saved game 2\nrings 4\nrule single\nstart 1011\ngoal 0x00\n",
+         "line 5: '0x00' is not a position of 1s and 0s"},
         {"chinese-rings saved game 2\nrings 4\nrule single\nstart 1011\ngoal 1011\n", "line 5: the goal is the start"},
-        {"chinese-rings saved game 2\nrings 4\nrule single\ngoal 0000\n", "line 4: wanted 'start ...', found 'goal 0000'"},
+        {"chinese-rings saved game 2\nrings 4\nrule single\ngoal 0000\n",
+         "line 4: wanted 'start ...', found 'goal 0000'"},
         {good.substr(0, good.find("m 0011")) + "m 0111\ns 0010\nr 1011\n",
          "line 11: from 1011 to 0111 is not one move"},
         {good.substr(0, good.find("m 0011")) + "m 1001\ns 0010\nr 1011\n", "line 11: ring 3 cannot move at 1011"},
@@ -140,8 +143,8 @@ TEST(Save, aDamagedSaveIsRefusedWithWhatIsWrong)
          "line 9: '-1' is not a count from 0 to 100000000"},
         // the double move: only in a game of the double rule, only where rings 1 and 2 are alike
         {withDouble + "m 0011\ns 1011\n", ""},
-        {withDouble.substr(0, withDouble.find("rule")) + "rule single\n" +
-             withDouble.substr(withDouble.find("start")) + "m 0011\ns 1011\n",
+        {withDouble.substr(0, withDouble.find("rule")) + "rule single\n" + withDouble.substr(withDouble.find("start")) +
+             "m 0011\ns 1011\n",
          "line 11: from 1111 to 0011 moves rings 1 and 2 together, in a game without the double move"},
         {withDouble + "m 0011\ns 0111\n", "line 12: ring 2 cannot move at 0011"},
         {withDouble + "m 1011\ns 0111\n", "line 12: from 1011 to 0111 is not one move"},
