@@ -37,6 +37,10 @@ static constexpr char digitPairs[] = "000102030405060708091011121314151617181920
 // minimumDigits digits.
 static char *putNumber(char *out, int number, int minimumDigits)
 {
+    if (number < 10 && minimumDigits <= 1) {  // most rings' numbers
+        *out = static_cast<char>('0' + number);
+        return out + 1;
+    }
     int digits = number < 10 ? 1 : number < 100 ? 2 : number < 1000 ? 3 : number < 10000 ? 4 : 5;
     for (int rest = number / 100000; rest > 0; rest /= 10) {
         ++digits;
@@ -134,18 +138,32 @@ void printStart()
     holdFrame();
 }
 
-// The rings first, with no branch; then the arrows, usually one.
+// The rings four at a time, from a table of the sixteen ways four rings
+// can lie (bit k for the k-th of them on), then one at a time; then the
+// arrows, usually one.
 void drawRows(const int32_t flags[], int count, uint32_t arrowRings, char *top, char *bottom)
 {
-    for (int i = 0; i < count; ++i) {
+    static constexpr char onRow[16][4] = {
+        {' ', ' ', ' ', ' '}, {'O', ' ', ' ', ' '}, {' ', 'O', ' ', ' '}, {'O', 'O', ' ', ' '},
+        {' ', ' ', 'O', ' '}, {'O', ' ', 'O', ' '}, {' ', 'O', 'O', ' '}, {'O', 'O', 'O', ' '},
+        {' ', ' ', ' ', 'O'}, {'O', ' ', ' ', 'O'}, {' ', 'O', ' ', 'O'}, {'O', 'O', ' ', 'O'},
+        {' ', ' ', 'O', 'O'}, {'O', ' ', 'O', 'O'}, {' ', 'O', 'O', 'O'}, {'O', 'O', 'O', 'O'},
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const auto four = static_cast<unsigned>((flags[i] & 1) | (flags[i + 1] & 1) << 1 | (flags[i + 2] & 1) << 2 |
+                                                (flags[i + 3] & 1) << 3);
+        memcpy(top + i, onRow[four], 4);
+        memcpy(bottom + i, onRow[four ^ 15U], 4);
+    }
+    for (; i < count; ++i) {
         const bool on = flags[i] == 1;
         top[i] = " O"[on];
         bottom[i] = "O "[on];
     }
-    for (int i = 0; i < count && (arrowRings >> i) != 0; ++i) {
-        if ((arrowRings >> i & 1) != 0) {
-            (flags[i] == 1 ? bottom : top)[i] = flags[i] == 1 ? '^' : 'v';
-        }
+    for (uint32_t left = arrowRings & ((uint32_t{1} << count) - 1); left != 0; left &= left - 1) {
+        const int ring = __builtin_ctz(left);  // the lowest arrow left
+        (flags[ring] == 1 ? bottom : top)[ring] = flags[ring] == 1 ? '^' : 'v';
     }
 }
 

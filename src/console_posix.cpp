@@ -770,8 +770,13 @@ int platformFlush()
     return 0;
 }
 
+// Through the writer every failure is caught as it happens, which costs less
+// to look at after each frame than asking stdio.
 int platformOutputError()
 {
+    if (terminalOutput != nullptr && stdout == terminalOutput) {
+        return outputError;
+    }
     return ferror(stdout) != 0 ? (outputError != 0 ? outputError : EIO) : 0;
 }
 
