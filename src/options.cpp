@@ -303,7 +303,9 @@ void noteOptionBesidesDelay(int result, std::string &besidesDelay)
     }
     const option *named = std::find_if(std::begin(longOptions), std::end(longOptions),
                                        [result](const option &entry) { return entry.val == result; });
-    besidesDelay = named->name != nullptr ? std::string("--") + named->name : "";
+    if (named != std::end(longOptions) && named->name != nullptr) {  // not a bad option's ':' or '?'
+        besidesDelay = std::string("--") + named->name;
+    }
 }
 
 }  // namespace

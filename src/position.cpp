@@ -4,7 +4,7 @@ namespace {
 
 uint32_t ringsMask(int rings)
 {
-    return rings >= positionCapacity ? ~uint32_t{0} : (uint32_t{1} << rings) - 1;
+    return rings <= 0 ? 0 : rings >= positionCapacity ? ~uint32_t{0} : (uint32_t{1} << rings) - 1;
 }
 
 // The ring that changes between places p - 1 and p: the lowest set bit of p.

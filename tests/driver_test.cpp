@@ -201,7 +201,9 @@ TEST(Walks, theDoubleRunsReplayUnderTheDoubleRule)
         const std::string on(static_cast<size_t>(rings), '1');
         const std::string off(static_cast<size_t>(rings), '0');
         const size_t length = (size_t{1} << (rings - 1)) - (rings % 2 == 0 ? 1 : 0);
-        for (const auto &[from, to] : {std::make_pair(on, off), std::make_pair(off, on)}) {
+        for (const auto &ends : {std::make_pair(on, off), std::make_pair(off, on)}) {
+            const std::string &from = ends.first;  // named, not bound: a lambda may use them
+            const std::string &to = ends.second;
             const CapturedRun run =
                 captureRun([&] { startWalk(rings, positionOf(from), positionOf(to), Rule::withDouble); });
             EXPECT_EQ(run.frames.size(), length);
@@ -223,8 +225,10 @@ TEST(Walks, withTheDoubleMoveShowTheKnownFrames)
     // 1111, 0011, 0010, 1110, 0110, 0100, 1100, 0000
     EXPECT_EQ(captureRun([] { startWalk(4, positionOf("1111"), positionOf("0000"), Rule::withDouble); }).moves,
               movesOf("12D 4D 12U 1D 3D 1U 12D"));
-    for (const auto &[from, to] : std::vector<std::pair<std::string, std::string>>{
+    for (const auto &ends : std::vector<std::pair<std::string, std::string>>{
              {"110110100", "000000000"}, {"0110100", "1011001"}, {"000000000000", "100000000001"}, {"10", "01"}}) {
+        const std::string &from = ends.first;
+        const std::string &to = ends.second;
         SCOPED_TRACE(from + " to " + to);
         const CapturedRun run = captureRun(
             [&] { startWalk(static_cast<int>(from.size()), positionOf(from), positionOf(to), Rule::withDouble); });

@@ -41,8 +41,8 @@ void checkChosen(const Options &options)
     if (options.rings > positionCapacity) {
         return;  // refused with "Too many items" when it starts
     }
-    if (!options.walk && options.action == Action::run) {
-        require(options.from.rings == 0 && options.to.rings == 0);
+    if (!options.walk && options.action == Action::run && options.rule == Rule::single) {
+        require(options.from.rings == 0 && options.to.rings == 0);  // the recursive run needs none
         return;
     }
     require(isPosition(positionText(options.from)) && isPosition(positionText(options.to)));
@@ -54,7 +54,7 @@ void checkPositionReader(const std::string &text)
     Position position = {};
     if (readPosition(text, position) == PositionText::valid) {
         require(positionText(position) == text);
-        require(placeOf(position) < (uint32_t{1} << position.rings));
+        require(uint64_t{placeOf(position)} < (uint64_t{1} << position.rings));
     }
 }
 
@@ -90,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case Action::play:
             require(options.text.empty());
             checkChosen(options);
+            break;
+        case Action::resume:
+            require(options.text.empty() && atTerminal);  // the saved game says the rest
             break;
         }
     }
