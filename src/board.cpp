@@ -123,21 +123,6 @@ void printRing(int ringNo, int direction)
     holdFrame();
 }
 
-void printStart()
-{
-    clearScreen();
-    char rows[2 * maxItems + 3];
-    drawRows(flagArray, totalItems, 0, rows, rows + totalItems + 1);
-    rows[totalItems] = '\n';
-    rows[2 * totalItems + 1] = '\n';
-    rows[2 * totalItems + 2] = '\n';
-    static constexpr char header[] = "000 ------- start -------\n\n";
-    putFrame(header, sizeof header - 1);
-    putFrame(rows, 2 * static_cast<size_t>(totalItems) + 3);
-    writeGuide();
-    holdFrame();
-}
-
 // The rings four at a time, from a table of the sixteen ways four rings
 // can lie (bit k for the k-th of them on), then one at a time; then the
 // arrows, usually one.
@@ -179,6 +164,17 @@ static void sendFrame(uint32_t arrowRings)
     bottom[totalItems + 1] = '\n';
     putFrame(frameText, frameLength + 2 * static_cast<size_t>(totalItems) + 3);
     frameLength = 0;
+}
+
+void printStart()
+{
+    clearScreen();
+    static constexpr char header[] = "000 ------- start -------\n\n";
+    memcpy(frameText, header, sizeof header - 1);
+    frameLength = sizeof header - 1;
+    sendFrame(0);
+    writeGuide();
+    holdFrame();
 }
 
 void drawRing(int ringNo, int direction)
