@@ -1109,7 +1109,9 @@ def case_output_held_under_a_flood_of_keys(binary):
 def case_background_run_with_tostop(binary):
     """With `stty tostop` a run started with & stops before its first frame; fg shows the run."""
     with shell_terminal() as term:
-        term.send(b"stty tostop; '%s' -n 3 -d 100 &\n" % binary.encode())
+        term.send(b"stty tostop\n")
+        term.expect(b"$ ", 5, len(term.output))  # stty has ended: the shell's one child is the run
+        term.send(b"'%s' -n 3 -d 100 &\n" % binary.encode())
         pid = child_of(term.pid)
         check(reaches(pid, ("T",), 5), "did not stop in the background")
         term.pump(0.3)
