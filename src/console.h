@@ -56,6 +56,7 @@ constexpr int keyRight = 0x101;
 constexpr int keyUp = 0x102;
 constexpr int keyDown = 0x103;
 constexpr int keyOther = 0x104;  // any other key or escape sequence, as one key
+constexpr int keyF1 = 0x105;
 constexpr int keyEscape = 27;
 
 // The keys that leave a step-by-step run or a game: q (also with Caps Lock)

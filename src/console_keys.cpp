@@ -82,7 +82,10 @@ DecodedKey decodeSs3(const unsigned char *bytes, size_t count, MoreBytes more)
     if (count < 3) {
         return incomplete(count, more, keyOther);
     }
-    return isFinalByte(bytes[2]) ? DecodedKey{arrowOf(bytes[2]), 3} : DecodedKey{keyOther, 2};
+    if (!isFinalByte(bytes[2])) {
+        return {keyOther, 2};
+    }
+    return {bytes[2] == 'P' ? keyF1 : arrowOf(bytes[2]), 3};
 }
 
 bool parametersAre(const unsigned char *first, const unsigned char *end, const char *text)
@@ -109,7 +112,10 @@ DecodedKey decodeCsi(const unsigned char *bytes, size_t count, MoreBytes more)
         if (count < 4) {
             return incomplete(count, more, keyOther);
         }
-        return {keyOther, isFinalByte(bytes[3]) ? size_t{4} : size_t{3}};
+        if (!isFinalByte(bytes[3])) {
+            return {keyOther, 3};
+        }
+        return {bytes[3] == 'A' ? keyF1 : keyOther, 4};
     }
     size_t end = 2;
     while (end < count && inRange(bytes[end], 0x30, 0x3f)) {
@@ -129,7 +135,11 @@ DecodedKey decodeCsi(const unsigned char *bytes, size_t count, MoreBytes more)
     const bool mouse = final == 'M' || final == 'm';  // urxvt's and SGR's reports
     const bool pasteMarker = final == '~' && (parametersAre(bytes + 2, bytes + parametersEnd, "200") ||
                                               parametersAre(bytes + 2, bytes + parametersEnd, "201"));
-    return {mouse || pasteMarker ? keyNothing : arrowOf(final), end + 1};
+    if (mouse || pasteMarker) {
+        return {keyNothing, end + 1};
+    }
+    const bool f1 = final == '~' && parametersAre(bytes + 2, bytes + parametersEnd, "11");
+    return {f1 ? keyF1 : arrowOf(final), end + 1};
 }
 
 DecodedKey decodeEscape(const unsigned char *bytes, size_t count, MoreBytes more)
