@@ -269,8 +269,10 @@ long wayCoordinate(const Game &game, Position position)
 std::string roadMap(const Game &game, int columns)
 {
     const std::string label = "Way: ";
-    const long width = std::min(columns - 1 - static_cast<long>(label.size()), 2 * shortestWay(game) + 1);
-    if (width < 8) {
+    constexpr long fewestCells = 9;
+    const long width =
+        std::min(columns - 1 - static_cast<long>(label.size()), std::max(2 * shortestWay(game) + 1, fewestCells));
+    if (width < fewestCells) {
         return "";
     }
     const long now = wayCoordinate(game, current(game));
