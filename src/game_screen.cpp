@@ -532,7 +532,7 @@ std::vector<std::string> keyHelpLines(const Game &game)
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
         if (*entry.names != '\0' && (!entry.doubleOnly || withDouble(game))) {
-            lines.push_back(std::string(isRingEntry(entry) ? entry.names : entryNames(game, entry)) + "  " +
+            lines.push_back(std::string(isRingEntry(entry) ? entry.names : entryNames(game, entry)) + ": " +
                             entry.help);
         }
     }

@@ -53,6 +53,6 @@ GameScreen gameScreen(const Game &game, const Message &message, ScreenSize size,
 // leave and come back, as much of it as the terminal has room for.
 GameScreen helpScreen(const Game &game, ScreenSize size);
 
-// The help's list of keys, one "NAMES  WHAT IT DOES" each: what the manual
+// The help's list of keys, one "NAMES: WHAT IT DOES" each: what the manual
 // lists too.
 std::vector<std::string> keyHelpLines(const Game &game);
