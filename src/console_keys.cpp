@@ -98,6 +98,18 @@ bool parametersAre(const unsigned char *first, const unsigned char *end, const c
     return first == end && *text == '\0';
 }
 
+// The key of a whole CSI sequence by its parameters and final byte.
+int csiKey(const unsigned char *parameters, const unsigned char *parametersEnd, unsigned char final)
+{
+    const bool mouse = final == 'M' || final == 'm';  // urxvt's and SGR's reports
+    const bool pasteMarker = final == '~' && (parametersAre(parameters, parametersEnd, "200") ||
+                                              parametersAre(parameters, parametersEnd, "201"));
+    if (mouse || pasteMarker) {
+        return keyNothing;
+    }
+    return final == '~' && parametersAre(parameters, parametersEnd, "11") ? keyF1 : arrowOf(final);
+}
+
 // Esc [, parameters, intermediates and a final byte; the X10 mouse report
 // (Esc [ M and three bytes) and the Linux console's F1 to F5 (Esc [ [ A to E).
 DecodedKey decodeCsi(const unsigned char *bytes, size_t count, MoreBytes more)
@@ -132,14 +144,7 @@ DecodedKey decodeCsi(const unsigned char *bytes, size_t count, MoreBytes more)
     if (!isFinalByte(final)) {
         return {keyOther, end};
     }
-    const bool mouse = final == 'M' || final == 'm';  // urxvt's and SGR's reports
-    const bool pasteMarker = final == '~' && (parametersAre(bytes + 2, bytes + parametersEnd, "200") ||
-                                              parametersAre(bytes + 2, bytes + parametersEnd, "201"));
-    if (mouse || pasteMarker) {
-        return {keyNothing, end + 1};
-    }
-    const bool f1 = final == '~' && parametersAre(bytes + 2, bytes + parametersEnd, "11");
-    return {f1 ? keyF1 : arrowOf(final), end + 1};
+    return {csiKey(bytes + 2, bytes + parametersEnd, final), end + 1};
 }
 
 DecodedKey decodeEscape(const unsigned char *bytes, size_t count, MoreBytes more)

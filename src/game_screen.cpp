@@ -481,6 +481,21 @@ GameScreen tooSmallScreen(ScreenSize least, ScreenSize size)
     return {lines, false, {}};
 }
 
+// A part of the help: its paragraphs' lines, those after the first of a
+// paragraph indented where there are several; none where a word is too long.
+std::vector<std::string> wrappedSection(const std::vector<std::string> &paragraphs, int columns)
+{
+    std::vector<std::string> section;
+    for (const std::string &paragraph : paragraphs) {
+        std::vector<std::string> lines;
+        if (!wrapWords(paragraph, columns, lines, paragraphs.size() > 1 ? 4 : 0)) {
+            return {};
+        }
+        section.insert(section.end(), lines.begin(), lines.end());
+    }
+    return section;
+}
+
 }  // namespace
 
 bool wrapWords(const std::string &text, int columns, std::vector<std::string> &lines, size_t indent)
@@ -564,25 +579,15 @@ GameScreen helpScreen(const Game &game, ScreenSize size)
     };
     std::vector<std::vector<std::string>> wrapped(sections.size());
     for (size_t i = 0; i < sections.size(); ++i) {
-        for (const std::string &paragraph : sections[i].paragraphs) {
-            std::vector<std::string> lines;
-            if (!wrapWords(paragraph, size.columns, lines, sections[i].paragraphs.size() > 1 ? 4 : 0)) {
-                lines.clear();
-                wrapped[i].clear();
-                break;
-            }
-            wrapped[i].insert(wrapped[i].end(), lines.begin(), lines.end());
-        }
+        wrapped[i] = wrappedSection(sections[i].paragraphs, size.columns);
     }
     std::vector<bool> kept(sections.size(), false);
     int used = 0;
     for (int rank = 0; rank <= 5; ++rank) {
         for (size_t i = 0; i < sections.size(); ++i) {
             const int needs = static_cast<int>(wrapped[i].size()) + (used > 0 ? 1 : 0);
-            if (sections[i].rank == rank && !wrapped[i].empty() && used + needs <= size.lines) {
-                kept[i] = true;
-                used += needs;
-            }
+            kept[i] = kept[i] || (sections[i].rank == rank && !wrapped[i].empty() && used + needs <= size.lines);
+            used += sections[i].rank == rank && kept[i] ? needs : 0;
         }
     }
     GameScreen screen = {{}, true, {}};

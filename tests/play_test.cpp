@@ -384,8 +384,8 @@ std::string hintFault(const Position &position, const Position &goal, const std:
     char verb[8] = {};
     char word[8] = {};
     const bool both = sscanf(hint.c_str(), "Hint: %7s rings 1 and 2 %7s", verb, word) == 2;
-    if (!both && (sscanf(hint.c_str(), "Hint: %7s ring %d %7s", verb, &ring, word) != 3 || ring < 1 ||
-                  ring > position.rings)) {
+    if (!both &&
+        (sscanf(hint.c_str(), "Hint: %7s ring %d %7s", verb, &ring, word) != 3 || ring < 1 || ring > position.rings)) {
         return "no hint: " + hint;
     }
     const uint32_t after = position.on ^ (both ? 3U : uint32_t{1} << (ring - 1));
@@ -443,7 +443,8 @@ TEST(Play, theDoubleMoveByKeyD)
     const std::vector<std::string> afterD = linesOf(played.screens[1]);
     EXPECT_EQ(afterD[2], "vvOOOOO");
     EXPECT_EQ(afterD[3], "OO        OOOOOOO");
-    EXPECT_EQ(afterD[5], "+d +      + may move now, d only with ring 1 (key d)") << "ring 2 moves only with ring 1 here";
+    EXPECT_EQ(afterD[5], "+d +      + may move now, d only with ring 1 (key d)")
+        << "ring 2 moves only with ring 1 here";
     EXPECT_EQ(afterD[8], "Moves: 1   To go: 65") << "off the shortest way";
     EXPECT_EQ(messageOn(played.screens[1]), "That takes you further from the goal: 65 to go");
     EXPECT_EQ(messageOn(played.screens[2]), "Undone: rings 1 and 2 are back");
@@ -553,7 +554,8 @@ TEST(Play, chosenRingsMoveWithSpaceOrEnter)
     EXPECT_EQ(positions, (std::vector<std::string>{"1100", "1100", "1100", "1000", "1100", "1100", "1100", "1000",
                                                    "1000", "0000"}));
     EXPECT_EQ(linesOf(played.screens[1])[6], "*      * chosen: Space moves it") << "Left stops at ring 1";
-    EXPECT_EQ(linesOf(played.screens[2])[6], " *     * chosen: Space moves it") << "the chosen ring is marked under its key";
+    EXPECT_EQ(linesOf(played.screens[2])[6], " *     * chosen: Space moves it")
+        << "the chosen ring is marked under its key";
     EXPECT_EQ(countsOn(played.screens[4]).first, 0) << "restart starts the count afresh";
     EXPECT_EQ(messageOn(played.screens.back()), "Solved 4 rings in 2 moves; the shortest way takes 2.");
     EXPECT_EQ(played.ending, "Solved 4 rings in 2 moves; the shortest way takes 2.\n");
@@ -750,7 +752,8 @@ void writeSavedFile(const std::string &text)
 TEST(Play, continueTakesTheGameUpExactlyWhereItWasLeft)
 {
     const Played first = play("1111111", "0000000", {'1', '3', '1', 'u', 's', keyTimeout, 'x', keyEnd});
-    EXPECT_EQ(first.ending, "Left at 1101111 after 3 moves (1 by the solve key), 82 to go:\nchinese-rings --continue\n");
+    EXPECT_EQ(first.ending,
+              "Left at 1101111 after 3 moves (1 by the solve key), 82 to go:\nchinese-rings --continue\n");
     GameRecord saved = {};
     ASSERT_EQ(readSavedText(savedFile(), saved), "");
     EXPECT_EQ(positionText(currentPosition(saved)), "1101111");
