@@ -158,12 +158,9 @@ std::vector<std::string> wordsOf(const std::string &text)
 // The first form that wraps into at most maxLines lines; false if none.
 bool fitForms(const Message &forms, int columns, size_t maxLines, std::vector<std::string> &lines)
 {
-    for (const std::string &form : forms) {
-        if (wrapWords(form, columns, lines) && lines.size() <= maxLines) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(forms.begin(), forms.end(), [&](const std::string &form) {
+        return wrapWords(form, columns, lines) && lines.size() <= maxLines;
+    });
 }
 
 // How the screen is laid out; the width then picks the longest forms of
@@ -320,18 +317,17 @@ struct KeyLine {
 KeyLine keyLineForm(const Game &game, int form)
 {
     KeyLine line = {{}, {}, form == 0 ? "    " : form == 3 ? " " : "  "};
+    const bool shortened = form >= 2;  // the entries with a short label only, and their first names
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
-        if (!entryListed(game, entry) || (form == 2 && entry.shortLabel == nullptr)) {
+        const char *const shortLabel = entry.shortLabel;
+        if (!entryListed(game, entry) || (shortened && shortLabel == nullptr)) {
             continue;
         }
         const std::string names = entryNames(game, entry);
-        const std::string label = form < 2 ? entry.label : form == 2 ? entry.shortLabel : "";
+        const std::string label = !shortened ? entry.label : form == 2 && shortLabel != nullptr ? shortLabel : "";
         const std::string firstName = names.substr(0, names.find(' '));
-        if (form == 3 && entry.shortLabel == nullptr) {
-            continue;
-        }
-        line.tokens.push_back((form >= 2 && !isRingEntry(entry) ? firstName : names) +
+        line.tokens.push_back((shortened && !isRingEntry(entry) ? firstName : names) +
                               (label.empty() ? "" : " " + label));
         line.keys.push_back(isRingEntry(entry) ? 0 : entry.keys[0]);
     }

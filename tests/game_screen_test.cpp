@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,8 @@ bool showsWhole(const std::vector<std::string> &lines, const Message &message)
         for (size_t last = first; last < lines.size() && !lines[last].empty(); ++last) {
             const std::string text = joined(std::vector<std::string>(lines.begin() + static_cast<long>(first),
                                                                      lines.begin() + static_cast<long>(last) + 1));
-            for (const std::string &form : message) {
-                if (text == form) {
-                    return true;
-                }
+            if (std::find(message.begin(), message.end(), text) != message.end()) {
+                return true;
             }
         }
     }
