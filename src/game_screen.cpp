@@ -166,6 +166,7 @@ bool fitForms(const Message &forms, int columns, size_t maxLines, std::vector<st
 // How the screen is laid out; the width then picks the longest forms of
 // each text that fit.
 struct Layout {
+    bool bigRings;     // each ring a box, on or off its bar, centred: where there is room
     bool title;        // the title line, and a blank line after it
     bool blanks;       // blank lines between the parts
     bool markLines;    // the rings that may move and the chosen ring marked on lines of their own
@@ -176,10 +177,24 @@ struct Layout {
 };
 
 constexpr Layout layouts[] = {
-    {true, true, true, true, 3, 2, 2},    {true, false, true, true, 3, 2, 2},    {true, false, true, true, 2, 2, 2},
-    {true, false, true, false, 0, 3, 2},  {true, false, true, false, 0, 2, 2},   {false, false, true, true, 0, 2, 2},
-    {false, false, true, false, 0, 2, 2}, {false, false, false, false, 0, 2, 1}, {false, false, false, false, 0, 1, 1},
+    {true, true, true, true, true, 3, 2, 2},      {false, true, true, true, true, 3, 2, 2},
+    {false, true, false, true, true, 3, 2, 2},    {false, true, false, true, true, 2, 2, 2},
+    {false, true, false, true, false, 0, 3, 2},   {false, true, false, true, false, 0, 2, 2},
+    {false, false, false, true, true, 0, 2, 2},   {false, false, false, true, false, 0, 2, 2},
+    {false, false, false, false, false, 0, 2, 1}, {false, false, false, false, false, 0, 1, 1},
 };
+constexpr int bigRingsLeast = 28;  // the lines a terminal needs before the rings are drawn large
+constexpr size_t bigRingWidth = 5;
+
+// A large ring's box, row by row, and the bar, in box-drawing characters
+// or in ASCII.
+struct BoxLook {
+    const char *rows[3];
+    const char *bar;  // one column of it
+};
+constexpr BoxLook boxDrawing = {{"\u250c\u2500\u2500\u2500\u2510", "\u2502   \u2502", "\u2514\u2500\u2500\u2500\u2518"},
+                                "\u2501"};
+constexpr BoxLook asciiBoxes = {{"+---+", "|   |", "+---+"}, "="};
 
 // The two rows of a position as the board draws them.
 void drawPosition(Position position, uint32_t arrows, std::string &top, std::string &bottom)
@@ -228,6 +243,75 @@ std::vector<std::string> ringBlock(const Game &game, bool markLines, bool legend
     } else {
         movable[static_cast<size_t>(game.chosen - 1)] = '*';
         block.push_back(movable);
+    }
+    std::transform(block.begin(), block.end(), block.begin(), rightTrimmed);
+    return block;
+}
+
+// The columns a line takes on the screen: its characters, not its bytes,
+// and no colour codes.
+size_t displayWidth(const std::string &line)
+{
+    size_t width = 0;
+    for (size_t at = 0; at < line.size(); ++at) {
+        if (line[at] == '\033') {
+            at = line.find('m', at);
+            if (at == std::string::npos) {
+                break;
+            }
+        } else if ((static_cast<unsigned char>(line[at]) & 0xc0) != 0x80) {
+            ++width;
+        }
+    }
+    return width;
+}
+
+// The large rings: a box for each, above the bar when it is on and below
+// it when it is off, with an arrow where the last change moved one from;
+// its key under it, then the marks; the goal drawn small beside them. left
+// is the column of ring 1's box.
+std::vector<std::string> bigRingBlock(const Game &game, const BoxLook &box, bool colour, size_t left, bool legend)
+{
+    const Position now = current(game);
+    const auto rings = static_cast<size_t>(ringCount(game));
+    std::string goalTop;
+    std::string goalBottom;
+    drawPosition(game.record.goal, 0, goalTop, goalBottom);
+    std::vector<std::string> block(10, std::string(left, ' '));
+    const uint32_t movable = movableRings(game) | movableOnlyTogether(game);
+    for (size_t i = 0; i < rings; ++i) {
+        const int ring = static_cast<int>(i) + 1;
+        const bool on = ringIsOn(now, ring);
+        const bool arrow = (game.arrows >> i & 1) != 0;
+        const bool green = colour && (movable >> i & 1) != 0;
+        const std::string space = i + 1 < rings ? " " : "";
+        for (size_t row = 0; row < 3; ++row) {
+            const std::string drawn = std::string(green ? colourOn : "") + box.rows[row] + (green ? colourOff : "");
+            const std::string empty = arrow && row == 1 ? std::string("  ") + (on ? '^' : 'v') + "  " : "     ";
+            block[row] += (on ? drawn : on || !arrow ? "     " : empty) + space;
+            block[row + 4] += (on ? (arrow ? empty : "     ") : drawn) + space;
+        }
+        for (size_t j = 0; j < bigRingWidth + space.size(); ++j) {
+            block[3] += box.bar;
+        }
+        block[7] += "  " + std::string(1, ringKeys[i]) + "  " + space;
+        const uint32_t mark = movableRings(game) >> i & 1;
+        block[8] += "  " +
+                    std::string(1, mark != 0                                   ? '+'
+                                   : (movableOnlyTogether(game) >> i & 1) != 0 ? 'd'
+                                                                               : ' ') +
+                    "  " + space;
+        block[9] += "  " + std::string(1, ring == game.chosen ? '*' : ' ') + "  " + space;
+    }
+    const std::string gap(goalGap, ' ');
+    block[2] += gap + goalTop;
+    block[4] += gap + goalBottom;
+    block[7] += gap + "Goal";
+    if (legend) {
+        const std::string marks =
+            movableOnlyTogether(game) != 0 ? "+ may move now, d only with ring 1 (key d)" : "+ may move now";
+        block[8] += movableRings(game) != 0 ? gap + marks : "";
+        block[9] += gap + "* chosen: Space moves it";
     }
     std::transform(block.begin(), block.end(), block.begin(), rightTrimmed);
     return block;
@@ -356,7 +440,7 @@ bool fitKeyLine(const Game &game, int columns, size_t maxLines, bool least, std:
 bool narrowEnough(const std::vector<std::string> &lines, int columns)
 {
     return std::all_of(lines.begin(), lines.end(),
-                       [columns](const std::string &line) { return static_cast<int>(line.size()) < columns; });
+                       [columns](const std::string &line) { return static_cast<int>(displayWidth(line)) < columns; });
 }
 
 void addLines(std::vector<std::string> &to, const std::vector<std::string> &lines, size_t reserved)
@@ -369,8 +453,12 @@ void addLines(std::vector<std::string> &to, const std::vector<std::string> &line
 
 // The screen in one layout; fits is false where a part has no room. least:
 // the shortest form of every text, for the smallest size that shows the game.
-GameScreen laidOut(const Game &game, const Message &message, const Layout &layout, ScreenSize size, bool least)
+GameScreen laidOut(const Game &game, const Message &message, const Layout &layout, ScreenSize size, bool least,
+                   ScreenLook look = {})
 {
+    if (layout.bigRings && size.lines < bigRingsLeast) {
+        return {{}, false, {}};
+    }
     GameScreen screen = {{}, false, {}};
     std::vector<std::string> &lines = screen.lines;
     std::vector<std::string> part;
@@ -381,15 +469,34 @@ GameScreen laidOut(const Game &game, const Message &message, const Layout &layou
         addLines(lines, part, 2);
     }
     const int ringRow = static_cast<int>(lines.size());
-    std::vector<std::string> block = ringBlock(game, layout.markLines, layout.title);
-    if (!narrowEnough(block, size.columns)) {
-        block = ringBlock(game, layout.markLines, false);
-    }
-    addLines(lines, block, 0);
-    for (int ring = 1; ring <= ringCount(game); ++ring) {
-        screen.spots.push_back({ringRow, ring - 1, ring, ringKeys[ring - 1]});
-        screen.spots.push_back({ringRow + 1, ring - 1, ring, ringKeys[ring - 1]});
-        screen.spots.push_back({ringRow + 2, ring - 1, ring, ringKeys[ring - 1]});
+    if (layout.bigRings) {
+        const auto rings = static_cast<size_t>(ringCount(game));
+        const size_t width = rings * (bigRingWidth + 1) - 1 + goalGap + std::max(rings, size_t{4});
+        const size_t left = width + 1 < static_cast<size_t>(size.columns) ? (size.columns - 1 - width) / 2 : 0;
+        const BoxLook &box = look.boxes ? boxDrawing : asciiBoxes;
+        std::vector<std::string> block = bigRingBlock(game, box, look.colour, left, true);
+        if (!narrowEnough(block, size.columns)) {
+            block = bigRingBlock(game, box, look.colour, left, false);
+        }
+        addLines(lines, block, 0);
+        for (int ring = 1; ring <= ringCount(game); ++ring) {
+            const auto from = static_cast<int>(left + static_cast<size_t>(ring - 1) * (bigRingWidth + 1));
+            for (int row = 0; row < 8; ++row) {
+                screen.spots.push_back(
+                    {ringRow + row, from, from + static_cast<int>(bigRingWidth), ringKeys[ring - 1]});
+            }
+        }
+    } else {
+        std::vector<std::string> block = ringBlock(game, layout.markLines, layout.title);
+        if (!narrowEnough(block, size.columns)) {
+            block = ringBlock(game, layout.markLines, false);
+        }
+        addLines(lines, block, 0);
+        for (int ring = 1; ring <= ringCount(game); ++ring) {
+            for (int row = 0; row < 3; ++row) {
+                screen.spots.push_back({ringRow + row, ring - 1, ring, ringKeys[ring - 1]});
+            }
+        }
     }
     if (layout.blanks) {
         lines.emplace_back();
@@ -520,11 +627,11 @@ GameScreen gameScreen(const Game &game, const Message &message, ScreenSize size,
         size = roomyTerminal;
     }
     for (const Layout &layout : layouts) {
-        GameScreen screen = laidOut(game, message, layout, size, false);
+        GameScreen screen = laidOut(game, message, layout, size, false, look);
         if (!screen.fits) {
             continue;
         }
-        if (look.colour) {
+        if (look.colour && !layout.bigRings) {
             colourMovable(game, screen.lines, layout.title ? 2 : 0);
         }
         return screen;

@@ -1,6 +1,7 @@
 #include "play.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct Session {
     SaveState save;
     bool help;       // the help screen is up
     bool shownFits;  // the screen last drawn showed the game, not "Too small"
+    bool boxes;      // box-drawing characters for the large rings
 };
 
 const Message solvingWords = {"Solving: any key stops", "Solving"};
@@ -144,6 +146,21 @@ void leave(const Session &session)
     printf("%s%s%s\n", where.c_str(), oneLine ? " " : "\n", command.c_str());
 }
 
+// Whether the locale's characters are UTF-8, so that the large rings may be
+// drawn with box-drawing characters.
+bool utf8Locale()
+{
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *value = getenv(name);
+        if (value != nullptr && *value != '\0') {
+            const std::string locale = value;
+            return locale.find("UTF-8") != std::string::npos || locale.find("utf8") != std::string::npos ||
+                   locale.find("utf-8") != std::string::npos || locale.find("UTF8") != std::string::npos;
+        }
+    }
+    return false;
+}
+
 ScreenSize screenSize()
 {
     const TerminalSize size = terminalSize();
@@ -153,9 +170,9 @@ ScreenSize screenSize()
 void drawScreen(Session &session)
 {
     const ScreenSize size = screenSize();
-    const GameScreen screen = session.help
-                                  ? helpScreen(session.game, size)
-                                  : gameScreen(session.game, session.message, size, {session.look.colour, false});
+    const GameScreen screen =
+        session.help ? helpScreen(session.game, size)
+                     : gameScreen(session.game, session.message, size, {session.look.colour, session.boxes});
     session.shownFits = screen.fits;
     std::string text;
     for (const std::string &line : screen.lines) {
@@ -268,7 +285,7 @@ RunEnd runGame(Session &session)
 
 Session sessionOf(const GameRecord &record, GameLook look)
 {
-    return {gameOf(record), {}, look, SaveState::none, false, true};
+    return {gameOf(record), {}, look, SaveState::none, false, true, utf8Locale()};
 }
 
 }  // namespace

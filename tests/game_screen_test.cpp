@@ -18,6 +18,14 @@ Game newGame(const std::string &from, const std::string &to, Rule rule = Rule::s
     return gameOf(newRecord(positionOf(from), positionOf(to), rule));
 }
 
+// The road map's line, "Way: ...", or "".
+std::string wayLine(const std::vector<std::string> &lines)
+{
+    const auto found =
+        std::find_if(lines.begin(), lines.end(), [](const std::string &line) { return line.rfind("Way: ", 0) == 0; });
+    return found != lines.end() ? *found : "";
+}
+
 std::string joined(const std::vector<std::string> &lines)
 {
     std::string text;
@@ -31,7 +39,10 @@ void expectFits(const std::vector<std::string> &lines, ScreenSize size, const st
 {
     EXPECT_LE(static_cast<int>(lines.size()), size.lines) << what;
     for (const std::string &line : lines) {
-        EXPECT_LT(static_cast<int>(line.size()), size.columns) << what << ": " << line;
+        const auto columns = std::count_if(line.begin(), line.end(), [](char byte) {
+            return (static_cast<unsigned char>(byte) & 0xc0) != 0x80;  // a UTF-8 character's first byte
+        });
+        EXPECT_LT(columns, size.columns) << what << ": " << line;
     }
 }
 
@@ -114,10 +125,7 @@ TEST(GameScreen, theRoadMapAgreesWithToGo)
         const long total = shortestWay(game);
         for (long made = 0; made <= total; ++made) {
             const GameScreen screen = gameScreen(game, {}, {200, 60}, {});
-            std::string map;
-            for (const std::string &line : screen.lines) {
-                map = line.rfind("Way: ", 0) == 0 ? line.substr(5) : map;
-            }
+            const std::string map = wayLine(screen.lines).substr(5);
             ASSERT_EQ(static_cast<long>(map.size()), 2 * total + 1);
             EXPECT_EQ(static_cast<long>(map.find('@')), 2 * (total - toGo(game))) << map;
             const size_t now = map.find('@');
@@ -129,10 +137,39 @@ TEST(GameScreen, theRoadMapAgreesWithToGo)
         }
         // a move away from the goal puts the rings before the start
         const Game away = takeOrder(newGame("0011", "0000", rule), {Command::moveRing, 1}).game;
-        const std::string line = gameScreen(away, {}, {200, 60}, {}).lines.at(9);
+        const std::string line = wayLine(gameScreen(away, {}, {200, 60}, {}).lines);
         EXPECT_EQ(line.rfind("Way: @", 0), 0u) << line;
         EXPECT_LT(line.find('@'), line.find('S')) << line;
     }
+}
+
+// Where there is room each ring is a box, above its bar when on and below
+// when off, its key under it; box-drawing characters only where asked for,
+// and a click on a box moves that ring.
+TEST(GameScreen, largeRingsWhereThereIsRoom)
+{
+    const Game game = takeOrder(newGame("1111111", "0000000"), {Command::moveRing, 1}).game;
+    for (const bool boxes : {false, true}) {
+        const ScreenSize size = {100, 30};
+        const GameScreen screen = gameScreen(game, {}, size, {false, boxes});
+        ASSERT_TRUE(screen.fits);
+        expectFits(screen.lines, size, "large rings");
+        const std::string corner = boxes ? "\u250c\u2500\u2500\u2500\u2510" : "+---+";
+        const std::string &top = screen.lines.at(2);
+        const std::string &bottom = screen.lines.at(6);
+        const size_t first = bottom.find(corner);
+        ASSERT_NE(first, std::string::npos) << bottom;
+        EXPECT_EQ(top.find(corner), top.find_first_not_of(' ')) << "ring 1 is off, the others on: " << top;
+        EXPECT_EQ(screen.lines.at(3).find('v') != std::string::npos, true) << "the arrow where ring 1 left";
+        EXPECT_NE(screen.lines.at(9).find("1     2     3"), std::string::npos) << screen.lines.at(9);
+        bool clicked = false;
+        for (const ClickSpot &spot : screen.spots) {
+            clicked = clicked || (spot.line == 6 && spot.key == '1');
+        }
+        EXPECT_TRUE(clicked) << "no spot on ring 1's box";
+    }
+    const std::vector<std::string> small = gameScreen(game, {}, {80, 24}, {}).lines;
+    EXPECT_EQ(small.at(2), "vOOOOOO") << "80x24 keeps the rows of O";
 }
 
 // The help lists every key of the table and fits; it drops whole parts
