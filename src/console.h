@@ -71,8 +71,27 @@ constexpr bool isQuitKey(int key)
 constexpr int keyEndRequest = -5;
 
 // Takes the whole screen for a game: the terminal's alternate screen where
-// it has one, keys one at a time without echo, the cursor hidden.
-void openGameScreen();
+// it has one, keys one at a time without echo, the cursor hidden. With
+// clicks, the terminal is asked to report mouse clicks (SGR reports) while
+// the screen is the game's, and told to stop on every way the terminal is
+// given back; they come as keys that isClick picks out.
+void openGameScreen(bool clicks = false);
+
+// A click of the first button, at a line and column counted from 0.
+constexpr int keyClick = 0x10000;
+constexpr int clickColumns = 0x400;
+constexpr bool isClick(int key)
+{
+    return key >= keyClick;
+}
+constexpr int clickLine(int key)
+{
+    return (key - keyClick) / clickColumns;
+}
+constexpr int clickColumn(int key)
+{
+    return (key - keyClick) % clickColumns;
+}
 
 // Draws screen (lines ended by '\n', none past the last) over the whole
 // screen in one write.

@@ -158,9 +158,12 @@ void waitForKey()
     platformGiveBack();
 }
 
-void openGameScreen()
+void openGameScreen(bool clicks)
 {
     platformOpen(ConsoleUse::game);
+    if (clicks) {
+        platformReportClicks();
+    }
 }
 
 // Whole the first time, after a resize and after a stop; otherwise only

@@ -98,10 +98,34 @@ bool parametersAre(const unsigned char *first, const unsigned char *end, const c
     return first == end && *text == '\0';
 }
 
+// An SGR mouse report's parameters, "<button;column;line" (counted from
+// 1): a press of the first button with no modifier is a click, anything
+// else nothing.
+int sgrMouseKey(const unsigned char *parameters, const unsigned char *parametersEnd, unsigned char final)
+{
+    long numbers[3] = {-1, -1, -1};
+    size_t count = 0;
+    for (const unsigned char *at = parameters + 1; at < parametersEnd && count < 3; ++at) {
+        if (*at == ';') {
+            ++count;
+        } else if (*at >= '0' && *at <= '9' && numbers[count] < clickColumns) {
+            numbers[count] = (numbers[count] < 0 ? 0 : numbers[count] * 10) + (*at - '0');
+        } else {
+            return keyNothing;
+        }
+    }
+    const bool click = final == 'M' && count == 2 && numbers[0] == 0 && numbers[1] >= 1 && numbers[2] >= 1 &&
+                       numbers[1] <= clickColumns && numbers[2] <= clickColumns;
+    return click ? keyClick + static_cast<int>((numbers[2] - 1) * clickColumns + numbers[1] - 1) : keyNothing;
+}
+
 // The key of a whole CSI sequence by its parameters and final byte.
 int csiKey(const unsigned char *parameters, const unsigned char *parametersEnd, unsigned char final)
 {
-    const bool mouse = final == 'M' || final == 'm';  // urxvt's and SGR's reports
+    if ((final == 'M' || final == 'm') && parameters < parametersEnd && *parameters == '<') {
+        return sgrMouseKey(parameters, parametersEnd, final);
+    }
+    const bool mouse = final == 'M' || final == 'm';  // urxvt's reports
     const bool pasteMarker = final == '~' && (parametersAre(parameters, parametersEnd, "200") ||
                                               parametersAre(parameters, parametersEnd, "201"));
     if (mouse || pasteMarker) {

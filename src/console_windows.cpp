@@ -188,6 +188,9 @@ bool consoleCanRedraw()
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
+// The console's own mouse stays as it is: its selection and its menu.
+void platformReportClicks() {}
+
 void platformOpen(ConsoleUse use)
 {
     gameScreen = use == ConsoleUse::game;

@@ -122,8 +122,9 @@ GameConsole &gameConsole()
     return console;
 }
 
-void openGameScreen()
+void openGameScreen(bool clicks)
 {
+    gameConsole().clicks = clicks;
     gameConsole().open = true;
     ++gameConsole().openings;
 }

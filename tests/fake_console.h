@@ -35,6 +35,7 @@ struct GameConsole {
     std::vector<long long> deadlines;  // what each readGameKey was given, on the stand-in's clock
     long long now = 0;                 // the stand-in's clock, in milliseconds: a timeout moves it on
     bool open = false;                 // between openGameScreen and closeGameScreen
+    bool clicks = false;               // asked for by openGameScreen
     int openings = 0;
     int columns = 80;  // what terminalSize gives
     int lines = 24;
