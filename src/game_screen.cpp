@@ -679,6 +679,9 @@ GameScreen helpScreen(const Game &game, ScreenSize size)
           "way from the start to here."},
          3},
         {{"q or Esc leaves. The game is kept: " CHINESE_RINGS_NAME " --continue (or -c) takes it up again."}, 4},
+        {{"A click on a ring or on its key moves it, and a click on a key in the key line acts as that key; "
+          "to select text with the mouse instead, start with " CHINESE_RINGS_NAME " --no-mouse."},
+         6},
     };
     std::vector<std::vector<std::string>> wrapped(sections.size());
     for (size_t i = 0; i < sections.size(); ++i) {
@@ -686,7 +689,7 @@ GameScreen helpScreen(const Game &game, ScreenSize size)
     }
     std::vector<bool> kept(sections.size(), false);
     int used = 0;
-    for (int rank = 0; rank <= 5; ++rank) {
+    for (int rank = 0; rank <= 6; ++rank) {
         for (size_t i = 0; i < sections.size(); ++i) {
             const int needs = static_cast<int>(wrapped[i].size()) + (used > 0 ? 1 : 0);
             kept[i] = kept[i] || (sections[i].rank == rank && !wrapped[i].empty() && used + needs <= size.lines);

@@ -18,6 +18,7 @@ namespace {
 
 constexpr char programName[] = CHINESE_RINGS_NAME;
 constexpr int maxDelay = 60000;
+constexpr int noMouseOption = 0x100;  // long only
 
 constexpr char usage[] =
     "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
@@ -33,14 +34,16 @@ constexpr char usage[] =
     "  -p, --play           play the puzzle: move the rings yourself, with hints\n"
     "  -c, --continue       take up the game left unfinished, where it was left\n"
     "  -2, --double         rings 1 and 2 may also move together, as one move\n"
+    "      --no-mouse       in a game, leave the mouse to the terminal: no clicks\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
     "A POSITION has one digit per ring, ring 1 first: 1 for a ring that is on,\n"
     "0 for one that is off; 1111111 is seven rings on. --step, --play and\n"
     "--continue need a terminal; --step cannot go with --delay or --play, nor --up\n"
-    "with --to; --continue goes only with --delay. A game is saved after every\n"
-    "move in $XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game (~/.local/state/" CHINESE_RINGS_NAME "/game).\n"
+    "with --to; --continue goes only with --delay and --no-mouse. A game is saved\n"
+    "after every move in $XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game\n"
+    "(~/.local/state/" CHINESE_RINGS_NAME "/game).\n"
     "\n"
     "With --double, rings 1 and 2 may also move together, as one move: both off\n"
     "when both are on, both on when both are off; seven rings then come off in 64\n"
@@ -50,12 +53,19 @@ constexpr char usage[] =
     "was no game to continue or its output could not be written, 2 for bad usage.\n";
 
 const option longOptions[] = {
-    {"rings", required_argument, nullptr, 'n'}, {"up", no_argument, nullptr, 'u'},
-    {"from", required_argument, nullptr, 'f'},  {"to", required_argument, nullptr, 't'},
-    {"delay", required_argument, nullptr, 'd'}, {"step", no_argument, nullptr, 's'},
-    {"play", no_argument, nullptr, 'p'},        {"continue", no_argument, nullptr, 'c'},
-    {"help", no_argument, nullptr, 'h'},        {"double", no_argument, nullptr, '2'},
-    {"version", no_argument, nullptr, 'V'},     {nullptr, 0, nullptr, 0},
+    {"rings", required_argument, nullptr, 'n'},
+    {"up", no_argument, nullptr, 'u'},
+    {"from", required_argument, nullptr, 'f'},
+    {"to", required_argument, nullptr, 't'},
+    {"delay", required_argument, nullptr, 'd'},
+    {"step", no_argument, nullptr, 's'},
+    {"play", no_argument, nullptr, 'p'},
+    {"continue", no_argument, nullptr, 'c'},
+    {"help", no_argument, nullptr, 'h'},
+    {"double", no_argument, nullptr, '2'},
+    {"version", no_argument, nullptr, 'V'},
+    {"no-mouse", no_argument, nullptr, noMouseOption},
+    {nullptr, 0, nullptr, 0},
 };
 
 Options refused(const std::string &problem)
@@ -298,7 +308,8 @@ std::string combinationProblem(const Options &options, const PositionTexts &text
 // with: any but --delay (and --help and --version, which win anyway).
 void noteOptionBesidesDelay(int result, std::string &besidesDelay)
 {
-    if (!besidesDelay.empty() || result == 'c' || result == 'd' || result == 'h' || result == 'V') {
+    if (!besidesDelay.empty() || result == 'c' || result == 'd' || result == 'h' || result == 'V' ||
+        result == noMouseOption) {
         return;
     }
     const option *named = std::find_if(std::begin(longOptions), std::end(longOptions),
@@ -358,6 +369,9 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
             break;
         case '2':
             options.rule = Rule::withDouble;
+            break;
+        case noMouseOption:
+            options.mouse = false;
             break;
         case 'h':
             options.action = Action::help;

@@ -32,9 +32,10 @@ struct Session {
     Message message;
     GameLook look;
     SaveState save;
-    bool help;       // the help screen is up
-    bool shownFits;  // the screen last drawn showed the game, not "Too small"
-    bool boxes;      // box-drawing characters for the large rings
+    bool help;                     // the help screen is up
+    bool shownFits;                // the screen last drawn showed the game, not "Too small"
+    bool boxes;                    // box-drawing characters for the large rings
+    std::vector<ClickSpot> spots;  // where a click on the screen last drawn acts as a key
 };
 
 const Message solvingWords = {"Solving: any key stops", "Solving"};
@@ -174,6 +175,7 @@ void drawScreen(Session &session)
         session.help ? helpScreen(session.game, size)
                      : gameScreen(session.game, session.message, size, {session.look.colour, session.boxes});
     session.shownFits = screen.fits;
+    session.spots = screen.spots;
     std::string text;
     for (const std::string &line : screen.lines) {
         text += (text.empty() ? "" : "\n") + line;
@@ -254,9 +256,24 @@ Next takeKey(Session &session, int key, int &lastKey)
     return Next::play;
 }
 
+// The key a click acts as, or 0 where it falls on none; any click leaves
+// the help screen.
+int keyOfClick(const Session &session, int click)
+{
+    if (session.help) {
+        return click;
+    }
+    for (const ClickSpot &spot : session.spots) {
+        if (spot.line == clickLine(click) && spot.from <= clickColumn(click) && clickColumn(click) < spot.to) {
+            return spot.key;
+        }
+    }
+    return 0;
+}
+
 RunEnd runGame(Session &session)
 {
-    openGameScreen();
+    openGameScreen(session.look.mouse);
     int lastKey = 0;
     Next next = Next::play;
     while (next == Next::play) {
@@ -267,6 +284,10 @@ RunEnd runGame(Session &session)
                 continue;  // the save's trouble is shown before the wait
             }
             key = readGameKey(noDeadline);
+        }
+        key = isClick(key) ? keyOfClick(session, key) : key;
+        if (key == 0) {
+            continue;  // a click on nothing that acts
         }
         if (session.help && !endingKey(key)) {
             session.help = key == keyRedraw;  // any key goes back to the game
@@ -285,7 +306,7 @@ RunEnd runGame(Session &session)
 
 Session sessionOf(const GameRecord &record, GameLook look)
 {
-    return {gameOf(record), {}, look, SaveState::none, false, true, utf8Locale()};
+    return {gameOf(record), {}, look, SaveState::none, false, true, utf8Locale(), {}};
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ Played play(const std::string &from, const std::string &to, std::vector<int> key
     gameConsole().lines = size.lines;
     Played played = {};
     played.ending = captureOutput([&] {
-        played.end = playGame(static_cast<int>(from.size()), positionOf(from), positionOf(to), {delay, false}, rule);
+        played.end =
+            playGame(static_cast<int>(from.size()), positionOf(from), positionOf(to), {delay, false, false}, rule);
     });
     played.screens = gameConsole().screens;
     EXPECT_FALSE(gameConsole().open) << "the screen was not given back";
@@ -67,7 +68,7 @@ Played continued(std::vector<int> keys)
     gameConsole() = GameConsole{};
     gameConsole().keys = std::move(keys);
     Played played = {};
-    played.ending = captureOutput([&] { played.end = continueGame({500, false}); });
+    played.ending = captureOutput([&] { played.end = continueGame({500, false, false}); });
     played.screens = gameConsole().screens;
     EXPECT_FALSE(gameConsole().open) << "the screen was not given back";
     return played;
@@ -774,7 +775,7 @@ TEST(Play, continueTakesTheGameUpExactlyWhereItWasLeft)
     EXPECT_EQ(solved.ending, "Solved 7 rings in 85 moves (84 by the solve key); the shortest way takes 85.\n");
     EXPECT_EQ(savedFile(), "") << "a solved game leaves no save";
     gameConsole() = GameConsole{};
-    EXPECT_EQ(continueGame({500, false}), RunEnd::failed);
+    EXPECT_EQ(continueGame({500, false, false}), RunEnd::failed);
     EXPECT_EQ(gameConsole().openings, 0) << "no game to continue";
 }
 
@@ -810,7 +811,7 @@ TEST(Play, aDamagedSaveIsNeitherTakenUpNorReplaced)
     const std::string damaged = savedFile().substr(0, 40);
     writeSavedFile(damaged);
     gameConsole() = GameConsole{};
-    EXPECT_EQ(continueGame({500, false}), RunEnd::failed);
+    EXPECT_EQ(continueGame({500, false, false}), RunEnd::failed);
     EXPECT_EQ(gameConsole().openings, 0);
     const Played played = play("111", "000", {'1', '3', 'q'}, 500, {120, 24}, true);
     EXPECT_EQ(messageOn(played.screens.at(0)), "The saved game in " + savedGamePath() +
@@ -843,6 +844,31 @@ TEST(Play, aNewGameReplacesTheSaveOnlyAtItsFirstMove)
     emptyStateFolder();
 }
 
+// With the mouse, a click on a ring or its key moves it, a click on a key
+// of the key line acts as that key, a click on nothing does nothing; the
+// screen asks for clicks only then.
+TEST(Play, clicksActAsTheKeysUnderThem)
+{
+    const auto click = [](int line, int column) { return keyClick + line * clickColumns + column; };
+    emptyStateFolder();
+    gameConsole() = GameConsole{};
+    gameConsole().keys = {click(2, 0), click(4, 2), click(20, 5), click(17, 14), 'q'};  // ring 1, key 3, nothing, u
+    Played played = {};
+    played.ending = captureOutput([&] {
+        played.end = playGame(7, positionOf("1111111"), positionOf("0000000"), {500, false, true}, Rule::single);
+    });
+    EXPECT_TRUE(gameConsole().clicks);
+    const std::vector<std::string> &screens = gameConsole().screens;
+    ASSERT_EQ(screens.size(), 5u);
+    EXPECT_EQ(linesOf(screens[0])[17].substr(13, 6), "u undo") << screens[0];
+    EXPECT_EQ(positionOn(screens[1]), "0111111");
+    EXPECT_EQ(positionOn(screens[2]), "0101111");
+    EXPECT_EQ(screens[3], screens[2]) << "the click on nothing changes nothing";
+    EXPECT_EQ(positionOn(screens[4]), "0111111") << "u undo clicked";
+    EXPECT_FALSE(play("1111111", "0000000", keysOf("q")).screens.empty());
+    EXPECT_FALSE(gameConsole().clicks) << "not asked for without the mouse";
+}
+
 TEST(Play, aStartAtTheGoalOrTooManyRingsTakeNoScreen)
 {
     Played played = play("0110", "0110", {});
@@ -851,7 +877,7 @@ TEST(Play, aStartAtTheGoalOrTooManyRingsTakeNoScreen)
     EXPECT_EQ(gameConsole().openings, 0);
     gameConsole() = GameConsole{};
     EXPECT_EQ(captureOutput([] {
-                  EXPECT_EQ(playGame(13, {}, {}, {500, false}), RunEnd::refused);
+                  EXPECT_EQ(playGame(13, {}, {}, {500, false, false}), RunEnd::refused);
               }),
               "Too many items\n");
     EXPECT_EQ(gameConsole().openings, 0);

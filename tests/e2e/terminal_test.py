@@ -1030,6 +1030,39 @@ def case_play_unwritable_state(binary):
         os.chmod(locked, 0o700)
 
 
+CLICKS_ON = b"\x1b[?1000h\x1b[?1006h"
+CLICKS_OFF = b"\x1b[?1006l\x1b[?1000l"
+
+
+def case_play_mouse(binary):
+    """Clicks are asked for only while the game's screen is up: a click on a ring moves it, on a key of the
+    key line acts as it; Ctrl-Z and q turn the reports off with the screen; --no-mouse asks for none."""
+    with shell_terminal() as term:
+        idle = term.settings()
+        term.send(b"'%s' --play -n 4\n" % binary.encode())
+        term.expect(GAME_DRAWN, 5)
+        check(CLICKS_ON in term.output, "clicks not asked for")
+        play_keys(term, (b"\x1b[<0;1;3M",), (lambda s: rings_of(s, 4)[0] == "vOOO",))  # ring 1, at line 3
+        keys_line = next(i for i, line in enumerate(game_screens(term.output)[-1]) if " u undo" in line)
+        column = game_screens(term.output)[-1][keys_line].index("u undo") + 1
+        play_keys(term, (b"\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (column, keys_line + 1, column, keys_line + 1),),
+                  (lambda s: rings_of(s, 4)[0] == "OOOO",))
+        played = len(term.output)
+        term.send(b"\x1a")
+        mark = term.expect(b"$ ", 5, term.expect(LEAVE_GAME, 5, played))
+        check(term.output.rfind(CLICKS_OFF) > term.output.rfind(CLICKS_ON), "clicks still reported after Ctrl-Z")
+        term.send(b"fg\n")
+        term.expect(GAME_DRAWN, 3, mark)
+        check(term.output.rfind(CLICKS_ON) > mark, "clicks not asked for again after fg")
+        leave_game_for_the_shell(term, idle)
+        check(term.output.rfind(CLICKS_OFF) > term.output.rfind(CLICKS_ON), "clicks still reported after q")
+    with Terminal([binary, "--play", "--no-mouse", "-n", "3"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        check(b"\x1b[?1000h" not in term.output, "clicks asked for under --no-mouse")
+
+
 def case_play_refused(binary):
     """--play needs a person at a terminal that redraws; otherwise bad usage, the terminal untouched."""
     usage = b"\nTry 'chinese-rings --help' for more information.\n"
