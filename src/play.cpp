@@ -70,6 +70,28 @@ void loadAtStart(Session &session)
     }
 }
 
+// The saved game for --continue, or false with what is wrong said on
+// standard error (a save that cannot be read is left as it is).
+bool loadToContinue(GameRecord &record)
+{
+    std::string text;
+    std::string problem;
+    const SaveFound found = loadSavedGame(text, problem);
+    if (found == SaveFound::none) {
+        fputs(CHINESE_RINGS_NAME ": no game to continue\n", stderr);
+        return false;
+    }
+    if (found == SaveFound::read) {
+        problem = readSavedText(text, record);
+    }
+    if (!problem.empty()) {
+        fprintf(stderr, CHINESE_RINGS_NAME ": cannot continue the game saved in %s: %s\n", savedGamePath().c_str(),
+                problem.c_str());
+        return false;
+    }
+    return true;
+}
+
 void changeToSave(Session &session)
 {
     if (session.save == SaveState::failed) {
@@ -327,20 +349,8 @@ RunEnd playGame(int ringCount, Position from, Position to, GameLook look, Rule r
 
 RunEnd continueGame(GameLook look)
 {
-    std::string text;
-    std::string problem;
-    const SaveFound found = loadSavedGame(text, problem);
-    if (found == SaveFound::none) {
-        fputs(CHINESE_RINGS_NAME ": no game to continue\n", stderr);
-        return RunEnd::failed;
-    }
     GameRecord record = {};
-    if (found == SaveFound::read) {
-        problem = readSavedText(text, record);
-    }
-    if (!problem.empty()) {
-        fprintf(stderr, CHINESE_RINGS_NAME ": cannot continue the game saved in %s: %s\n", savedGamePath().c_str(),
-                problem.c_str());
+    if (!loadToContinue(record)) {
         return RunEnd::failed;
     }
     Session session = sessionOf(record, look);
