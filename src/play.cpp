@@ -66,7 +66,7 @@ void loadAtStart(Session &session)
     } else if (found == SaveFound::read) {
         session.message = {"A game left unfinished is saved: " CHINESE_RINGS_NAME
                            " -c takes it up. Your first move here replaces it.",
-                           "A game is saved: -c takes it up; a move here replaces it.", "A game is saved: see -c"};
+                           "A game is saved: -c takes it up; a move here replaces it.", "A game is saved: see -c", "Saved game: -c"};
     }
 }
 
