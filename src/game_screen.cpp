@@ -266,42 +266,52 @@ size_t displayWidth(const std::string &line)
     return width;
 }
 
+// One character centred in a large ring's column: its key or a mark.
+std::string centred(char mark)
+{
+    return std::string(bigRingWidth / 2, ' ') + mark + std::string(bigRingWidth / 2, ' ');
+}
+
+char markOf(const Game &game, size_t i)
+{
+    return (movableRings(game) >> i & 1) != 0 ? '+' : (movableOnlyTogether(game) >> i & 1) != 0 ? 'd' : ' ';
+}
+
+// Ring i + 1's column of the large rings, added to the block's rows: its
+// box in the top three rows when on, in the three under the bar when off,
+// and an arrow in the other place when the last change moved it.
+void addBigRing(std::vector<std::string> &block, const Game &game, const BoxLook &box, bool green, size_t i)
+{
+    const bool on = ringIsOn(current(game), static_cast<int>(i) + 1);
+    const bool arrow = (game.arrows >> i & 1) != 0;
+    const std::string space = i + 1 < static_cast<size_t>(ringCount(game)) ? " " : "";
+    const std::string blank(bigRingWidth, ' ');
+    for (size_t row = 0; row < 3; ++row) {
+        const std::string drawn = std::string(green ? colourOn : "") + box.rows[row] + (green ? colourOff : "");
+        const std::string left = arrow && row == 1 ? centred(on ? '^' : 'v') : blank;
+        block[row] += (on ? drawn : left) + space;
+        block[row + 4] += (on ? left : drawn) + space;
+    }
+    for (size_t j = 0; j < bigRingWidth + space.size(); ++j) {
+        block[3] += box.bar;
+    }
+    block[7] += centred(ringKeys[i]) + space;
+    block[8] += centred(markOf(game, i)) + space;
+    block[9] += centred(static_cast<int>(i) + 1 == game.chosen ? '*' : ' ') + space;
+}
+
 // The large rings: a box for each, above the bar when it is on and below
-// it when it is off, with an arrow where the last change moved one from;
-// its key under it, then the marks; the goal drawn small beside them. left
-// is the column of ring 1's box.
+// it when it is off; its key under it, then the marks; the goal drawn
+// small beside them. left is the column of ring 1's box.
 std::vector<std::string> bigRingBlock(const Game &game, const BoxLook &box, bool colour, size_t left, bool legend)
 {
-    const Position now = current(game);
-    const auto rings = static_cast<size_t>(ringCount(game));
     std::string goalTop;
     std::string goalBottom;
     drawPosition(game.record.goal, 0, goalTop, goalBottom);
     std::vector<std::string> block(10, std::string(left, ' '));
     const uint32_t movable = movableRings(game) | movableOnlyTogether(game);
-    for (size_t i = 0; i < rings; ++i) {
-        const int ring = static_cast<int>(i) + 1;
-        const bool on = ringIsOn(now, ring);
-        const bool arrow = (game.arrows >> i & 1) != 0;
-        const bool green = colour && (movable >> i & 1) != 0;
-        const std::string space = i + 1 < rings ? " " : "";
-        for (size_t row = 0; row < 3; ++row) {
-            const std::string drawn = std::string(green ? colourOn : "") + box.rows[row] + (green ? colourOff : "");
-            const std::string empty = arrow && row == 1 ? std::string("  ") + (on ? '^' : 'v') + "  " : "     ";
-            block[row] += (on ? drawn : on || !arrow ? "     " : empty) + space;
-            block[row + 4] += (on ? (arrow ? empty : "     ") : drawn) + space;
-        }
-        for (size_t j = 0; j < bigRingWidth + space.size(); ++j) {
-            block[3] += box.bar;
-        }
-        block[7] += "  " + std::string(1, ringKeys[i]) + "  " + space;
-        const uint32_t mark = movableRings(game) >> i & 1;
-        block[8] += "  " +
-                    std::string(1, mark != 0                                   ? '+'
-                                   : (movableOnlyTogether(game) >> i & 1) != 0 ? 'd'
-                                                                               : ' ') +
-                    "  " + space;
-        block[9] += "  " + std::string(1, ring == game.chosen ? '*' : ' ') + "  " + space;
+    for (size_t i = 0; i < static_cast<size_t>(ringCount(game)); ++i) {
+        addBigRing(block, game, box, colour && (movable >> i & 1) != 0, i);
     }
     const std::string gap(goalGap, ' ');
     block[2] += gap + goalTop;
@@ -451,6 +461,70 @@ void addLines(std::vector<std::string> &to, const std::vector<std::string> &line
     }
 }
 
+// The large rings, centred, and where a click on each acts as its key.
+void addBigRings(const Game &game, ScreenSize size, ScreenLook look, GameScreen &screen)
+{
+    const int ringRow = static_cast<int>(screen.lines.size());
+    const auto rings = static_cast<size_t>(ringCount(game));
+    const size_t width = rings * (bigRingWidth + 1) - 1 + goalGap + std::max(rings, size_t{4});
+    const size_t left = width + 1 < static_cast<size_t>(size.columns) ? (size.columns - 1 - width) / 2 : 0;
+    const BoxLook &box = look.boxes ? boxDrawing : asciiBoxes;
+    std::vector<std::string> block = bigRingBlock(game, box, look.colour, left, true);
+    if (!narrowEnough(block, size.columns)) {
+        block = bigRingBlock(game, box, look.colour, left, false);
+    }
+    addLines(screen.lines, block, 0);
+    for (int ring = 1; ring <= ringCount(game); ++ring) {
+        const auto from = static_cast<int>(left + static_cast<size_t>(ring - 1) * (bigRingWidth + 1));
+        for (int row = 0; row < 8; ++row) {
+            screen.spots.push_back({ringRow + row, from, from + static_cast<int>(bigRingWidth), ringKeys[ring - 1]});
+        }
+    }
+}
+
+void addRings(const Game &game, const Layout &layout, ScreenSize size, ScreenLook look, GameScreen &screen)
+{
+    if (layout.bigRings) {
+        addBigRings(game, size, look, screen);
+        return;
+    }
+    const int ringRow = static_cast<int>(screen.lines.size());
+    std::vector<std::string> block = ringBlock(game, layout.markLines, layout.title);
+    if (!narrowEnough(block, size.columns)) {
+        block = ringBlock(game, layout.markLines, false);
+    }
+    addLines(screen.lines, block, 0);
+    for (int ring = 1; ring <= ringCount(game); ++ring) {
+        for (int row = 0; row < 3; ++row) {
+            screen.spots.push_back({ringRow + row, ring - 1, ring, ringKeys[ring - 1]});
+        }
+    }
+}
+
+// The counts and the road map, where the layout has them; false where
+// they have no room.
+bool addCounts(const Game &game, const Layout &layout, ScreenSize size, bool least, std::vector<std::string> &lines)
+{
+    const Message counts = countForms(game);
+    const auto count =
+        std::find_if(least ? counts.end() - 1 : counts.begin(), counts.end(),
+                     [&](const std::string &line) { return static_cast<int>(line.size()) < size.columns; });
+    if (count == counts.end()) {
+        return false;
+    }
+    lines.push_back(*count);
+    if (layout.roadMap) {
+        const std::string map = roadMap(game, size.columns);
+        if (map.empty()) {
+            return false;
+        }
+        lines.push_back(map);
+    } else if (layout.blanks) {
+        lines.emplace_back();
+    }
+    return true;
+}
+
 // The screen in one layout; fits is false where a part has no room. least:
 // the shortest form of every text, for the smallest size that shows the game.
 GameScreen laidOut(const Game &game, const Message &message, const Layout &layout, ScreenSize size, bool least,
@@ -468,55 +542,12 @@ GameScreen laidOut(const Game &game, const Message &message, const Layout &layou
         }
         addLines(lines, part, 2);
     }
-    const int ringRow = static_cast<int>(lines.size());
-    if (layout.bigRings) {
-        const auto rings = static_cast<size_t>(ringCount(game));
-        const size_t width = rings * (bigRingWidth + 1) - 1 + goalGap + std::max(rings, size_t{4});
-        const size_t left = width + 1 < static_cast<size_t>(size.columns) ? (size.columns - 1 - width) / 2 : 0;
-        const BoxLook &box = look.boxes ? boxDrawing : asciiBoxes;
-        std::vector<std::string> block = bigRingBlock(game, box, look.colour, left, true);
-        if (!narrowEnough(block, size.columns)) {
-            block = bigRingBlock(game, box, look.colour, left, false);
-        }
-        addLines(lines, block, 0);
-        for (int ring = 1; ring <= ringCount(game); ++ring) {
-            const auto from = static_cast<int>(left + static_cast<size_t>(ring - 1) * (bigRingWidth + 1));
-            for (int row = 0; row < 8; ++row) {
-                screen.spots.push_back(
-                    {ringRow + row, from, from + static_cast<int>(bigRingWidth), ringKeys[ring - 1]});
-            }
-        }
-    } else {
-        std::vector<std::string> block = ringBlock(game, layout.markLines, layout.title);
-        if (!narrowEnough(block, size.columns)) {
-            block = ringBlock(game, layout.markLines, false);
-        }
-        addLines(lines, block, 0);
-        for (int ring = 1; ring <= ringCount(game); ++ring) {
-            for (int row = 0; row < 3; ++row) {
-                screen.spots.push_back({ringRow + row, ring - 1, ring, ringKeys[ring - 1]});
-            }
-        }
-    }
+    addRings(game, layout, size, look, screen);
     if (layout.blanks) {
         lines.emplace_back();
     }
-    const Message counts = countForms(game);
-    const auto count =
-        std::find_if(least ? counts.end() - 1 : counts.begin(), counts.end(),
-                     [&](const std::string &line) { return static_cast<int>(line.size()) < size.columns; });
-    if (count == counts.end()) {
+    if (!addCounts(game, layout, size, least, lines)) {
         return screen;
-    }
-    lines.push_back(*count);
-    if (layout.roadMap) {
-        const std::string map = roadMap(game, size.columns);
-        if (map.empty()) {
-            return screen;
-        }
-        lines.push_back(map);
-    } else if (layout.blanks) {
-        lines.emplace_back();
     }
     const Message shown = message.empty() || least ? Message{""} : message;
     if (!fitForms(shown, size.columns, layout.messageLines, part)) {

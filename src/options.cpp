@@ -20,6 +20,8 @@ constexpr char programName[] = CHINESE_RINGS_NAME;
 constexpr int maxDelay = 60000;
 constexpr int noMouseOption = 0x100;  // long only
 
+// One line of the literal for each line of the text.
+// clang-format off
 constexpr char usage[] =
     "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
     "Animate the shortest solution of the Chinese rings puzzle, one move per\n"
@@ -51,6 +53,7 @@ constexpr char usage[] =
     "\n"
     "Exit status: 0 when the run or the game is over, 1 if it was refused, there\n"
     "was no game to continue or its output could not be written, 2 for bad usage.\n";
+// clang-format on
 
 const option longOptions[] = {
     {"rings", required_argument, nullptr, 'n'},

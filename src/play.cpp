@@ -1,5 +1,6 @@
 #include "play.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,9 +65,9 @@ void loadAtStart(Session &session)
                            "Not saved: see -c"};
         session.save = SaveState::blocked;
     } else if (found == SaveFound::read) {
-        session.message = {"A game left unfinished is saved: " CHINESE_RINGS_NAME
-                           " -c takes it up. Your first move here replaces it.",
-                           "A game is saved: -c takes it up; a move here replaces it.", "A game is saved: see -c", "Saved game: -c"};
+        session.message = {
+            "A game left unfinished is saved: " CHINESE_RINGS_NAME " -c takes it up. Your first move here replaces it.",
+            "A game is saved: -c takes it up; a move here replaces it.", "A game is saved: see -c", "Saved game: -c"};
     }
 }
 
@@ -285,12 +286,10 @@ int keyOfClick(const Session &session, int click)
     if (session.help) {
         return click;
     }
-    for (const ClickSpot &spot : session.spots) {
-        if (spot.line == clickLine(click) && spot.from <= clickColumn(click) && clickColumn(click) < spot.to) {
-            return spot.key;
-        }
-    }
-    return 0;
+    const auto spot = std::find_if(session.spots.begin(), session.spots.end(), [click](const ClickSpot &at) {
+        return at.line == clickLine(click) && at.from <= clickColumn(click) && clickColumn(click) < at.to;
+    });
+    return spot != session.spots.end() ? spot->key : 0;
 }
 
 RunEnd runGame(Session &session)
