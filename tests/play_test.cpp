@@ -844,6 +844,21 @@ TEST(Play, aNewGameReplacesTheSaveOnlyAtItsFirstMove)
     emptyStateFolder();
 }
 
+// ? and F1 open the help; any key goes back to the game and does nothing
+// else; h stays the hint.
+TEST(Play, theHelpScreenOnQuestionMarkAndF1)
+{
+    for (const int key : {int{'?'}, keyF1}) {
+        const Played played = play("1111111", "0000000", {key, 'x', key, 'q', '1', 'h', 'q'});
+        ASSERT_EQ(played.screens.size(), 7u);
+        EXPECT_EQ(played.screens[1].rfind("Help: any key goes back to the game.", 0), 0u) << played.screens[1];
+        EXPECT_EQ(played.screens[2], played.screens[0]) << "x only went back";
+        EXPECT_EQ(played.screens[4], played.screens[0]) << "q only went back";
+        EXPECT_EQ(positionOn(played.screens[5]), "0111111");
+        EXPECT_EQ(messageOn(played.screens[6]), "Hint: take ring 3 off");
+    }
+}
+
 // With the mouse, a click on a ring or its key moves it, a click on a key
 // of the key line acts as that key, a click on nothing does nothing; the
 // screen asks for clicks only then.
