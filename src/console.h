@@ -77,6 +77,13 @@ constexpr int keyEndRequest = -5;
 // given back; they come as keys that isClick picks out.
 void openGameScreen(bool clicks = false);
 
+// A game in lines (--plain) at the terminal: its keys as readGameKey gives
+// them, one at a time without echo, with the terminal given back on every
+// way out as for a game's screen; but no screen of its own, the cursor left
+// as it is, nothing cleared or placed, and no keyRedraw after a stop. Its
+// lines go out as any output does. closeGameScreen ends it.
+void openGameLines();
+
 // A click of the first button, at a line and column counted from 0.
 constexpr int keyClick = 0x10000;
 constexpr int clickColumns = 0x400;
@@ -112,6 +119,10 @@ ConsoleDeadline consoleBeatAfter(ConsoleDeadline previous, int milliseconds);
 // limit). Keys typed in the meantime wait their turn; none is lost while
 // the game has the terminal.
 int readGameKey(ConsoleDeadline deadline);
+
+// Holds until deadline, once what is written is out: the pace of a game in
+// lines whose commands come from a pipe.
+void holdUntil(ConsoleDeadline deadline);
 
 // Leaves the screen as it was before the game and gives the terminal back.
 void closeGameScreen();

@@ -28,6 +28,7 @@ ConsoleDeadline nextFrameAt = noDeadline;
 int drawnAt = -1;                      // platformTimesTaken() when the game's screen was last drawn
 std::vector<std::string> shownScreen;  // the game's screen as last drawn, line by line
 bool drawWhole = true;                 // the next screen is drawn whole: the first, or after a resize
+bool linesOnly;                        // a game in lines: no screen to draw again, the cursor left shown
 
 [[noreturn]] void endForWriteError(int error)
 {
@@ -166,6 +167,18 @@ void openGameScreen(bool clicks)
     }
 }
 
+void openGameLines()
+{
+    linesOnly = true;
+    platformOpen(ConsoleUse::lines);
+}
+
+void holdUntil(ConsoleDeadline deadline)
+{
+    flushFrame();
+    platformSleepUntil(deadline);
+}
+
 // Whole the first time, after a resize and after a stop; otherwise only
 // what changed, where the terminal can be told where to write.
 void drawGameScreen(const char *screen)
@@ -193,9 +206,9 @@ int readGameKey(ConsoleDeadline deadline)
         if (platformEndRequested()) {
             return keyEndRequest;
         }
-        platformTakeOrWait(Cursor::hidden);
+        platformTakeOrWait(linesOnly ? Cursor::shown : Cursor::hidden);
         flushFrame();
-        if (drawnAt != platformTimesTaken()) {
+        if (!linesOnly && drawnAt != platformTimesTaken()) {
             return keyRedraw;  // taken again after a stop: the screen is drawn whole again
         }
         const int key = platformReadKey(deadline);

@@ -9,7 +9,11 @@
 // the terminal was given away and taken back; look at the terminal again.
 constexpr int keyInterrupted = -4;
 
-enum class ConsoleUse { frames, game };
+enum class ConsoleUse {
+    frames,
+    game,   // a game on a screen of its own
+    lines,  // a game in lines: its keys, and nothing of the screen changed
+};
 enum class Cursor { hidden, shown };
 
 // How the prompt's line ends on this platform.

@@ -384,7 +384,7 @@ void installHandlers()
     }
     catchUnlessIgnored(SIGTSTP, onStopSignal);
     catchSignal(SIGCONT, onContinue);
-    if (consoleUse == ConsoleUse::game) {
+    if (consoleUse != ConsoleUse::frames) {
         catchSignal(SIGWINCH, onResize);
         for (const int signalNumber : requestingSignals) {
             catchUnlessIgnored(signalNumber, onEndRequest);

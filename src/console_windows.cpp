@@ -40,6 +40,7 @@ bool screenIsConsole;
 bool interactive;      // standard input and output are both the console
 bool virtualTerminal;  // the console takes VT sequences
 bool gameScreen;       // a game has the whole screen, and window events too
+bool gameKeys;         // a game, on its screen or in lines: Ctrl-C asks it to leave
 int timesTaken;
 CONSOLE_CURSOR_INFO savedCursor;
 DWORD savedScreenMode;
@@ -89,7 +90,7 @@ void giveBackConsole()
 BOOL WINAPI onControl(DWORD event)
 {
     const bool asked = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-    if (asked && gameScreen && endRequested != nullptr && InterlockedExchange(&endRequest, 1) == 0) {
+    if (asked && gameKeys && endRequested != nullptr && InterlockedExchange(&endRequest, 1) == 0) {
         SetEvent(endRequested);  // the game leaves the way q does; a second Ctrl-C ends it at once
         return TRUE;
     }
@@ -196,7 +197,8 @@ void platformReportClicks() {}
 void platformOpen(ConsoleUse use)
 {
     gameScreen = use == ConsoleUse::game;
-    if (gameScreen) {
+    gameKeys = use != ConsoleUse::frames;
+    if (gameKeys) {
         endRequested = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     }
     setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);

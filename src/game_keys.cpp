@@ -25,7 +25,9 @@ const KeyEntry keyTable[] = {
      false,
      "move that ring",
      "move",
-     "move that ring on or off: 1 to 9, then 0, - and = for rings 10 to 12"},
+     "move that ring on or off: 1 to 9, then 0, - and = for rings 10 to 12",
+     nullptr,
+     false},
     {{keyLeft},
      "Left Right",
      KeyAction::order,
@@ -34,8 +36,10 @@ const KeyEntry keyTable[] = {
      false,
      "choose one",
      nullptr,
-     "choose the ring before or after the one marked *"},
-    {{keyRight}, "", KeyAction::order, Command::chooseRight, KeyWhen::playing, false, "", nullptr, ""},
+     "choose the ring before or after the chosen one",
+     nullptr,
+     false},
+    {{keyRight}, "", KeyAction::order, Command::chooseRight, KeyWhen::playing, false, "", nullptr, "", nullptr, false},
     {{' ', '\r', '\n'},
      "Space Enter",
      KeyAction::order,
@@ -44,7 +48,9 @@ const KeyEntry keyTable[] = {
      false,
      "move it",
      nullptr,
-     "move the ring marked *"},
+     "move the chosen ring",
+     nullptr,
+     false},
     {{'d'},
      "d",
      KeyAction::order,
@@ -53,7 +59,9 @@ const KeyEntry keyTable[] = {
      true,
      "rings 1+2",
      "1+2",
-     "move rings 1 and 2 together, both on or both off (with --double)"},
+     "move rings 1 and 2 together, both on or both off (with --double)",
+     nullptr,
+     false},
     {{'h'},
      "h",
      KeyAction::order,
@@ -62,9 +70,42 @@ const KeyEntry keyTable[] = {
      false,
      "hint",
      "hint",
-     "a hint: the next move of the shortest way"},
-    {{'?', keyF1}, "? F1", KeyAction::help, Command::hint, KeyWhen::always, false, "help", "help", "this help"},
-    {{'u'}, "u", KeyAction::order, Command::undo, KeyWhen::always, false, "undo", "undo", "undo a move or a restart"},
+     "a hint: the next move of the shortest way",
+     "hint",
+     false},
+    {{'p'},
+     "p",
+     KeyAction::state,
+     Command::hint,
+     KeyWhen::always,
+     false,
+     "where things stand",
+     nullptr,
+     "say again where the rings are and how far the goal is",
+     nullptr,
+     true},
+    {{'?', keyF1},
+     "? F1",
+     KeyAction::help,
+     Command::hint,
+     KeyWhen::always,
+     false,
+     "help",
+     "help",
+     "this help",
+     "help",
+     false},
+    {{'u'},
+     "u",
+     KeyAction::order,
+     Command::undo,
+     KeyWhen::always,
+     false,
+     "undo",
+     "undo",
+     "undo a move or a restart",
+     "undo",
+     false},
     {{'U', ctrlR},
      "U Ctrl-R",
      KeyAction::order,
@@ -73,7 +114,9 @@ const KeyEntry keyTable[] = {
      false,
      "redo",
      nullptr,
-     "redo what was undone"},
+     "redo what was undone",
+     "redo",
+     false},
     {{'r'},
      "r",
      KeyAction::order,
@@ -82,7 +125,9 @@ const KeyEntry keyTable[] = {
      false,
      "restart",
      nullptr,
-     "back to the start; u undoes it"},
+     "back to the start; u undoes it",
+     "restart",
+     false},
     {{'s'},
      "s",
      KeyAction::solve,
@@ -91,7 +136,9 @@ const KeyEntry keyTable[] = {
      false,
      "solve",
      "solve",
-     "solve: the rest of the way, a move at a time; any key stops it"},
+     "solve: the rest of the way, a move at a time; any key stops it",
+     "solve",
+     false},
     {{'q', 'Q', keyEscape},
      "q Esc",
      KeyAction::leave,
@@ -100,7 +147,9 @@ const KeyEntry keyTable[] = {
      false,
      "leave",
      "leave",
-     "leave; the game is kept"},
+     "leave; the game is kept",
+     "quit",
+     false},
     {{'q', 'Q', keyEscape, '\r', '\n'},
      "q Esc Enter",
      KeyAction::leave,
@@ -109,7 +158,9 @@ const KeyEntry keyTable[] = {
      false,
      "leave",
      "leave",
-     "at the goal: leave"},
+     "at the goal: leave",
+     "quit",
+     false},
 };
 const size_t keyTableSize = std::size(keyTable);
 
@@ -137,24 +188,33 @@ int ringOfKey(int key)
     return 0;
 }
 
-bool entryWorks(const Game &game, const KeyEntry &entry)
+bool entryWorks(const Game &game, const KeyEntry &entry, KeyFront front)
 {
-    return entry.when == KeyWhen::always || (entry.when == KeyWhen::atGoal) == solved(game);
+    return (!entry.linesOnly || front == KeyFront::lines) &&
+           (entry.when == KeyWhen::always || (entry.when == KeyWhen::atGoal) == solved(game));
 }
 
-bool entryListed(const Game &game, const KeyEntry &entry)
+bool entryListed(const Game &game, const KeyEntry &entry, KeyFront front)
 {
-    return *entry.names != '\0' && entryWorks(game, entry) && (!entry.doubleOnly || withDouble(game));
+    return *entry.names != '\0' && entryWorks(game, entry, front) && (!entry.doubleOnly || withDouble(game));
 }
 
-const KeyEntry *entryOfKey(const Game &game, int key)
+int keyOfWord(const std::string &word)
+{
+    const auto named = std::find_if(std::begin(keyTable), std::end(keyTable), [&word](const KeyEntry &entry) {
+        return entry.word != nullptr && word == entry.word;
+    });
+    return named != std::end(keyTable) ? named->keys[0] : 0;
+}
+
+const KeyEntry *entryOfKey(const Game &game, int key, KeyFront front)
 {
     for (const KeyEntry &entry : keyTable) {
         const bool takes =
             isRingEntry(entry)
                 ? ringOfKey(key) != 0
                 : std::find(std::begin(entry.keys), std::end(entry.keys), key) != std::end(entry.keys) && key != 0;
-        if (takes && entryWorks(game, entry)) {
+        if (takes && entryWorks(game, entry, front)) {
             return &entry;
         }
     }

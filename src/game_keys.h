@@ -14,10 +14,14 @@ enum class KeyAction {
     help,   // the help screen
     solve,  // the rest of the way, a move per beat
     leave,
+    state,  // in lines: where things stand, said again
 };
 
 // When a key works: while the goal is still ahead, at the goal, or both.
 enum class KeyWhen { playing, atGoal, always };
+
+// The game's two front ends: the full screen, and lines (--plain).
+enum class KeyFront { screen, lines };
 
 struct KeyEntry {
     int keys[5];        // the key codes it takes (0 ends the list); the ring keys have none here
@@ -29,6 +33,8 @@ struct KeyEntry {
     const char *label;       // in the key line, where there is room
     const char *shortLabel;  // in a narrower key line; nullptr: left out of it
     const char *help;        // on the help screen and in the manual
+    const char *word;        // the word that a line of commands may give instead, or nullptr
+    bool linesOnly;          // a key of the game in lines alone
 };
 
 extern const KeyEntry keyTable[];
@@ -44,12 +50,15 @@ int ringOfKey(int key);
 
 // The entry that a key calls for in this game, or nullptr; the ring keys
 // come as the ring entry.
-const KeyEntry *entryOfKey(const Game &game, int key);
+const KeyEntry *entryOfKey(const Game &game, int key, KeyFront front = KeyFront::screen);
+
+// The key that a word of a line of commands stands for ("undo": u), or 0.
+int keyOfWord(const std::string &word);
 
 // Whether the entry works in this game as it stands, and whether it is
 // listed (the key line and the help name only what is listed).
-bool entryWorks(const Game &game, const KeyEntry &entry);
-bool entryListed(const Game &game, const KeyEntry &entry);
+bool entryWorks(const Game &game, const KeyEntry &entry, KeyFront front = KeyFront::screen);
+bool entryListed(const Game &game, const KeyEntry &entry, KeyFront front = KeyFront::screen);
 
 // The entry's names in this game ("1-7" for the ring keys).
 std::string entryNames(const Game &game, const KeyEntry &entry);

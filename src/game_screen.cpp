@@ -103,7 +103,7 @@ Message wordsOfEvent(const Game &game, const Outcome &outcome)
     case Event::alreadyAtStart:
         return {"Already at the start", "At the start"};
     case Event::solveStep:
-        return {"Solving: any key stops", "Solving"};
+        return solvingWords;
     }
     return {};
 }
@@ -394,12 +394,6 @@ Message titleForms(const Game &game)
     return {"Chinese rings, " + rings + ": " + aim, rings + ": " + aim};
 }
 
-Message ruleForms(const Game &game)
-{
-    return {std::string(ruleText) + (withDouble(game) ? doubleRuleText : ""),
-            std::string(shortRuleText) + (withDouble(game) ? shortDoubleRuleText : "")};
-}
-
 // The key line's entries in one of four forms: names and labels wide
 // apart, closer, the short labels only, the names only.
 struct KeyLine {
@@ -632,6 +626,17 @@ std::vector<std::string> wrappedSection(const std::vector<std::string> &paragrap
 
 }  // namespace
 
+const Message solvingWords = {"Solving: any key stops", "Solving"};
+const Message stoppedWords = {"Stopped: the rings are yours again", "Stopped"};
+const Message unknownKeyWords = {"That key does nothing here: ? or F1 shows the keys", "? or F1 shows the keys",
+                                 "?: the keys"};
+
+Message ruleForms(const Game &game)
+{
+    return {std::string(ruleText) + (withDouble(game) ? doubleRuleText : ""),
+            std::string(shortRuleText) + (withDouble(game) ? shortDoubleRuleText : "")};
+}
+
 bool wrapWords(const std::string &text, int columns, std::vector<std::string> &lines, size_t indent)
 {
     return wrapTokens(wordsOf(text), " ", columns, lines, nullptr, indent);
@@ -642,6 +647,37 @@ std::string solvedText(const Game &game)
     return "Solved " + counted(ringCount(game), "ring") + " in " + counted(movesMade(game.record), "move") +
            solveShare(solveKeyMoves(game.record), " by the solve key") + "; the shortest way takes " +
            std::to_string(shortestWay(game)) + ".";
+}
+
+Message takenUpWords(const Game &game)
+{
+    if (solved(game)) {
+        return {solvedText(game), "Solved"};
+    }
+    return {"Taken up where it was left: " + counted(movesMade(game.record), "move") + " made",
+            "Taken up where it was left"};
+}
+
+std::string leftAtText(const Game &game)
+{
+    return "Left at " + positionText(current(game)) + " after " + counted(movesMade(game.record), "move") +
+           solveShare(solveKeyMoves(game.record), " by the solve key") + ", " + std::to_string(toGo(game)) + " to go:";
+}
+
+std::string resumeCommand(const Game &game, bool saved)
+{
+    if (saved) {
+        return CHINESE_RINGS_NAME " --continue";
+    }
+    const Position goal = game.record.goal;
+    std::string command = std::string(CHINESE_RINGS_NAME " --play") + (withDouble(game) ? " --double" : "") +
+                          " --from " + positionText(current(game));
+    if (goal == allOn(goal.rings)) {
+        command += " -u";
+    } else if (goal != allOff(goal.rings)) {
+        command += " --to " + positionText(goal);
+    }
+    return command;
 }
 
 Message outcomeWords(const Game &game, const Outcome &outcome)
@@ -680,7 +716,7 @@ std::vector<std::string> keyHelpLines(const Game &game)
     std::vector<std::string> lines;
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
-        if (*entry.names != '\0' && (!entry.doubleOnly || withDouble(game))) {
+        if (*entry.names != '\0' && !entry.linesOnly && (!entry.doubleOnly || withDouble(game))) {
             lines.push_back(std::string(isRingEntry(entry) ? entry.names : entryNames(game, entry)) + ": " +
                             entry.help);
         }

@@ -47,6 +47,25 @@ Message outcomeWords(const Game &game, const Outcome &outcome);
 // "Solved 7 rings in 85 moves (83 by the solve key); the shortest way takes 85."
 std::string solvedText(const Game &game);
 
+// The leaving line of a game not solved, in its two parts: where it was
+// left ("Left at 1011011 after 12 moves, 73 to go:") and the command that
+// takes it up: --continue where it is saved, otherwise one that starts the
+// same game again from there.
+std::string leftAtText(const Game &game);
+std::string resumeCommand(const Game &game, bool saved);
+
+// What a game taken up by --continue says first.
+Message takenUpWords(const Game &game);
+
+// The rule in words, longest first.
+Message ruleForms(const Game &game);
+
+// What the loop says of its own: while the solve key plays, once a key
+// stopped it, and to a key that does nothing.
+extern const Message solvingWords;
+extern const Message stoppedWords;
+extern const Message unknownKeyWords;
+
 GameScreen gameScreen(const Game &game, const Message &message, ScreenSize size, ScreenLook look);
 
 // The rule, an example, every key of the key table, the marks and how to

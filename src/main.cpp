@@ -5,6 +5,7 @@
 #include "driver.h"
 #include "options.h"
 #include "play.h"
+#include "play_plain.h"
 
 // The exit status for what became of a run or a game.
 static int statusOf(RunEnd end)
@@ -26,9 +27,12 @@ int main(int argc, char *argv[])
     }
     if (options.action == Action::play || options.action == Action::resume) {
         const GameLook look = {options.delay, consoleHasColours(), options.mouse};
-        const RunEnd end = options.action == Action::resume
-                               ? continueGame(look)
-                               : playGame(options.rings, options.from, options.to, look, options.rule);
+        const bool resume = options.action == Action::resume;
+        const RunEnd end =
+            options.plain
+                ? (resume ? continuePlainGame(look)
+                          : playPlainGame(options.rings, options.from, options.to, look, options.rule))
+                : (resume ? continueGame(look) : playGame(options.rings, options.from, options.to, look, options.rule));
         if (end == RunEnd::signalled) {
             endAsSignalled();
         }

@@ -19,6 +19,7 @@ namespace {
 constexpr char programName[] = CHINESE_RINGS_NAME;
 constexpr int maxDelay = 60000;
 constexpr int noMouseOption = 0x100;  // long only
+constexpr int plainOption = 0x101;    // long only
 
 // One line of the literal for each line of the text.
 // clang-format off
@@ -37,13 +38,16 @@ constexpr char usage[] =
     "  -c, --continue       take up the game left unfinished, where it was left\n"
     "  -2, --double         rings 1 and 2 may also move together, as one move\n"
     "      --no-mouse       in a game, leave the mouse to the terminal: no clicks\n"
+    "      --plain          a game in lines, for a screen reader or a pipe\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
     "A POSITION has one digit per ring, ring 1 first: 1 for a ring that is on,\n"
-    "0 for one that is off; 1111111 is seven rings on. --step, --play and\n"
-    "--continue need a terminal; --step cannot go with --delay or --play, nor --up\n"
-    "with --to; --continue goes only with --delay and --no-mouse. A game is saved\n"
+    "0 for one that is off; 1111111 is seven rings on. --step needs a terminal,\n"
+    "and so do --play and --continue without --plain, which plays in lines (as\n"
+    "where TERM is dumb or unset), from keys or one command a line from a pipe;\n"
+    "--step cannot go with --delay or --play, nor --up with --to; --continue goes\n"
+    "only with --delay, --no-mouse and --plain. A game is saved\n"
     "after every move in $XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game\n"
     "(~/.local/state/" CHINESE_RINGS_NAME "/game).\n"
     "\n"
@@ -56,19 +60,13 @@ constexpr char usage[] =
 // clang-format on
 
 const option longOptions[] = {
-    {"rings", required_argument, nullptr, 'n'},
-    {"up", no_argument, nullptr, 'u'},
-    {"from", required_argument, nullptr, 'f'},
-    {"to", required_argument, nullptr, 't'},
-    {"delay", required_argument, nullptr, 'd'},
-    {"step", no_argument, nullptr, 's'},
-    {"play", no_argument, nullptr, 'p'},
-    {"continue", no_argument, nullptr, 'c'},
-    {"help", no_argument, nullptr, 'h'},
-    {"double", no_argument, nullptr, '2'},
-    {"version", no_argument, nullptr, 'V'},
-    {"no-mouse", no_argument, nullptr, noMouseOption},
-    {nullptr, 0, nullptr, 0},
+    {"rings", required_argument, nullptr, 'n'},   {"up", no_argument, nullptr, 'u'},
+    {"from", required_argument, nullptr, 'f'},    {"to", required_argument, nullptr, 't'},
+    {"delay", required_argument, nullptr, 'd'},   {"step", no_argument, nullptr, 's'},
+    {"play", no_argument, nullptr, 'p'},          {"continue", no_argument, nullptr, 'c'},
+    {"help", no_argument, nullptr, 'h'},          {"double", no_argument, nullptr, '2'},
+    {"version", no_argument, nullptr, 'V'},       {"no-mouse", no_argument, nullptr, noMouseOption},
+    {"plain", no_argument, nullptr, plainOption}, {nullptr, 0, nullptr, 0},
 };
 
 Options refused(const std::string &problem)
@@ -297,12 +295,15 @@ std::string combinationProblem(const Options &options, const PositionTexts &text
     if (!mismatch.empty()) {
         return mismatch;
     }
-    const char *game = options.action == Action::resume ? "--continue" : "--play";
-    if ((options.step || play) && !surroundings.atTerminal) {
-        return std::string(play ? game : "--step") + " needs a terminal on standard input and output";
+    if (options.plain && !play) {
+        return "--plain goes only with --play or --continue";
     }
-    if (play && !surroundings.redraws) {
-        return std::string(game) + " needs a terminal that can redraw its screen (TERM is dumb or unset)";
+    const char *game = options.action == Action::resume ? "--continue" : "--play";
+    if (play && !options.plain && !surroundings.atTerminal) {
+        return std::string(game) + " needs a terminal on standard input and output; --plain plays in lines from a pipe";
+    }
+    if (options.step && !surroundings.atTerminal) {
+        return "--step needs a terminal on standard input and output";
     }
     return "";
 }
@@ -312,7 +313,7 @@ std::string combinationProblem(const Options &options, const PositionTexts &text
 void noteOptionBesidesDelay(int result, std::string &besidesDelay)
 {
     if (!besidesDelay.empty() || result == 'c' || result == 'd' || result == 'h' || result == 'V' ||
-        result == noMouseOption) {
+        result == noMouseOption || result == plainOption) {
         return;
     }
     const option *named = std::find_if(std::begin(longOptions), std::end(longOptions),
@@ -376,6 +377,9 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
         case noMouseOption:
             options.mouse = false;
             break;
+        case plainOption:
+            options.plain = true;
+            break;
         case 'h':
             options.action = Action::help;
             options.text = usage;
@@ -402,6 +406,8 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     if (!problem.empty()) {
         return refused(problem);
     }
+    // A terminal that cannot redraw (TERM dumb or unset) gets the game in lines.
+    options.plain = options.plain || !surroundings.redraws;
     const std::string &sized = texts.from.empty() ? texts.to : texts.from;
     if (!sized.empty()) {
         options.rings = static_cast<int>(std::min(sized.size(), static_cast<size_t>(INT_MAX)));

@@ -39,10 +39,6 @@ struct Session {
     std::vector<ClickSpot> spots;  // where a click on the screen last drawn acts as a key
 };
 
-const Message solvingWords = {"Solving: any key stops", "Solving"};
-const Message unknownKeyWords = {"That key does nothing here: ? or F1 shows the keys", "? or F1 shows the keys",
-                                 "?: the keys"};
-
 // The saved game's part of the loop: what the start finds, a change kept,
 // and what the leaving line may promise.
 
@@ -126,26 +122,6 @@ bool saveChange(Session &session)
     return true;
 }
 
-std::string counted(long count, const char *thing)
-{
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-}
-
-// The words that start the same game again from where it was left, where
-// it could not be saved.
-std::string resumeCommand(const Game &game)
-{
-    const Position goal = game.record.goal;
-    std::string command = std::string(CHINESE_RINGS_NAME " --play") + (withDouble(game) ? " --double" : "") +
-                          " --from " + positionText(current(game));
-    if (goal == allOn(goal.rings)) {
-        command += " -u";
-    } else if (goal != allOff(goal.rings)) {
-        command += " --to " + positionText(goal);
-    }
-    return command;
-}
-
 // The line on leaving, within 80 columns: a line too long breaks before
 // the command, never inside it.
 void leave(const Session &session)
@@ -159,13 +135,8 @@ void leave(const Session &session)
         }
         return;
     }
-    const long bySolveKey = solveKeyMoves(game.record);
-    const std::string where = "Left at " + positionText(current(game)) + " after " +
-                              counted(movesMade(game.record), "move") +
-                              (bySolveKey > 0 ? " (" + std::to_string(bySolveKey) + " by the solve key)" : "") + ", " +
-                              std::to_string(toGo(game)) + " to go:";
-    const std::string command =
-        session.save == SaveState::saved ? CHINESE_RINGS_NAME " --continue" : resumeCommand(game);
+    const std::string where = leftAtText(game);
+    const std::string command = resumeCommand(game, session.save == SaveState::saved);
     const bool oneLine = where.size() + 1 + command.size() <= static_cast<size_t>(leavingLineColumns);
     printf("%s%s%s\n", where.c_str(), oneLine ? " " : "\n", command.c_str());
 }
@@ -242,7 +213,7 @@ Next solveRest(Session &session, int &lastKey)
             lastKey = key;
             return Next::leave;
         } else if (key != keyRedraw) {
-            session.message = {"Stopped: the rings are yours again", "Stopped"};
+            session.message = stoppedWords;
             return Next::play;
         }
     }
@@ -269,6 +240,8 @@ Next takeKey(Session &session, int key, int &lastKey)
         return Next::leave;
     case KeyAction::help:
         session.help = true;
+        return Next::play;
+    case KeyAction::state:  // a key of the game in lines alone
         return Next::play;
     case KeyAction::solve:
         return solveRest(session, lastKey);
@@ -354,9 +327,6 @@ RunEnd continueGame(GameLook look)
     }
     Session session = sessionOf(record, look);
     session.save = SaveState::saved;
-    session.message = solved(session.game)
-                          ? Message{solvedText(session.game), "Solved"}
-                          : Message{"Taken up where it was left: " + counted(movesMade(record), "move") + " made",
-                                    "Taken up where it was left"};
+    session.message = takenUpWords(session.game);
     return runGame(session);
 }

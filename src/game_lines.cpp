@@ -1,0 +1,224 @@
+#include "game_lines.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "board.h"
+#include "console.h"
+#include "game_keys.h"
+#include "game_screen.h"
+
+namespace {
+
+constexpr size_t longestEcho = 40;  // of a refused command, the characters said again
+
+std::string counted(long count, const char *thing)
+{
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+// "1, 2, 4, 5": the rings that are on; "none".
+std::string ringsOnList(Position position)
+{
+    std::string list;
+    for (int ring = 1; ring <= position.rings; ++ring) {
+        if (ringIsOn(position, ring)) {
+            list += (list.empty() ? "" : ", ") + std::to_string(ring);
+        }
+    }
+    return list.empty() ? "none" : list;
+}
+
+// "all on", "all off", or "only rings 1, 3, 4 on".
+std::string positionWords(Position position)
+{
+    if (position == allOn(position.rings)) {
+        return "all on";
+    }
+    if (position == allOff(position.rings)) {
+        return "all off";
+    }
+    const std::string list = ringsOnList(position);
+    return std::string("only ") + (list.find(',') == std::string::npos ? "ring " : "rings ") + list + " on";
+}
+
+// The lowest ring of a change (bit k - 1 for ring k).
+int firstRing(uint32_t change)
+{
+    int ring = 1;
+    while (change > 1 && (change & 1) == 0) {
+        change >>= 1;
+        ++ring;
+    }
+    return ring;
+}
+
+std::string ringsOf(uint32_t change)
+{
+    return change == 3 ? "Rings 1 and 2" : "Ring " + std::to_string(firstRing(change));
+}
+
+std::string onOrOff(const Game &game, uint32_t change)
+{
+    return ringIsOn(current(game), firstRing(change)) ? " on" : " off";
+}
+
+// "On: 1, 2, 4, 5. 20 to go.", or how far a move away from the goal took
+// the rings, in the full screen's words.
+std::string whereNow(const Game &game, const Outcome &outcome)
+{
+    const std::string on = "On: " + ringsOnList(current(game)) + ". ";
+    if (outcome.event == Event::movedAway) {
+        return on + sentence(outcomeWords(game, outcome)[0]);
+    }
+    return on + std::to_string(toGo(game)) + " to go.";
+}
+
+// A key's names as words: "Left or Right", "1 to 5"; from a pipe only
+// those that a line can give, and the word.
+std::string namesOf(const Game &game, const KeyEntry &entry, LineInput input)
+{
+    std::vector<std::string> names;
+    if (isRingEntry(entry)) {
+        const int rings = ringCount(game);
+        std::string keys = rings == 1 ? "1" : "1 to " + std::string(1, ringKeys[std::min(rings, 9) - 1]);
+        for (int ring = 10; ring <= rings; ++ring) {
+            keys += std::string(ring == rings ? " and " : ", ") + ringKeys[ring - 1];
+        }
+        names.push_back(keys + (input == LineInput::commands ? ", or a ring's number" : ""));
+    } else {
+        const std::string all = entry.names;
+        for (size_t from = 0; from < all.size();) {
+            const size_t end = std::min(all.find(' ', from), all.size());
+            const std::string name = all.substr(from, end - from);
+            if (input == LineInput::keys || name.size() == 1) {
+                names.push_back(name);
+            }
+            from = end + 1;
+        }
+        if (input == LineInput::commands && entry.word != nullptr) {
+            names.emplace_back(entry.word);
+        }
+    }
+    std::string words;
+    for (const std::string &name : names) {
+        words += (words.empty() ? "" : " or ") + name;
+    }
+    return words;
+}
+
+}  // namespace
+
+std::string sentence(const std::string &text)
+{
+    return !text.empty() && text.back() == '.' ? text : text + ".";
+}
+
+std::string puzzleLine(const Game &game)
+{
+    return counted(ringCount(game), "ring") + (withDouble(game) ? " with the double move" : "") + ", " +
+           positionWords(current(game)) + "; goal: " + positionWords(game.record.goal) + "; " +
+           counted(toGo(game), "move") + " to go.";
+}
+
+std::string ruleLine(const Game &game)
+{
+    return sentence(ruleForms(game)[0]);
+}
+
+std::string keysLine(const Game &game, LineInput input)
+{
+    std::string line = input == LineInput::keys ? "Keys: " : "Commands, one a line: ";
+    bool first = true;
+    for (size_t i = 0; i < keyTableSize; ++i) {
+        const KeyEntry &entry = keyTable[i];
+        const std::string names = namesOf(game, entry, input);
+        if (entryListed(game, entry, KeyFront::lines) && !names.empty()) {
+            line += (first ? "" : "; ") + names + ": " + entry.label;
+            first = false;
+        }
+    }
+    return line + ".";
+}
+
+std::string stateLine(const Game &game)
+{
+    if (solved(game)) {
+        return solvedText(game);
+    }
+    const long bySolveKey = solveKeyMoves(game.record);
+    return "On: " + ringsOnList(current(game)) + ". Goal: " + positionWords(game.record.goal) + ". " +
+           counted(movesMade(game.record), "move") + " made" +
+           (bySolveKey > 0 ? " (" + std::to_string(bySolveKey) + " by the solve key)" : "") + ", " +
+           std::to_string(toGo(game)) + " to go.";
+}
+
+std::string outcomeLine(const Game &game, const Outcome &outcome)
+{
+    const Message words = outcomeWords(game, outcome);
+    switch (outcome.event) {
+    case Event::moved:
+    case Event::movedAway:
+    case Event::solveStep:
+        return ringsOf(outcome.change) + onOrOff(game, outcome.change) + ". " +
+               (solved(game) ? solvedText(game) : whereNow(game, outcome));
+    case Event::undone:
+        return words[0] + onOrOff(game, outcome.change) + ".";
+    case Event::redone:
+        return "Redone: " + ringsOf(outcome.change) + onOrOff(game, outcome.change) + " again.";
+    case Event::undoneRestart:
+    case Event::redoneRestart:
+    case Event::restarted:
+        return sentence(words[0]) + " " + (solved(game) ? solvedText(game) : whereNow(game, outcome));
+    case Event::nothing:
+        return stateLine(game);
+    default:
+        return sentence(words[0]);
+    }
+}
+
+std::vector<std::string> helpLines(const Game &game, LineInput input)
+{
+    std::vector<std::string> lines = {"Help. " + ruleLine(game)};
+    for (size_t i = 0; i < keyTableSize; ++i) {
+        const KeyEntry &entry = keyTable[i];
+        const std::string names = namesOf(game, entry, input);
+        if (*entry.names != '\0' && !names.empty() && (!entry.doubleOnly || withDouble(game))) {
+            lines.push_back(names + ": " + sentence(entry.help));
+        }
+    }
+    return lines;
+}
+
+std::string refusalLine(LineInput input, const std::string &command)
+{
+    if (input == LineInput::keys) {
+        return sentence(unknownKeyWords[0]);
+    }
+    std::string echo;
+    for (const char c : command.substr(0, longestEcho)) {
+        echo += c >= ' ' && c <= '~' ? c : '?';
+    }
+    return "Not a command here: " + echo + (command.size() > longestEcho ? "..." : "") +
+           ". ? or help lists the commands.";
+}
+
+int keyOfCommand(const std::string &line)
+{
+    const size_t from = line.find_first_not_of(" \t\r");
+    if (from == std::string::npos || line[from] == '#') {
+        return 0;
+    }
+    const std::string command = line.substr(from, line.find_last_not_of(" \t\r") + 1 - from);
+    if (command.size() == 1) {
+        return static_cast<unsigned char>(command[0]);
+    }
+    if (command.size() == 2 && std::all_of(command.begin(), command.end(), [](char c) { return isdigit(c) != 0; })) {
+        const int ring = std::stoi(command);
+        return ring >= 1 && ring <= maxItems ? ringKeys[ring - 1] : keyOther;
+    }
+    std::string word = command;
+    std::transform(word.begin(), word.end(), word.begin(), [](char c) { return static_cast<char>(tolower(c)); });
+    const int key = keyOfWord(word);
+    return key != 0 ? key : keyOther;
+}

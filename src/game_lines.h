@@ -1,0 +1,36 @@
+// The game in lines (--plain), with no console: one line for each change,
+// each standing on its own, in plain ASCII words with numbers as digits, for
+// a screen reader, a braille display or a script. The words and the counts
+// are the full screen's wherever they are the same.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game.h"
+
+// Where the commands come from: keys at the terminal, or one command a
+// line from a pipe or a file.
+enum class LineInput { keys, commands };
+
+// "5 rings, all on; goal: all off; 21 moves to go."
+std::string puzzleLine(const Game &game);
+std::string ruleLine(const Game &game);
+// The keys (or the commands) of the key table that work now, in one line.
+std::string keysLine(const Game &game, LineInput input);
+// Where things stand: "On: 1, 2, 4, 5. Goal: all off. 1 move made, 20 to go."
+std::string stateLine(const Game &game);
+// What a command did: "Ring 3 off. On: 1, 2, 4, 5. 20 to go."
+std::string outcomeLine(const Game &game, const Outcome &outcome);
+// The rule, then one line for each key of the key table.
+std::vector<std::string> helpLines(const Game &game, LineInput input);
+// To a key, or a command, that does nothing: command is the line as read.
+std::string refusalLine(LineInput input, const std::string &command);
+
+// A text as a sentence of its own: ending with a full stop.
+std::string sentence(const std::string &text);
+
+// The key that a line of commands stands for: a ring's key or number, a
+// key of the key table, or a word of it; 0 for a blank line or a comment
+// (#), keyOther for one that is no command.
+int keyOfCommand(const std::string &line);
