@@ -53,9 +53,16 @@ int firstRing(uint32_t change)
     return ring;
 }
 
+std::string ringsWords(uint32_t change)
+{
+    return change == 3 ? "rings 1 and 2" : "ring " + std::to_string(firstRing(change));
+}
+
 std::string ringsOf(uint32_t change)
 {
-    return change == 3 ? "Rings 1 and 2" : "Ring " + std::to_string(firstRing(change));
+    std::string words = ringsWords(change);
+    words[0] = 'R';
+    return words;
 }
 
 std::string onOrOff(const Game &game, uint32_t change)
@@ -165,7 +172,7 @@ std::string outcomeLine(const Game &game, const Outcome &outcome)
     case Event::undone:
         return words[0] + onOrOff(game, outcome.change) + ".";
     case Event::redone:
-        return "Redone: " + ringsOf(outcome.change) + onOrOff(game, outcome.change) + " again.";
+        return "Redone: " + ringsWords(outcome.change) + onOrOff(game, outcome.change) + " again.";
     case Event::undoneRestart:
     case Event::redoneRestart:
     case Event::restarted:

@@ -179,7 +179,7 @@ TEST(GameScreen, theHelpListsEveryKeyAndFits)
     const Game game = newGame("1111111", "0000000", Rule::withDouble);
     const std::string help = joined(helpScreen(game, {80, 40}).lines);
     for (size_t i = 0; i < keyTableSize; ++i) {
-        if (*keyTable[i].names != '\0') {
+        if (*keyTable[i].names != '\0' && !keyTable[i].linesOnly) {
             EXPECT_NE(help.find(std::string(keyTable[i].names) + ": " + keyTable[i].help), std::string::npos)
                 << keyTable[i].names << "\n"
                 << help;

@@ -130,7 +130,8 @@ TEST(Game, theKeyTableAnswersEachKeyItLists)
         const Game &game = entry.when == KeyWhen::atGoal ? atGoal : playing;
         for (const int key : entry.keys) {
             if (key != 0) {
-                EXPECT_EQ(entryOfKey(game, key), &entry) << entry.names << " key " << key;
+                EXPECT_EQ(entryOfKey(game, key, KeyFront::lines), &entry) << entry.names << " key " << key;
+                EXPECT_EQ(entryOfKey(game, key), entry.linesOnly ? nullptr : &entry) << entry.names << " key " << key;
             }
         }
     }

@@ -168,12 +168,39 @@ TEST(Options, positionsAreFilledInAndSetTheRingCount)
     }
 }
 
-TEST(Options, playNeedsATerminalThatRedraws)
+// A game needs a terminal, but --plain plays in lines from anywhere, and
+// is chosen by itself at a terminal that cannot redraw.
+TEST(Options, playNeedsATerminalOrPlain)
 {
-    EXPECT_EQ(parse({"--play"}, true, true).action, Action::play);
-    EXPECT_EQ(parse({"-p"}, false, false).text, refusal("--play needs a terminal on standard input and output"));
-    EXPECT_EQ(parse({"-p"}, true, false).text,
-              refusal("--play needs a terminal that can redraw its screen (TERM is dumb or unset)"));
+    const char *const needsTerminal =
+        "needs a terminal on standard input and output; --plain plays in lines from a pipe";
+    const struct {
+        std::vector<std::string> argv;
+        bool atTerminal;
+        bool redraws;
+        Action action;
+        bool plain;
+    } cases[] = {
+        {{"--play"}, true, true, Action::play, false},
+        {{"-p"}, true, false, Action::play, true},
+        {{"-p", "--plain"}, true, true, Action::play, true},
+        {{"-p", "--plain"}, false, false, Action::play, true},
+        {{"--plain", "-c"}, false, true, Action::resume, true},
+        {{"-c"}, true, false, Action::resume, true},
+        {{"-p"}, false, false, Action::badUsage, false},
+        {{"-c"}, false, true, Action::badUsage, false},
+        {{"--plain"}, true, true, Action::badUsage, false},
+        {{"-s", "--plain"}, true, true, Action::badUsage, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.argv[0] + " " + std::to_string(c.atTerminal) + std::to_string(c.redraws));
+        const Options options = parse(c.argv, c.atTerminal, c.redraws);
+        EXPECT_EQ(options.action, c.action) << options.text;
+        EXPECT_EQ(options.plain && options.action != Action::badUsage, c.plain);
+    }
+    EXPECT_EQ(parse({"-p"}, false, false).text, refusal(std::string("--play ") + needsTerminal));
+    EXPECT_EQ(parse({"-c"}, false, true).text, refusal(std::string("--continue ") + needsTerminal));
+    EXPECT_EQ(parse({"--plain"}, true, true).text, refusal("--plain goes only with --play or --continue"));
     EXPECT_EQ(parse({"-f", "01"}, false, false).action, Action::run);
 }
 
@@ -202,9 +229,6 @@ TEST(Options, continueGoesOnlyWithADelay)
                                                                        {{"--double", "--continue"}, "--double"}}) {
         EXPECT_EQ(parse(argv, true, true).text, refusal("--continue and " + other + " cannot be used together"));
     }
-    EXPECT_EQ(parse({"-c"}, false, false).text, refusal("--continue needs a terminal on standard input and output"));
-    EXPECT_EQ(parse({"-c"}, true, false).text,
-              refusal("--continue needs a terminal that can redraw its screen (TERM is dumb or unset)"));
 }
 
 // -2/--double chooses the rule for every run; the run becomes a walk between

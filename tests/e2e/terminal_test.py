@@ -1064,12 +1064,11 @@ def case_play_mouse(binary):
 
 
 def case_play_refused(binary):
-    """--play needs a person at a terminal that redraws; otherwise bad usage, the terminal untouched."""
+    """--play needs a person at a terminal (or --plain); otherwise bad usage, the terminal untouched."""
     usage = b"\nTry 'chinese-rings --help' for more information.\n"
     for argv, env, problem in (
-            (program(binary, "--play </dev/null"), None, b"--play needs a terminal on standard input and output"),
-            ([binary, "--play"], dict(os.environ, TERM="dumb"),
-             b"--play needs a terminal that can redraw its screen (TERM is dumb or unset)"),
+            (program(binary, "--play </dev/null"), None,
+             b"--play needs a terminal on standard input and output; --plain plays in lines from a pipe"),
             ([binary, "--play", "--step"], None, b"--play and --step cannot be used together")):
         with Terminal(argv, env=env) as term:
             check(term.wait(2) == 2, "exit status %r" % term.status)

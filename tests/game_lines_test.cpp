@@ -1,0 +1,125 @@
+#include "game_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "game_keys.h"
+#include "position.h"
+#include "save.h"
+
+namespace {
+
+Game newGame(const std::string &from, const std::string &to, Rule rule = Rule::single)
+{
+    Position start = {};
+    Position goal = {};
+    readPosition(from, start);
+    readPosition(to, goal);
+    return gameOf(newRecord(start, goal, rule));
+}
+
+// The line said after each of the keys, from the start.
+std::vector<std::string> linesAfter(Game game, const std::string &keys)
+{
+    std::vector<std::string> lines;
+    for (const char key : keys) {
+        const KeyEntry *entry = entryOfKey(game, key, KeyFront::lines);
+        const Turn turn = takeOrder(game, {entry->command, ringOfKey(key)});
+        game = turn.game;
+        lines.push_back(outcomeLine(game, turn.outcome));
+    }
+    return lines;
+}
+
+TEST(GameLines, theStartSaysThePuzzleTheRuleAndTheKeys)
+{
+    EXPECT_EQ(puzzleLine(newGame("11111", "00000")), "5 rings, all on; goal: all off; 21 moves to go.");
+    EXPECT_EQ(puzzleLine(newGame("1011", "0100")),
+              "4 rings, only rings 1, 3, 4 on; goal: only ring 2 on; 6 moves to go.");
+    EXPECT_EQ(puzzleLine(newGame("01", "11", Rule::withDouble)),
+              "2 rings with the double move, only ring 2 on; goal: all on; 1 move to go.");
+    EXPECT_EQ(ruleLine(newGame("111", "000")),
+              "Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring "
+              "before that is off.");
+    EXPECT_EQ(keysLine(newGame("111", "000"), LineInput::keys),
+              "Keys: 1 to 3: move that ring; Left or Right: choose one; Space or Enter: move it; h: hint; p: where "
+              "things stand; ? or F1: help; u: undo; U or Ctrl-R: redo; r: restart; s: solve; q or Esc: leave.");
+    EXPECT_EQ(keysLine(newGame("111111111111", "000000000000", Rule::withDouble), LineInput::commands),
+              "Commands, one a line: 1 to 9, 0, - and =, or a ring's number: move that ring; d: rings 1+2; h or "
+              "hint: hint; p: where things stand; ? or help: help; u or undo: undo; U or redo: redo; r or restart: "
+              "restart; s or solve: solve; q or quit: leave.");
+}
+
+TEST(GameLines, eachChangeSaysWhatHappenedAndWhereThingsStand)
+{
+    const std::vector<std::string> lines = linesAfter(newGame("11111", "00000"), "14h1232uU1r");
+    const std::vector<std::string> expected = {
+        "Ring 1 off. On: 2, 3, 4, 5. 20 to go.",
+        "Ring 4 cannot move: ring 2 must be off.",
+        "Hint: take ring 3 off.",
+        "Ring 1 on. On: 1, 2, 3, 4, 5. That takes you further from the goal: 21 to go.",
+        "Ring 2 off. On: 1, 3, 4, 5. 22 to go.",
+        "Ring 3 cannot move: ring 2 must be on and ring 1 must be off.",
+        "Ring 2 on. On: 1, 2, 3, 4, 5. 21 to go.",
+        "Undone: ring 2 is back off.",
+        "Redone: ring 2 on again.",
+        "Ring 1 off. On: 2, 3, 4, 5. 20 to go.",
+        "Back at the start: u undoes the restart. On: 1, 2, 3, 4, 5. 21 to go.",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(linesAfter(newGame("11", "00", Rule::withDouble), "d"),
+              std::vector<std::string>{"Rings 1 and 2 off. Solved 2 rings in 1 move; the shortest way takes 1."});
+}
+
+TEST(GameLines, pSaysWhereThingsStand)
+{
+    Game game = newGame("111", "000");
+    game = takeOrder(game, {Command::moveRing, 1}).game;
+    game = takeOrder(game, {Command::solveStep, 0}).game;
+    EXPECT_EQ(stateLine(game), "On: 2. Goal: all off. 2 moves made (1 by the solve key), 3 to go.");
+    EXPECT_EQ(stateLine(newGame("0", "1")), "On: none. Goal: all on. 0 moves made, 1 to go.");
+}
+
+// A line of commands: a ring's key or number, a key of the table or its word;
+// blank lines and comments are nothing, anything else no command.
+TEST(GameLines, aLineOfCommandsGivesItsKey)
+{
+    const struct {
+        const char *line;
+        int key;
+    } cases[] = {
+        {"3", '3'},    {"  3 \r", '3'}, {"12", '='},   {"10", '0'},      {"0", '0'},         {"13", keyOther},
+        {"-", '-'},    {"undo", 'u'},   {"Redo", 'U'}, {"restart", 'r'}, {"hint", 'h'},      {"SOLVE", 's'},
+        {"quit", 'q'}, {"help", '?'},   {"u", 'u'},    {"U", 'U'},       {"p", 'p'},         {"d", 'd'},
+        {"", 0},       {"   ", 0},      {"# 3", 0},    {"  #x", 0},      {"jump", keyOther}, {"3 4", keyOther},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(keyOfCommand(c.line), c.key) << "'" << c.line << "'";
+    }
+    EXPECT_EQ(refusalLine(LineInput::commands, "jump\x1b[2J\xc3\xa9"),
+              "Not a command here: jump?[2J??. ? or help lists the commands.");
+    EXPECT_EQ(refusalLine(LineInput::keys, ""), "That key does nothing here: ? or F1 shows the keys.");
+}
+
+// Every line is plain ASCII without control characters: nothing that a
+// speech synthesiser would spell out or a terminal take as a command.
+TEST(GameLines, everyLineIsPlainText)
+{
+    const Game game = newGame("111111111111", "000000000000", Rule::withDouble);
+    std::vector<std::string> lines = helpLines(game, LineInput::keys);
+    const std::vector<std::string> more = helpLines(game, LineInput::commands);
+    lines.insert(lines.end(), more.begin(), more.end());
+    lines.push_back(keysLine(game, LineInput::keys));
+    lines.push_back(puzzleLine(game));
+    for (const std::string &line : lines) {
+        for (const char c : line) {
+            EXPECT_TRUE(c >= ' ' && c <= '~') << line;
+        }
+        EXPECT_EQ(line.find('*'), std::string::npos) << line;
+    }
+}
+
+}  // namespace
