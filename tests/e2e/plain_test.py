@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""The game in lines (--plain), as a screen reader's user and a script meet it.
+Usage: plain_test.py BINARY CASE   (or --list for the case names)
+From a pipe the game reads one command a line; at a terminal whose TERM is
+dumb or unset it is chosen by itself and reads keys. Every line it writes is
+plain ASCII, without one escape code.
+"""
+import os
+import signal
+import subprocess
+import sys
+import termios
+import time
+
+from ptyterm import Failure, Terminal, check, test_environment
+from terminal_test import (GAME_DRAWN, counts_of, expect_game_left, expect_restored, game_screens, message_of,
+                           play_keys, screen_text)
+
+HEADER_3 = [
+    "3 rings, all on; goal: all off; 5 moves to go.",
+    "Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring before that"
+    " is off.",
+    "Commands, one a line: 1 to 3, or a ring's number: move that ring; h or hint: hint; p: where things stand;"
+    " ? or help: help; u or undo: undo; U or redo: redo; r or restart: restart; s or solve: solve; q or quit: leave.",
+]
+
+
+def plain_env(**changes):
+    env = test_environment()
+    env.update(changes)
+    return env
+
+
+def run_plain(args, commands, env=None):
+    """The game fed commands on a pipe: its status, its lines, standard error."""
+    done = subprocess.run(args, input=commands.encode(), capture_output=True, timeout=30,
+                          env=env if env is not None else plain_env())
+    return done.returncode, done.stdout.decode("ascii").split("\n"), done.stderr.decode()
+
+
+def expect_lines(seen, wanted):
+    for number, (line, want) in enumerate(zip(seen, wanted), start=1):
+        check(line == want, "line %d: %r, wanted %r" % (number, line, want))
+    check(len(seen) == len(wanted), "%d lines, wanted %d: %r" % (len(seen), len(wanted), seen[len(wanted):]))
+
+
+def case_pipe_whole_game(binary):
+    """Three rings off from a pipe, against the transcript a listener hears."""
+    status, lines, errors = run_plain([binary, "--play", "--plain", "-n", "3"], "1\n3\n1\n2\n1\n")
+    check(status == 0 and errors == "", "status %r, %r" % (status, errors))
+    expect_lines(lines, HEADER_3 + [
+        "Ring 1 off. On: 2, 3. 4 to go.",
+        "Ring 3 off. On: 2. 3 to go.",
+        "Ring 1 on. On: 1, 2. 2 to go.",
+        "Ring 2 off. On: 1. 1 to go.",
+        "Ring 1 off. Solved 3 rings in 5 moves; the shortest way takes 5.",
+        "Solved 3 rings in 5 moves; the shortest way takes 5.",
+        "",
+    ])
+
+
+def case_pipe_commands(binary):
+    """Refusals, a hint, undo, redo, restart, p, a comment, a blank line, an
+    unknown command and the words; solve to the end; end of input leaves as q does."""
+    env = plain_env()
+    commands = "# a comment\n\n3\nhint\n1\njump\nu\nundo\nredo\nU\n  p  \n4\nr\nrestart\nu\nq\n1\n"
+    status, lines, _ = run_plain([binary, "--play", "--plain", "-n", "3"], commands, env)
+    check(status == 0, "status %r" % status)
+    expect_lines(lines, HEADER_3 + [
+        "Ring 3 cannot move: ring 1 must be off.",
+        "Hint: take ring 1 off.",
+        "Ring 1 off. On: 2, 3. 4 to go.",
+        "Not a command here: jump. ? or help lists the commands.",
+        "Undone: ring 1 is back on.",
+        "Nothing to undo.",
+        "Redone: ring 1 off again.",
+        "Nothing to redo.",
+        "On: 2, 3. Goal: all off. 1 move made, 4 to go.",
+        "There is no ring 4 in a game of 3 rings.",
+        "Back at the start: u undoes the restart. On: 1, 2, 3. 5 to go.",
+        "Already at the start.",
+        "Undone: the restart; the moves before it are back. On: 2, 3. 4 to go.",
+        "Left at 011 after 1 move, 4 to go: chinese-rings --continue",
+        "",
+    ])
+    status, lines, _ = run_plain([binary, "--continue", "--plain", "-d", "0"], "solve\n", env)
+    check(status == 0, "status %r" % status)
+    expect_lines(lines, [
+        "3 rings, only rings 2, 3 on; goal: all off; 4 moves to go.",
+        HEADER_3[1], HEADER_3[2],
+        "Taken up where it was left: 1 move made.",
+        "Solving.",
+        "Ring 3 off. On: 2. 3 to go.",
+        "Ring 1 on. On: 1, 2. 2 to go.",
+        "Ring 2 off. On: 1. 1 to go.",
+        "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5.",
+        "Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5.",
+        "",
+    ])
+    status, _, errors = run_plain([binary, "--continue", "--plain"], "", env)
+    check(status == 1 and errors == "chinese-rings: no game to continue\n", "after the solved game: %r" % errors)
+
+
+def case_pipe_paced_solve(binary):
+    """From a pipe the solve key plays the rest at the -d pace, to the end."""
+    done = subprocess.Popen([binary, "--play", "--plain", "-n", "4", "-d", "150"], stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, env=plain_env())
+    started = time.monotonic()
+    out, _ = done.communicate(b"s\n", timeout=30)
+    took = time.monotonic() - started
+    moves = [line for line in out.decode().split("\n") if line.startswith("Ring ") and "to go" in line]
+    moves += [line for line in out.decode().split("\n") if line.startswith("Ring ") and "Solved" in line]
+    check(len(moves) == 10, "%d moves: %r" % (len(moves), out))
+    check(took >= 10 * 0.15 * 0.9, "ten moves at 150 ms took %.2f s" % took)  # load makes them late, never early
+
+
+def case_play_refused_without_plain(binary):
+    """--play from a pipe without --plain is bad usage that names --plain; --plain alone too."""
+    usage = "\nTry 'chinese-rings --help' for more information.\n"
+    for args, problem in (
+            (["--play"], "--play needs a terminal on standard input and output; --plain plays in lines from a pipe"),
+            (["--continue"], "--continue needs a terminal on standard input and output; --plain plays in lines"
+                             " from a pipe"),
+            (["--plain"], "--plain goes only with --play or --continue")):
+        status, lines, errors = run_plain([binary] + args, "1\n")
+        check(status == 2 and lines == [""] and errors == "chinese-rings: " + problem + usage,
+              "%r: %r %r" % (args, status, errors))
+
+
+def case_c_locale_ascii(binary):
+    """Under LC_ALL=C every byte written is below 0x80, the help and a refused non-ASCII command too."""
+    env = plain_env(LC_ALL="C")
+    env.pop("LANG", None)
+    for args in (["--play", "--plain", "-n", "12", "-2", "-d", "0"],
+                 ["--play", "--plain", "--from", "0110", "--to", "1001", "-d", "0"]):
+        done = subprocess.run([binary] + args, input="?\nh\n1\n\xe9t\xe9\n\x1b[2J\nd\np\ns\n".encode(),
+                              capture_output=True, timeout=60, env=env)
+        check(done.returncode == 0, "status %r" % done.returncode)
+        high = [byte for byte in done.stdout + done.stderr if byte >= 0x80 or byte == 0x1b]
+        check(not high and len(done.stdout) > 500, "bytes %r in %r" % (high[:5], done.stdout[-300:]))
+
+
+def dumb_envs():
+    with_dumb = plain_env(TERM="dumb")
+    unset = plain_env()
+    unset.pop("TERM", None)
+    return with_dumb, unset
+
+
+def case_dumb_terminal_plays_in_lines(binary):
+    """TERM dumb or unset: the game in lines by itself, keys without echo, not one ESC byte, the terminal as before."""
+    for env in dumb_envs():
+        with Terminal([binary, "--play", "-n", "3"], env=env) as term:
+            term.expect(b"Keys: 1 to 3: move that ring;", 5)
+            check(not (term.settings()[3] & termios.ECHO), "echo is on during the game")
+            term.send(b"3")
+            term.expect(b"Ring 3 cannot move: ring 1 must be off.\r\n", 3)
+            term.send(b"h")
+            term.expect(b"Hint: take ring 1 off.\r\n", 3)
+            term.send(b"1")
+            term.expect(b"Ring 1 off. On: 2, 3. 4 to go.\r\n", 3)
+            term.send(b"x")
+            term.expect(b"That key does nothing here: ? or F1 shows the keys.\r\n", 3)
+            term.send(b"?")
+            term.expect(b"q or Esc or Enter: at the goal: leave.\r\n", 3)
+            term.send(b"q")
+            check(term.wait(3) == 0, "exit status %r" % term.status)
+            check(screen_text(term.output).endswith(b"Left at 011 after 1 move, 4 to go: chinese-rings --continue\n"),
+                  "leaving %r" % term.output[-200:])
+            check(b"\x1b" not in term.output, "escape codes written: %r" % term.output)
+            expect_restored(term)
+
+
+def case_terminal_solve_stopped_and_interrupted(binary):
+    """At a terminal the solve key plays a line a move until a key stops it; Ctrl-C leaves with the leaving line."""
+    with Terminal([binary, "--play", "--plain", "-n", "5", "-d", "100"]) as term:
+        term.expect(b"Keys: ", 5)
+        term.send(b"s")
+        term.expect(b"Solving: any key stops.\r\n", 3)
+        term.expect(b"Ring 2 on.", 5)
+        term.send(b"k")
+        end = term.expect(b"Stopped: the rings are yours again.\r\n", 3)
+        term.pump(0.4)
+        check(b"Ring" not in term.output[end:], "moves after the stop: %r" % term.output[end:])
+        term.send(b"\x03")
+        check(term.wait(3) == -signal.SIGINT, "exit status %r" % term.status)
+        check(b"to go: chinese-rings --continue\r\n" in term.output, "no leaving line: %r" % term.output[-200:])
+        check(b"\x1b[?1049h" not in term.output and b"\x1b[H" not in term.output, "a screen drawn: %r" % term.output)
+        expect_restored(term)
+
+
+def case_left_in_lines_continued_on_the_screen(binary):
+    """A game left in lines is taken up on the full screen, and one left there is taken up in lines."""
+    env = plain_env()
+    status, lines, _ = run_plain([binary, "--play", "--plain", "-n", "3"], "1\n3\n", env)
+    check(status == 0 and lines[-2] == "Left at 010 after 2 moves, 3 to go: chinese-rings --continue", "%r" % lines)
+    with Terminal([binary, "--continue"], env=env) as term:
+        term.expect(GAME_DRAWN, 3)
+        check(counts_of(game_screens(term.output)[-1]).startswith("Moves: 2 "), "not taken up")
+        play_keys(term, (b"u",), (lambda s: message_of(s) == "Undone: ring 3 is back",))
+        play_keys(term, (b"1",), (lambda s: s[8].startswith("Moves: 2 "),))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Left at 111 after 2 moves, 5 to go: chinese-rings --continue\n")
+    status, lines, _ = run_plain([binary, "--continue", "--plain"], "p\nu\n", env)
+    check(status == 0, "status %r" % status)
+    expect_lines(lines[3:], [
+        "Taken up where it was left: 2 moves made.",
+        "On: 1, 2, 3. Goal: all off. 2 moves made, 5 to go.",
+        "Undone: ring 1 is back off.",
+        "Left at 011 after 1 move, 4 to go: chinese-rings --continue",
+        "",
+    ])
+
+
+CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
+
+
+def main(argv):
+    if argv[1:] == ["--list"]:
+        print(";".join(CASES))
+        return 0
+    binary, name = os.path.abspath(argv[1]), argv[2]
+    try:
+        CASES[name](binary)
+    except Failure as failure:
+        print("FAILED %s: %s" % (name, failure))
+        return 1
+    print("passed %s" % name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
