@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-ALL_OPTIONS = ("-n --rings -u --up -f --from -t --to -d --delay -s --step -p --play -2 --double -c --continue --no-mouse "
+ALL_OPTIONS = ("-n --rings -u --up -f --from -t --to -d --delay -s --step -p --play -2 --double -c --continue --no-mouse --plain "
                "-h --help -V --version").split()
 
 # The line as typed, up to the cursor, what must be offered, and where a
@@ -29,7 +29,9 @@ CASES = (
     ("chinese-rings ", ALL_OPTIONS, {"fish": []}),  # fish offers options once a word starts with -
     ("chinese-rings -", ALL_OPTIONS, {}),
     ("chinese-rings --r", ["--rings"], {}),
-    ("chinese-rings --p", ["--play"], {}),
+    ("chinese-rings --p", ["--play", "--plain"], {}),
+    ("chinese-rings --pla", ["--play", "--plain"], {}),
+    ("chinese-rings --pl", ["--play", "--plain"], {}),
     ("chinese-rings -n ", [str(n) for n in range(1, 13)], {}),
     ("chinese-rings --rings=1", ["1", "10", "11", "12"], {}),
     ("chinese-rings --from ", ["1111111", "0000000"], {}),
