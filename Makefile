@@ -2,7 +2,7 @@
 # all a newcomer needs. The real build lives in CMakeLists.txt.
 
 SOURCES := $(shell git ls-files '*.cpp' '*.h')
-POSIX_SOURCES := src/board.cpp src/solver.cpp src/driver.cpp src/position.cpp src/options.cpp src/game.cpp src/game_keys.cpp src/game_screen.cpp src/play.cpp \
+POSIX_SOURCES := src/board.cpp src/solver.cpp src/driver.cpp src/position.cpp src/options.cpp src/game.cpp src/game_keys.cpp src/game_lines.cpp src/game_screen.cpp src/play.cpp src/play_plain.cpp \
 	src/save.cpp src/save_file.cpp src/main.cpp src/console_core.cpp src/console_posix.cpp src/console_keys.cpp src/console_screen.cpp
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exitcode=1 \
 	--inline-suppr --std=c++17 --quiet -I src

@@ -30,11 +30,11 @@ struct KeyEntry {
     Command command;
     KeyWhen when;
     bool doubleOnly;         // listed only in a game of the double rule (the key answers in any)
+    bool linesOnly;          // a key of the game in lines alone
     const char *label;       // in the key line, where there is room
     const char *shortLabel;  // in a narrower key line; nullptr: left out of it
     const char *help;        // on the help screen and in the manual
     const char *word;        // the word that a line of commands may give instead, or nullptr
-    bool linesOnly;          // a key of the game in lines alone
 };
 
 extern const KeyEntry keyTable[];

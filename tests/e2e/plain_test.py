@@ -185,7 +185,7 @@ def case_terminal_solve_stopped_and_interrupted(binary):
         term.send(b"\x03")
         check(term.wait(3) == -signal.SIGINT, "exit status %r" % term.status)
         check(b"to go: chinese-rings --continue\r\n" in term.output, "no leaving line: %r" % term.output[-200:])
-        check(b"\x1b[?1049h" not in term.output and b"\x1b[H" not in term.output, "a screen drawn: %r" % term.output)
+        check(b"\x1b" not in term.output, "escape codes written, where TERM understands them: %r" % term.output)
         expect_restored(term)
 
 
