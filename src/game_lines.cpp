@@ -114,6 +114,14 @@ std::string namesOf(const Game &game, const KeyEntry &entry, LineInput input)
     return words;
 }
 
+// A key line's label in words a speech synthesiser reads as words: "rings
+// 1+2" as "rings 1 and 2".
+std::string spokenLabel(std::string label)
+{
+    const size_t plus = label.find('+');
+    return plus == std::string::npos ? label : label.replace(plus, 1, " and ");
+}
+
 }  // namespace
 
 std::string sentence(const std::string &text)
@@ -141,7 +149,7 @@ std::string keysLine(const Game &game, LineInput input)
         const KeyEntry &entry = keyTable[i];
         const std::string names = namesOf(game, entry, input);
         if (entryListed(game, entry, KeyFront::lines) && !names.empty()) {
-            line += (first ? "" : "; ") + names + ": " + entry.label;
+            line += (first ? "" : "; ") + names + ": " + spokenLabel(entry.label);
             first = false;
         }
     }

@@ -48,7 +48,7 @@ TEST(GameLines, theStartSaysThePuzzleTheRuleAndTheKeys)
               "Keys: 1 to 3: move that ring; Left or Right: choose one; Space or Enter: move it; h: hint; p: where "
               "things stand; ? or F1: help; u: undo; U or Ctrl-R: redo; r: restart; s: solve; q or Esc: leave.");
     EXPECT_EQ(keysLine(newGame("111111111111", "000000000000", Rule::withDouble), LineInput::commands),
-              "Commands, one a line: 1 to 9, 0, - and =, or a ring's number: move that ring; d: rings 1+2; h or "
+              "Commands, one a line: 1 to 9, 0, - and =, or a ring's number: move that ring; d: rings 1 and 2; h or "
               "hint: hint; p: where things stand; ? or help: help; u or undo: undo; U or redo: redo; r or restart: "
               "restart; s or solve: solve; q or quit: leave.");
 }
@@ -113,12 +113,13 @@ TEST(GameLines, everyLineIsPlainText)
     const std::vector<std::string> more = helpLines(game, LineInput::commands);
     lines.insert(lines.end(), more.begin(), more.end());
     lines.push_back(keysLine(game, LineInput::keys));
+    lines.push_back(keysLine(game, LineInput::commands));
     lines.push_back(puzzleLine(game));
     for (const std::string &line : lines) {
         for (const char c : line) {
             EXPECT_TRUE(c >= ' ' && c <= '~') << line;
         }
-        EXPECT_EQ(line.find('*'), std::string::npos) << line;
+        EXPECT_EQ(line.find_first_of("*+|"), std::string::npos) << line;
     }
 }
 
