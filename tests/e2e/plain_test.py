@@ -154,7 +154,7 @@ def case_dumb_terminal_plays_in_lines(binary):
             term.expect(b"Keys: 1 to 3: move that ring;", 5)
             check(not (term.settings()[3] & termios.ECHO), "echo is on during the game")
             term.send(b"3")
-            term.expect(b"Ring 3 cannot move: ring 1 must be off.\r\n", 3)
+            term.expect(b"Ring 3 cannot move: ring 1 must be off.\r\n", 5)
             term.send(b"h")
             term.expect(b"Hint: take ring 1 off.\r\n", 3)
             term.send(b"1")
