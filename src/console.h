@@ -38,7 +38,26 @@ void clearScreen();
 void putFrame(const char *text, size_t size);
 
 // Puts everything written for the frame on the screen, then holds it.
-void holdFrame();
+// Returns whether q or Esc asked, during a paced hold at a terminal, to
+// leave the run there; other keys are not taken, and a resize draws the
+// frame again. A frame held until a key returns false at once: the key is
+// awaitStepKey's.
+bool holdFrame();
+
+// What a key does to a run step by step.
+enum class StepKey {
+    forward,  // Right, Space, Enter and any other key: the next move
+    back,     // Left, Backspace, b: the move before
+    quit,     // q or Esc, or the keyboard has gone
+};
+
+// Waits for the key that answers the frame on the screen. A resize, or
+// taking the terminal back after a stop, draws the frame again meanwhile.
+StepKey awaitStepKey();
+
+// Puts the last frame out and gives the console back as it was found, with
+// no wait: for a run left before its end.
+void closeConsole();
 
 // Puts the last frame on the screen, waits for one key press when a person
 // can give one and a frame was shown, and gives the console back as it was
@@ -58,11 +77,18 @@ constexpr int keyDown = 0x103;
 constexpr int keyOther = 0x104;  // any other key or escape sequence, as one key
 constexpr int keyEscape = 27;
 
-// The keys that leave a step-by-step run or a game: q (also with Caps Lock)
-// and Esc.
+// The keys that leave a run at a terminal or a game: q (also with Caps
+// Lock) and Esc.
 constexpr bool isQuitKey(int key)
 {
     return key == 'q' || key == 'Q' || key == keyEscape;
+}
+
+// The keys that take a step back: Left, Backspace (DEL or Ctrl-H, as
+// terminals send it) and b.
+constexpr bool isBackKey(int key)
+{
+    return key == keyLeft || key == 127 || key == 8 || key == 'b' || key == 'B';
 }
 // A signal asked the program to end (Ctrl-C, SIGTERM, a hang-up, ...): the
 // game says goodbye, then main calls endAsSignalled. A second such signal

@@ -19,9 +19,8 @@ constexpr char promptAgain[] = "\rPress any key to continue . . . ";
 constexpr long long nanosecondsPerMillisecond = 1000000;
 
 FrameHold frameHold;
-bool frameShown;  // step by step: the frame on the screen waits for its key
-bool anyFrame;    // a frame has been drawn: there is something to wait after
-bool keepFrame;   // at a terminal: the last frame is kept, to be drawn again
+bool anyFrame;   // a frame has been drawn: there is something to wait after
+bool keepFrame;  // at a terminal: the last frame is kept, to be drawn again
 std::string lastFrame;
 int frameHeldAt = -1;  // platformTimesTaken() when the last frame was put out
 ConsoleDeadline nextFrameAt = noDeadline;
@@ -48,36 +47,75 @@ void flushFrame()
 
 enum class Prompt { none, shown };
 
+// The frame that stands on the screen, drawn again whole on a cleared one.
+void redrawFrame()
+{
+    platformClearForFrame();
+    fwrite(lastFrame.data(), 1, lastFrame.size(), stdout);
+    flushFrame();
+    frameHeldAt = platformTimesTaken();
+}
+
 // After a stop the terminal's screen is the shell's: the frame that stood
 // there is drawn again.
 void redrawFrameIfTakenAgain()
 {
     if (anyFrame && frameHeldAt != platformTimesTaken()) {
-        platformClearForFrame();
-        fwrite(lastFrame.data(), 1, lastFrame.size(), stdout);
-        flushFrame();
-        frameHeldAt = platformTimesTaken();
+        redrawFrame();
     }
 }
 
 // One key from our terminal, taken back first after every stop, when the
-// frame on the screen is drawn again; with the prompt, written again
-// whenever the terminal was taken again.
+// frame on the screen is drawn again, as it is after a resize; with the
+// prompt, written again whenever the terminal was taken again or the frame
+// drawn again.
 int awaitKey(Prompt prompt)
 {
     int promptedAt = -1;
+    bool promptDrawn = false;
     for (;;) {
         platformTakeOrWait(prompt == Prompt::shown ? Cursor::shown : Cursor::hidden);
         flushFrame();
         redrawFrameIfTakenAgain();
-        if (prompt == Prompt::shown && promptedAt != platformTimesTaken()) {
+        if (prompt == Prompt::shown && (promptedAt != platformTimesTaken() || !promptDrawn)) {
             platformDropTypedKeys();  // keys typed during the run do not count
             platformWriteMessage(promptedAt < 0 ? keyPrompt : promptAgain);
             promptedAt = platformTimesTaken();
+            promptDrawn = true;
         }
         const int key = platformReadKey(noDeadline);
-        if (key != keyInterrupted && key != keyRedraw) {
+        if (key == keyRedraw && anyFrame) {
+            redrawFrame();
+            promptDrawn = false;
+        } else if (key != keyInterrupted && key != keyRedraw) {
             return key;
+        }
+    }
+}
+
+// A paced frame's hold at a terminal: keys are read as it stands, so that q
+// or Esc can end the run at once and a resize draws the frame again; any
+// other key is let go. In the background, where no key can come, it is
+// only a wait. Returns whether the run is to be left.
+bool holdReadingKeys(ConsoleDeadline deadline)
+{
+    for (;;) {
+        if (!platformTakeIfOurs(Cursor::hidden)) {
+            platformSleepUntil(deadline);
+            return false;
+        }
+        const int key = platformReadKey(deadline);
+        if (key == keyTimeout) {
+            return false;
+        }
+        if (isQuitKey(key)) {
+            return true;
+        }
+        if (key == keyRedraw) {
+            redrawFrame();
+        } else if (key == keyEnd) {
+            platformSleepUntil(deadline);
+            return false;
         }
     }
 }
@@ -106,17 +144,25 @@ void putFrame(const char *text, size_t size)
 
 void clearScreen()
 {
-    if (frameHold.untilKey && frameShown) {
-        const int key = awaitKey(Prompt::none);
-        if (isQuitKey(key) || key == keyEnd) {
-            flushFrame();
-            platformEnd(0);
-        }
-    }
     platformTakeIfOurs(Cursor::hidden);
     platformClearForFrame();
     lastFrame.clear();
     anyFrame = true;
+}
+
+StepKey awaitStepKey()
+{
+    const int key = awaitKey(Prompt::none);
+    if (isQuitKey(key) || key == keyEnd) {
+        return StepKey::quit;
+    }
+    return isBackKey(key) ? StepKey::back : StepKey::forward;
+}
+
+void closeConsole()
+{
+    flushFrame();
+    platformGiveBack();
 }
 
 ConsoleDeadline consoleBeatAfter(ConsoleDeadline previous, int milliseconds)
@@ -129,20 +175,23 @@ ConsoleDeadline consoleBeatAfter(ConsoleDeadline previous, int milliseconds)
 
 // Unheld frames leave as the buffer fills, not one write each; a failed
 // write still ends the run at the frame after it.
-void holdFrame()
+bool holdFrame()
 {
     if (frameHold.untilKey) {
         flushFrame();
         frameHeldAt = platformTimesTaken();
-        frameShown = true;
     } else if (frameHold.milliseconds > 0) {
         flushFrame();
         frameHeldAt = platformTimesTaken();
         nextFrameAt = consoleBeatAfter(nextFrameAt, frameHold.milliseconds);
+        if (platformInteractive()) {
+            return holdReadingKeys(nextFrameAt);
+        }
         platformSleepUntil(nextFrameAt);
     } else if (platformOutputError() != 0) {
         endForWriteError(platformOutputError());
     }
+    return false;
 }
 
 // The prompt goes to standard error, so that standard output stays a clean

@@ -379,8 +379,8 @@ void installHandlers()
     }
     catchUnlessIgnored(SIGTSTP, onStopSignal);
     catchSignal(SIGCONT, onContinue);
+    catchSignal(SIGWINCH, onResize);
     if (consoleUse == ConsoleUse::game) {
-        catchSignal(SIGWINCH, onResize);
         for (const int signalNumber : requestingSignals) {
             catchUnlessIgnored(signalNumber, onEndRequest);
         }

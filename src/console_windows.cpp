@@ -112,7 +112,7 @@ void takeConsole()
     ++timesTaken;
     SetConsoleCtrlHandler(onControl, TRUE);
     const DWORD quiet = (savedKeyboardMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT)) |
-                        ENABLE_PROCESSED_INPUT | (gameScreen ? ENABLE_WINDOW_INPUT : 0);
+                        ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
     SetConsoleMode(keyboard, quiet);
     // Under Wine the terminal below stops echoing only once the input has
     // been waited on; on Windows this costs nothing.

@@ -37,11 +37,12 @@ int main(int argc, char *argv[])
     }
     openConsole({options.step, options.delay});
     guidedSteps = options.step;
+    runAtTerminal = consoleIsInteractive();
     if (options.walk || options.rule == Rule::withDouble) {  // the recursion knows the single rule only
         startWalk(options.rings, options.from, options.to, options.rule);
     } else {
         options.up ? startAllRingUp(options.rings) : startAllRingDown(options.rings);
     }
-    waitForKey();
+    runEnd == RunEnd::left ? finishOutput() : waitForKey();
     return statusOf(runEnd);
 }

@@ -111,9 +111,34 @@ void putFrame(const char *text, size_t size)
     fwrite(text, 1, size, stdout);
 }
 
-void holdFrame()
+bool holdFrame()
 {
     record(ConsoleCall::hold);
+    return false;
+}
+
+std::vector<int> &stepKeys()
+{
+    static std::vector<int> keys;
+    return keys;
+}
+
+StepKey awaitStepKey()
+{
+    if (stepKeys().empty()) {
+        return StepKey::forward;
+    }
+    const int key = stepKeys().front();
+    stepKeys().erase(stepKeys().begin());
+    if (isQuitKey(key)) {
+        return StepKey::quit;
+    }
+    return isBackKey(key) ? StepKey::back : StepKey::forward;
+}
+
+void closeConsole()
+{
+    record(ConsoleCall::close);
 }
 
 GameConsole &gameConsole()

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-enum class ConsoleCall { clear, hold };
+enum class ConsoleCall { clear, hold, close };
 
 struct ConsoleEvent {
     ConsoleCall call;
@@ -28,6 +28,10 @@ template <typename Body> std::string captureOutput(Body body)
     body();
     return endCapture();
 }
+
+// The keys that answer a run step by step, in order; once they are used up
+// every key steps forward.
+std::vector<int> &stepKeys();
 
 struct GameConsole {
     std::vector<int> keys;             // what readGameKey gives, in order

@@ -227,7 +227,7 @@ def case_step_frame_drawn_again_after_fg(binary):
         term.send(b"fg\n")
         term.expect(b"start, 5 moves to go", 3, mark)
         check(term.output.rfind(CLEAR) > mark, "not drawn on a cleared screen")
-        check(frames_of(term.output[mark:])[-1].startswith(b"000 ------- start -------\n\nOOO\n   \n\n"),
+        check(frames_of(term.output[mark:])[-1].startswith(b"000 ------- start -------\n\nOOO\n   \n123\n\n"),
               "not the start frame: %r" % term.output[mark:])
         term.send(b"x")
         term.expect(b"001 ------- 1 Down", 3, mark)
@@ -539,12 +539,12 @@ def case_step_by_step(binary):
         term.expect_frames(1, 3)
         term.send(b"a")
         term.expect_frames(2, 2)
-        term.send(b"b")
+        term.send(b"c")
         term.expect_frames(3, 2)
         prompt_end = term.expect(PROMPT, 2)  # the last frame is followed by the prompt at once
         frames = frames_of(term.output[:prompt_end - len(PROMPT) - len(SHOW_CURSOR)])
         check(frames[1:] == step_frames("11", run_frames(2)), "frames %r" % term.output)
-        expect_key_ends_wait(term, prompt_end, b"c")
+        expect_key_ends_wait(term, prompt_end, b"b")
 
 
 def case_delay(binary):
