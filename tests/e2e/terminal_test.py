@@ -18,7 +18,8 @@ import sys
 import termios
 import time
 
-from expected import double_walk_frames, place_of, run_frames, step_frames, take_off_frames, walk_frames
+from expected import (double_walk_frames, place_of, run_frames, start_frame, step_frame, step_frames, take_off_frames,
+                      walk_frames)
 from ptyterm import CLEAR, Failure, Terminal, check, state_home
 from vtscreen import screens_of
 
@@ -685,6 +686,167 @@ def case_walk_step_by_step(binary):
         out = screen_text(term.output)
         check(out == b"Nothing to do: the rings are already there.\n", "wrote %r" % out)
         expect_restored(term)
+
+
+def case_step_ruler_under_the_start(binary):
+    """--step: a ruler under the rows of frame 000 numbers the rings' columns, tens above units from ten rings."""
+    for argv, rows, ruler in (([], "OOOOOOO\n       \n", "1234567\n"),
+                              (["--from", "000000000011", "--to", "0" * 12], " " * 10 + "OO\n" + "O" * 10 + "  \n",
+                               "         111\n123456789012\n")):
+        with Terminal([binary, "--step"] + argv) as term:
+            term.expect_frames(1, 3)
+            term.expect(b"q: quit\r\n", 3)
+            frame = frames_of(term.output)[1]
+            wanted = b"000 ------- start -------\n\n" + (rows + ruler).encode() + b"\nstart, "
+            check(frame.startswith(wanted), "%s: frame 000 %r" % (argv, frame))
+            term.send(b"q")
+            check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_step_back_and_forth(binary):
+    """--step: Left, Backspace and b go back a move, the frame before drawn again with its count; at the start
+    they do nothing but say so; Right, Space, Enter and other keys go forward."""
+    forward = step_frames("1111", run_frames(4))
+    at_start = start_frame("1111", 10, "nothing to take back   ")
+    with Terminal([binary, "-n", "4", "--step"]) as term:
+        term.expect_frames(1, 3)
+        shown = [forward[0]]
+        for key, frame in ((b"b", at_start), (b"\x1b[C", forward[1]), (b" ", forward[2]), (b"\r", forward[3]),
+                           (b"\x1b[D", forward[2]), (b"\x7f", forward[1]), (b"\x08", forward[0]),
+                           (b"B", at_start), (b"x", forward[1]), (b"b", forward[0])):
+            term.send(key)
+            shown.append(frame)
+            term.expect_frames(len(shown), 3)
+            seen = frames_of(term.output)[1:]
+            headers = [f.split(b"\n")[0] for f in seen]
+            check(headers == [f.split(b"\n")[0] for f in shown], "after %r the headers %r" % (key, headers))
+            check(seen == shown, "after %r: %r" % (key, seen[-1]))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_restored(term)
+
+
+LEFT_LINE = re.compile(rb"Left at move (\d+) of (\d+) \(rings ([01]+)\): chinese-rings (--from [01]+ --to [01]+ --step"
+                       rb"(?: --double)?)\r\n")
+
+
+def case_step_quit_says_how_to_go_on(binary):
+    """--step: q or Esc leaves with the move reached and a command; that command starts at the position left,
+    with the moves that were left to go."""
+    for argv, keys, quit, start, goal in (
+            (["--from", "110110100"], b"xxxx\x7f", b"q", "110110100", "000000000"),
+            (["-n", "5", "--double", "-u"], b"x", b"\x1b", "00000", "11111"),
+            (["--from", "0110", "--to", "1011"], b"", b"Q", "0110", "1011")):
+        double = "--double" in argv
+        oracle = double_walk_frames if double else walk_frames
+        with Terminal([binary, "--step"] + argv) as term:
+            term.expect_frames(1, 3)
+            for key in keys:
+                term.send(bytes([key]))
+                term.pump(0.15)
+            term.send(quit)
+            check(term.wait(2) == 0, "%s: exit status %r" % (argv, term.status))
+            expect_restored(term)
+            found = LEFT_LINE.search(term.output)
+            check(found is not None, "%s: no leaving line in %r" % (argv, term.output[-300:]))
+            check(PROMPT not in term.output, "%s: prompted after q" % argv)
+        reached, total, position = int(found.group(1)), int(found.group(2)), found.group(3).decode()
+        moves = keys.count(b"x") - keys.count(b"\x7f")
+        way = oracle(start, goal)
+        check((reached, total) == (moves, len(way)), "%s: move %d of %d" % (argv, reached, total))
+        command = found.group(4).decode().split()
+        check(command[1] == position and command[3] == goal and (("--double" in command) == double),
+              "%s: the command %r" % (argv, command))
+        with Terminal([binary] + command) as term:
+            term.expect(b"q: quit\r\n", 3)
+            frame = frames_of(term.output)[1]
+            check(frame == start_frame(position, total - reached), "%s: goes on with %r" % (argv, frame))
+            for _ in range(total - reached):
+                term.send(b"n")
+            term.expect(PROMPT, 5)
+            last = frames_of(term.output[:term.output.rfind(PROMPT)])[-1]
+            wanted = step_frame(way[-1].replace(b"%03d" % total, b"%03d" % (total - reached), 1), len(goal),
+                                total - reached, total - reached)
+            check(last.startswith(wanted), "%s: the last frame %r, wanted %r" % (argv, last, wanted))
+            term.send(b"k")
+            check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_step_one_move(binary):
+    """--step -n 1 counts in English: 1 move to go."""
+    with Terminal([binary, "--step", "-n", "1"]) as term:
+        term.expect_frames(1, 3)
+        term.expect(b"q: quit\r\n", 3)
+        check(b"start, 1 move to go   " in term.output, "wrote %r" % term.output)
+        term.send(b"n")
+        term.expect(b"move 1 of 1\r\n", 3)
+        term.send(b"k")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_resize_redraws_the_frame(binary):
+    """In tmux, step by step and in the paced run: the pane shrunk and grown again shows the frame alone,
+    one header and no piece of the frames before it."""
+    socket = "chinese-rings-e2e-resize-%d" % os.getpid()
+    for argv, frame in ((["-n", "5", "--step"], "003 ------- 1 Up   -------"),
+                        (["-n", "5", "-d", "4000"], "002 ------- 3 Down -------")):
+        tmux(socket, "new-session", "-d", "-s", "rings", "-x", "80", "-y", "24",
+             "env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' bash --norc --noprofile -i")
+        try:
+            wait_for_pane(socket, lambda lines: "$" in lines, 10, "no shell prompt")
+            tmux(socket, "send-keys", "-t", "rings", "-l", "'%s' %s\n" % (binary, " ".join(argv)))
+            for key in ("x", "x", "x") if "--step" in argv else ():
+                time.sleep(0.3)
+                tmux(socket, "send-keys", "-t", "rings", "-l", key)
+            wait_for_pane(socket, lambda lines: frame in lines, 12, "%s: no frame %s" % (argv, frame))
+            tmux(socket, "resize-window", "-t", "rings", "-x", "20", "-y", "6")
+            time.sleep(0.3)
+            tmux(socket, "resize-window", "-t", "rings", "-x", "80", "-y", "24")
+            time.sleep(0.3)
+            shown = [line.rstrip() for line in tmux(socket, "capture-pane", "-p", "-t", "rings").split("\n")]
+            headers = [line for line in shown if " ------- " in line]
+            check(headers == [frame] and shown[0] == frame, "%s: the pane %r" % (argv, shown))
+            check(shown[2:5] == (["OO OO", "^ O", "12345"] if "--step" in argv else [" OvOO", "O O", ""]),
+                  "%s: not the frame whole: %r" % (argv, shown))
+        finally:
+            subprocess.run(["tmux", "-L", socket, "kill-server"], capture_output=True)
+
+
+def stty_g(term):
+    return subprocess.run(["stty", "-g"], stdin=term.slave, capture_output=True, check=True).stdout
+
+
+def stty_g_before(term):
+    """What stty -g said before the program started: its settings put back for a moment."""
+    now = term.settings()
+    termios.tcsetattr(term.slave, termios.TCSANOW, term.before)
+    before = stty_g(term)
+    termios.tcsetattr(term.slave, termios.TCSANOW, now)
+    return before
+
+
+def case_paced_run_left_by_q(binary):
+    """q or Esc in a paced run ends it at once: the terminal as it was (stty -g), the cursor shown, the leaving
+    line, status 0, no prompt. Other keys are not taken. A frame holds 5 s here, so an end within a second is
+    the key's doing, not the hold's; on an idle machine it takes a few milliseconds (q) or the 100 ms an
+    escape sequence is given to finish (Esc)."""
+    for quit, bound in ((b"q", 1.0), (b"\x1b", 1.1)):
+        with Terminal([binary, "-n", "4", "-d", "5000"]) as term:
+            term.expect_frames(1, 3)
+            term.send(b"x \r")
+            term.expect_frames(2, 8)
+            check(term.poll() is None, "ended by a key that is not q")
+            term.pump(0.2)
+            sent = time.monotonic()
+            term.send(quit)
+            check(term.wait(3) == 0, "exit status %r" % term.status)
+            took = term.ended_at - sent
+            check(took < bound, "%r ended the run %.2f s after it was pressed" % (quit, took))
+            check(stty_g(term) == stty_g_before(term), "stty -g %r, before %r" % (stty_g(term), stty_g_before(term)))
+            expect_restored(term)
+            tail = screen_text(term.output[term.output.rfind(CLEAR):])
+            wanted = b"Left at move 2 of 10 (rings 0011): chinese-rings --from 0011 --to 0000 --step\n"
+            check(tail.endswith(wanted) and PROMPT not in term.output, "%r: the end %r" % (quit, tail))
 
 
 ENTER_GAME = b"\x1b[?1049h"
