@@ -29,7 +29,7 @@ constexpr char usage[] =
     "  -f, --from=POSITION  start from POSITION instead of all rings on\n"
     "  -t, --to=POSITION    end at POSITION instead of all rings off\n"
     "  -d, --delay=MS       hold each frame MS milliseconds, 0 to 60000 (default 500)\n"
-    "  -s, --step           hold each frame until a key is pressed; q quits\n"
+    "  -s, --step           hold each frame until a key: b or Left goes back\n"
     "  -p, --play           play the puzzle: move the rings yourself, with hints\n"
     "  -c, --continue       take up the game left unfinished, where it was left\n"
     "  -2, --double         rings 1 and 2 may also move together, as one move\n"
@@ -45,6 +45,9 @@ constexpr char usage[] =
     "With --double, rings 1 and 2 may also move together, as one move: both off\n"
     "when both are on, both on when both are off; seven rings then come off in 64\n"
     "moves instead of 85. A saved game is taken up under the rule it was begun with.\n"
+    "\n"
+    "At a terminal q or Esc leaves a run, paced or step by step, at once, with a\n"
+    "line that gives the move reached and the command that goes on from there.\n"
     "\n"
     "Exit status: 0 when the run or the game is over, 1 if it was refused, there\n"
     "was no game to continue or its output could not be written, 2 for bad usage.\n";
