@@ -137,19 +137,37 @@ def check_step(pane, exe, wine, before):
         check(screen[:4] == frames[shown], "went on without a key: %r" % screen)
         if key:
             pane.key(key)
-    pane.wait_for(lambda s: s[5] == guided[-1].decode().split("\n")[5] and s[6] == PROMPT, 3,
-                  "no guide line and prompt after the last frame")
+    pane.wait_for(lambda s: s[4:7] == guided[-1].decode().split("\n")[4:7] and s[7] == PROMPT, 3,
+                  "no ruler, guide line and prompt after the last frame")
     pane.type("k")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not end it")
     check("status=0" in screen, "exit status: %r" % screen)
     clear(pane)
     run(pane, exe, wine, ["-n", "3", "-s"])
     pane.wait_for(lambda s: s[:4] == frames[0], 10, "the step run did not start")
+    for key, shown in (("Left", 0), ("Right", 1), ("Space", 2), ("Left", 1), ("BSpace", 0), ("b", 0), ("Enter", 1)):
+        pane.key(key)
+        pane.wait_for(lambda s: s[:4] == frames[shown] and s[6].startswith(("start", "move %d " % shown)), 10,
+                      "after %s, frame %d not shown" % (key, shown))
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 3, "q did not end it")
-    check("status=0" in screen and screen[:4] == frames[0], "after q: %r" % screen)
+    check("status=0" in screen and screen[:4] == frames[1], "after q: %r" % screen)
+    check("Left at move 1 of 5 (rings 011): chinese-rings --from 011 --to 000 --step" in screen,
+          "no leaving line: %r" % screen)
     check(pane.sample()[1], "cursor hidden after q")
     check(pane.settings() == before, "terminal settings changed by the step run")
+    clear(pane)
+    run(pane, exe, wine, ["-n", "3", "-d", "5000"])
+    pane.wait_for(lambda s: s[0].startswith("001 -------"), 10, "the paced run did not start")
+    pane.type("x")
+    time.sleep(0.5)
+    check(not any(line.startswith("status=") for line in pane.sample()[0]), "a key that is not q ended the run")
+    pane.key("Escape")
+    screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 3, "Esc did not end the run")
+    check("status=0" in screen and any(line.startswith("Left at move 1 of 5 (rings 011): ") for line in screen),
+          "after Esc: %r" % screen)
+    check(pane.sample()[1], "cursor hidden after Esc")
+    check(pane.settings() == before, "terminal settings changed by the paced run")
 
 
 def check_play(pane, exe, wine, before):
@@ -296,5 +314,6 @@ def check_console(exe, wine, env, rings=5, delay=400):
     finally:
         pane.close()
     print("in a terminal: %d frames alone on the screen in order, typed keys unseen, one key ends it;"
-          " Ctrl-C leaves cursor and settings right; --step a frame a key, q ends it; a game played to its end"
+          " Ctrl-C leaves cursor and settings right; --step a frame a key, back and forth, q ends it saying where;"
+          " Esc ends a paced run; a game played to its end"
           " and one left with q; a double game solved, and one taken up by --continue" % len(frames))
