@@ -20,10 +20,9 @@ static void resetBoard(int ringCount, int32_t flag)
     std::fill(std::begin(flagArray), std::end(flagArray), flag);
 }
 
-// The board at position, the slots past its rings off.
+// The board's rings as position has them.
 static void setBoard(Position position)
 {
-    std::fill(std::begin(flagArray), std::end(flagArray), 0);
     for (int ring = 1; ring <= position.rings; ++ring) {
         flagArray[ring - 1] = ringIsOn(position, ring) ? 1 : 0;
     }
@@ -88,13 +87,18 @@ static void stepWay(Position from, Position to, Rule rule, long totalMoves)
             taken.pop_back();
             setBoard(at);
             --stepCounter;
-            taken.empty() ? drawStart() : drawMove(taken.back());
+            if (taken.empty()) {
+                drawStart();
+            } else {
+                drawMove(taken.back());
+            }
         }
     }
     holdFrame();
 }
 
-// The shortest way from one position to another, which differ.
+// The shortest way from one position to another, move by move, so that the
+// run can go back or be left.
 static void walk(Position from, Position to, Rule rule)
 {
     resetBoard(from.rings, 0);
@@ -108,12 +112,19 @@ static void walk(Position from, Position to, Rule rule)
     }
 }
 
+// A run that a person watches is walked, so that a key can end it; one into
+// a pipe or a file, which nothing but a signal ends, is the recursion's.
+static bool walkedMoveByMove()
+{
+    return guidedSteps || runAtTerminal;
+}
+
 void startAllRingDown(int ringCount)
 {
     if (refused(ringCount)) {
         return;
     }
-    if (guidedSteps || runAtTerminal) {
+    if (walkedMoveByMove()) {
         walk(allOn(ringCount), allOff(ringCount), Rule::single);
         return;
     }
@@ -127,7 +138,7 @@ void startAllRingUp(int ringCount)
     if (refused(ringCount)) {
         return;
     }
-    if (guidedSteps || runAtTerminal) {
+    if (walkedMoveByMove()) {
         walk(allOff(ringCount), allOn(ringCount), Rule::single);
         return;
     }
