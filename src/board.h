@@ -19,7 +19,7 @@ extern const char *const directStr[2];  // by direction: 0 "Down", 1 "Up  "
 
 // What became of a run or a game; main gives the exit status for it.
 enum class RunEnd {
-    over,         // shown to its end, or left by the person
+    over,         // a run shown to its end, or a game left or solved
     left,         // a run left by q or Esc before its end, where it was said: no wait after it
     refused,      // more than maxItems rings: "Too many items"
     nothingToDo,  // the start was already the goal

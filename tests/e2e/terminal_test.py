@@ -802,10 +802,13 @@ def case_resize_redraws_the_frame(binary):
             tmux(socket, "resize-window", "-t", "rings", "-x", "20", "-y", "6")
             time.sleep(0.3)
             tmux(socket, "resize-window", "-t", "rings", "-x", "80", "-y", "24")
-            time.sleep(0.3)
-            shown = [line.rstrip() for line in tmux(socket, "capture-pane", "-p", "-t", "rings").split("\n")]
-            headers = [line for line in shown if " ------- " in line]
-            check(headers == [frame] and shown[0] == frame, "%s: the pane %r" % (argv, shown))
+            deadline = time.monotonic() + 3
+            while True:  # the screen tmux shows, without its history
+                shown = [line.rstrip() for line in tmux(socket, "capture-pane", "-p", "-t", "rings").split("\n")]
+                if [line for line in shown if " ------- " in line] == [frame] and shown[0] == frame:
+                    break
+                check(time.monotonic() < deadline, "%s: the pane %r" % (argv, shown))
+                time.sleep(0.05)
             check(shown[2:5] == (["OO OO", "^ O", "12345"] if "--step" in argv else [" OvOO", "O O", ""]),
                   "%s: not the frame whole: %r" % (argv, shown))
         finally:
