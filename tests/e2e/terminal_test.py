@@ -787,9 +787,9 @@ def case_step_one_move(binary):
 def case_resize_redraws_the_frame(binary):
     """In tmux, step by step and in the paced run: the pane shrunk and grown again shows the frame alone,
     one header and no piece of the frames before it."""
-    socket = "chinese-rings-e2e-resize-%d" % os.getpid()
-    for argv, frame in ((["-n", "5", "--step"], "003 ------- 1 Up   -------"),
-                        (["-n", "5", "-d", "4000"], "002 ------- 3 Down -------")):
+    for number, (argv, frame) in enumerate(((["-n", "5", "--step"], "003 ------- 1 Up   -------"),
+                        (["-n", "5", "-d", "4000"], "002 ------- 3 Down -------"))):
+        socket = "chinese-rings-e2e-resize-%d-%d" % (os.getpid(), number)  # one server each, none shared
         tmux(socket, "new-session", "-d", "-s", "rings", "-x", "80", "-y", "24",
              "env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' bash --norc --noprofile -i")
         try:
