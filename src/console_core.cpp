@@ -56,6 +56,17 @@ void redrawFrame()
     frameHeldAt = platformTimesTaken();
 }
 
+// After a resize, where the screen can be cleared (a terminal without
+// escape codes would only show the frame twice); returns whether it was.
+bool redrawAfterResize()
+{
+    if (!anyFrame || !consoleCanRedraw()) {
+        return false;
+    }
+    redrawFrame();
+    return true;
+}
+
 // After a stop the terminal's screen is the shell's: the frame that stood
 // there is drawn again.
 void redrawFrameIfTakenAgain()
@@ -84,10 +95,9 @@ int awaitKey(Prompt prompt)
             promptDrawn = true;
         }
         const int key = platformReadKey(noDeadline);
-        if (key == keyRedraw && anyFrame) {
-            redrawFrame();
-            promptDrawn = false;
-        } else if (key != keyInterrupted && key != keyRedraw) {
+        if (key == keyRedraw) {
+            promptDrawn = !redrawAfterResize() && promptDrawn;  // a cleared screen takes the prompt with it
+        } else if (key != keyInterrupted) {
             return key;
         }
     }
@@ -112,7 +122,7 @@ bool holdReadingKeys(ConsoleDeadline deadline)
             return true;
         }
         if (key == keyRedraw) {
-            redrawFrame();
+            redrawAfterResize();
         } else if (key == keyEnd) {
             platformSleepUntil(deadline);
             return false;
