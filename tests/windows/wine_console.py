@@ -296,7 +296,7 @@ def check_console(exe, wine, env, rings=5, delay=400):
         screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not end it")
         check("status=0" in screen, "exit status: %r" % screen)
         check(pane.sample()[1], "cursor hidden after the run")
-        check(pane.settings() == before, "terminal settings changed by the run")
+        check(pane.settings() == before, "terminal settings changed by the run: %r, before %r" % (pane.settings(), before))
 
         clear(pane)
         run(pane, exe, wine, [])
