@@ -26,7 +26,7 @@ constexpr char usage[] =
     "\n"
     "  -n, --rings=N        N rings, 1 to 12 (default 7)\n"
     "  -u, --up             put all rings on instead of taking them off\n"
-    "  -f, --from=POSITION  start from POSITION instead of all rings on\n"
+    "  -f, --from=POSITION  start from POSITION instead of all on (all off with -u)\n"
     "  -t, --to=POSITION    end at POSITION instead of all rings off\n"
     "  -d, --delay=MS       hold each frame MS milliseconds, 0 to 60000 (default 500)\n"
     "  -s, --step           hold each frame until a key is pressed; q quits\n"
@@ -46,8 +46,9 @@ constexpr char usage[] =
     "when both are on, both on when both are off; seven rings then come off in 64\n"
     "moves instead of 85. A saved game is taken up under the rule it was begun with.\n"
     "\n"
-    "Exit status: 0 when the run or the game is over, 1 if it was refused, there\n"
-    "was no game to continue or its output could not be written, 2 for bad usage.\n";
+    "Exit status: 0 when the run or the game is over; 1 if more than 12 rings were\n"
+    "asked for, there was no game to continue or the output could not be written;\n"
+    "2 for bad usage; 128+N when signal N ended it (130 for Ctrl-C).\n";
 
 const option longOptions[] = {
     {"rings", required_argument, nullptr, 'n'}, {"up", no_argument, nullptr, 'u'},
