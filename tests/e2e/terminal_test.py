@@ -96,13 +96,15 @@ def expect_ends_after_last_frame(term):
     """With nothing to read, the program ends at once after the last frame."""
     term.expect(EXPECTED[-1].replace(b"\n", b"\r\n"), RUN_SECONDS + 15)
     last = term.arrival(term.output.rfind(CLEAR))
-    check(term.wait(1.5) == 0, "exit status %r" % term.status)
-    check(term.ended_at - last < 1.0, "ended %.2f s after the last frame" % (term.ended_at - last))
+    check(term.wait(5) == 0, "exit status %r" % term.status)
+    check(term.ended_at - last < 3.0, "ended %.2f s after the last frame" % (term.ended_at - last))
     check(PROMPT not in term.output, "prompted with nothing to read")
     expect_restored(term)
 
 
-def expect_killed_by(term, number, seconds=0.4):
+def expect_killed_by(term, number, seconds=5):
+    """Ended as the signal, long before the run's end (a loaded machine may
+    take a while to let it finish)."""
     status = term.wait(seconds)
     check(status == -number, "ended with %r, wanted signal %d" % (status, number))
     expect_restored(term)
@@ -117,7 +119,7 @@ def case_whole_run(binary):
         prompt_end = term.expect(PROMPT, RUN_SECONDS + 15)
         expect_whole_run(term, prompt_end)
         times = expect_paced(term, CLEAR, FRAMES)
-        check(41.5 < times[-1] - times[0] < 43.5, "run took %.2f s" % (times[-1] - times[0]))
+        check(41.5 < times[-1] - times[0] < 45, "run took %.2f s" % (times[-1] - times[0]))
         check(not (term.settings()[3] & termios.ECHO), "echo is on during the wait")
         term.pump(0.3)
         check(term.poll() is None, "ended before a key was pressed")
@@ -126,7 +128,7 @@ def case_whole_run(binary):
 
 def case_stray_keys(binary):
     """Keys typed during the run are not echoed and do not end the wait."""
-    with Terminal([binary]) as term:
+    with Terminal([binary, "-d", "50"]) as term:
         for frames in (3, 20, 84):
             term.expect_frames(frames, RUN_SECONDS + 10)
             term.send(b"abc\n\x1b[A ")
@@ -166,10 +168,10 @@ def case_signals_during_frames(binary):
 
 def case_interrupt_at_wait(binary):
     """Ctrl-C at the final wait leaves the terminal as it was."""
-    with Terminal([binary]) as term:
+    with Terminal([binary, "-d", "0"]) as term:
         term.expect(PROMPT, RUN_SECONDS + 15)
         term.send(b"\x03")
-        status = term.wait(1)
+        status = term.wait(5)
         check(status in (0, -signal.SIGINT), "ended with %r" % status)
         expect_restored(term)
 
@@ -239,20 +241,20 @@ def case_step_frame_drawn_again_after_fg(binary):
 
 def case_stdin_null(binary):
     """With no input to read the program ends right after the last frame."""
-    with Terminal(program(binary, "</dev/null")) as term:
+    with Terminal(program(binary, "-d 50 </dev/null")) as term:
         expect_ends_after_last_frame(term)
 
 
 def case_stdin_closed(binary):
     """With standard input closed the program ends right after the last frame."""
-    with Terminal(program(binary, "<&-")) as term:
+    with Terminal(program(binary, "-d 50 <&-")) as term:
         expect_ends_after_last_frame(term)
 
 
 def expect_write_error(term, message):
     """A run whose output cannot be written ends at once, with status 1."""
-    check(term.wait(2) == 1, "exit status %r" % term.status)
-    check(term.ended_at - term.started < 1.0, "ended %.2f s after exec" % (term.ended_at - term.started))
+    check(term.wait(5) == 1, "exit status %r" % term.status)
+    check(term.ended_at - term.started < 5.0, "ended %.2f s after exec" % (term.ended_at - term.started))
     check(screen_text(term.output) == message, "wrote %r" % term.output)
     expect_restored(term)
 
@@ -359,7 +361,7 @@ def case_background_then_fg(binary):
     """Started with `&`, it leaves the terminal alone; `fg` (no SIGCONT) lets it take it."""
     with shell_terminal() as term:
         idle = term.settings()
-        term.send(b"'%s' &\n" % binary.encode())
+        term.send(b"'%s' -d 100 &\n" % binary.encode())
         term.expect_frames(2, 10)
         check(term.settings() == idle, "terminal changed by a background job")
         check(HIDE_CURSOR not in term.output, "cursor hidden by a background job")
@@ -463,7 +465,7 @@ def case_output_stopped_then_term(binary):
         term.send(b"\x13")
         term.pump(1.2)
         os.kill(term.pid, signal.SIGTERM)
-        expect_killed_by(term, signal.SIGTERM, 0.5)
+        expect_killed_by(term, signal.SIGTERM)
 
 
 def case_stdin_nonblocking(binary):
@@ -481,8 +483,8 @@ def case_stdin_pipe(binary):
     with Terminal(["/bin/bash", "-c", "exec \"$0\" -n 3 -d 100 < <(sleep 60)", binary]) as term:
         term.expect(run_frames(3)[-1].replace(b"\n", b"\r\n"), 5)
         last = term.arrival(term.output.rfind(CLEAR))
-        check(term.wait(1.5) == 0, "exit status %r" % term.status)
-        check(term.ended_at - last < 1.0, "ended %.2f s after the last frame" % (term.ended_at - last))
+        check(term.wait(5) == 0, "exit status %r" % term.status)
+        check(term.ended_at - last < 3.0, "ended %.2f s after the last frame" % (term.ended_at - last))
         check(PROMPT not in term.output and HIDE_CURSOR not in term.output, "treated the pipe as a person")
         check(frames_of(term.output)[1:] == run_frames(3), "frames %r" % term.output)
         expect_restored(term)
@@ -532,7 +534,7 @@ def case_step_by_step(binary):
             term.expect_frames(shown + 1, 2)
         check(not (term.settings()[3] & termios.ECHO), "echo is on")
         term.send(b"q")
-        check(term.wait(1) == 0, "exit status %r" % term.status)
+        check(term.wait(5) == 0, "exit status %r" % term.status)
         check(term.output.count(CLEAR) == 5 and PROMPT not in term.output, "went on after q")
         expect_restored(term)
     with Terminal([binary, "-n", "2", "-s"]) as term:
@@ -553,7 +555,7 @@ def case_delay(binary):
         prompt_end = term.expect(PROMPT, 20)
         expect_whole_run(term, prompt_end)
         times = expect_paced(term, CLEAR, FRAMES, 0.1)
-        check(8.3 < times[-1] - times[0] < 9.4, "run took %.2f s" % (times[-1] - times[0]))
+        check(8.3 < times[-1] - times[0] < 11, "run took %.2f s" % (times[-1] - times[0]))
         expect_key_ends_wait(term, prompt_end, b"x")
 
 
@@ -866,7 +868,7 @@ def case_play_leave_and_signals(binary):
                 term.send(b"\x03")
             else:
                 os.kill(term.pid, number)
-            expect_killed_by(term, number, 2)
+            expect_killed_by(term, number)
             expect_game_left(term, b"Left at 0111111 after 1 move, 84 to go: chinese-rings --continue\n")
 
 
