@@ -248,12 +248,12 @@ TEST(Positions, everyPositionWalksToAllOffAndAllOnInItsDistance)
                     }
                     const RingMove move = nextMove(position, goal, rule);
                     const char *fault = moveFault(position, move, rule);
+                    const std::string why = fault != nullptr ? fault : "allowed";
                     const long after =
                         movesBetween(moved(position, {move.ring, move.direction, move.both}), goal, rule);
                     ASSERT_TRUE(fault == nullptr && after == distance - 1)
-                        << positionText(position) << " to " << positionText(goal) << ": "
-                        << (fault != nullptr ? fault : "") << ", " << after << " to go after the move, not "
-                        << distance - 1;
+                        << positionText(position) << " to " << positionText(goal) << ": " << why << ", " << after
+                        << " to go after the move, not " << distance - 1;
                 }
             }
         }
