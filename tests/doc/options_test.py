@@ -7,6 +7,7 @@ gives.
 Usage: options_test.py BINARY MANUAL README
 """
 import re
+import resource
 import shutil
 import signal
 import subprocess
@@ -42,7 +43,9 @@ def manual_problems(manual):
 
 def ended_by(binary, number):
     """The status of a run through a pipe that signal `number` ends after its first frame."""
-    with subprocess.Popen([binary, "-d", "60000"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE) as run:
+    no_core = lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # noqa: E731 (SIGQUIT would leave one)
+    with subprocess.Popen([binary, "-d", "60000"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          preexec_fn=no_core) as run:
         run.stdout.read(1)
         run.send_signal(number)
         run.stdout.read()

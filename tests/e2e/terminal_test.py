@@ -128,7 +128,7 @@ def case_whole_run(binary):
 
 def case_stray_keys(binary):
     """Keys typed during the run are not echoed and do not end the wait."""
-    with Terminal([binary, "-d", "50"]) as term:
+    with Terminal([binary, "-d", "200"]) as term:  # the last keys come a hold before the wait
         for frames in (3, 20, 84):
             term.expect_frames(frames, RUN_SECONDS + 10)
             term.send(b"abc\n\x1b[A ")
