@@ -114,8 +114,8 @@ package: package-deps
 # clang-tidy and cppcheck take the files the POSIX build compiles from its
 # compile_commands.json, so a new file is linted as soon as it is built;
 # clang-tidy the program's own sources, cppcheck the tests and benchmarks too.
-# The Windows console, which that build leaves out, is checked by cppcheck
-# with its windows library.
+# What that build leaves out is checked by cppcheck apart: the Windows
+# console with its windows library, and the fuzz target (the clang preset's).
 # Only findings are shown: clang-tidy's counts of the warnings it read in the
 # system headers ("N warnings generated.") are dropped, its status kept.
 lint: SHELL := $(shell command -v bash)
@@ -125,6 +125,7 @@ lint: test-deps build
 		| { grep -Ev '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$$' || true; }
 	$(CPPCHECK) --library=posix --library=googletest --project=build/compile_commands.json
 	$(CPPCHECK) --library=windows src/console_windows.cpp
+	$(CPPCHECK) --library=posix tests/fuzz
 
 clean:
 	rm -rf build build-*
