@@ -25,10 +25,9 @@ test-deps:
 package-deps:
 	@tools/install-deps package
 
+# As many builds and tests at once as there are processors: the terminal
+# tests' time bounds hold on a machine that busy, however few its processors.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# The end-to-end tests mostly wait on the program, so twice as many run as
-# there are processors.
-TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 
 # Quiet: the build's progress and make's directory lines go to standard
 # output, which is dropped; the compiler's warnings and errors go to standard
@@ -48,10 +47,10 @@ run: deps configure
 # The unit tests alone: no pseudo-terminal, no Wine, a couple of seconds.
 check: check-deps configure
 	@cmake --build --preset default --parallel $(JOBS) --target rings_tests >/dev/null
-	ctest --preset default --label-regex unit --parallel $(TEST_JOBS)
+	ctest --preset default --label-regex unit --parallel $(JOBS)
 
 test: test-deps build
-	ctest --preset default --parallel $(TEST_JOBS)
+	ctest --preset default --parallel $(JOBS)
 
 # The in-process tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: test-deps
