@@ -23,7 +23,7 @@ bool refuseTooManyItems(int ringCount)
     if (ringCount <= maxItems) {
         return false;
     }
-    puts("Too many items");
+    putLine("Too many items");
     return true;
 }
 
