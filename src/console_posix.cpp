@@ -320,6 +320,10 @@ bool platformTakeOrWait(Cursor cursor, std::string &out)
         if (takeTerminal(cursor, out)) {
             return true;
         }
+        letSignalsIn();  // a request that came with the continue is seen before stopping again
+        if (endRequest() != 0) {
+            return false;
+        }
         if (terminalOwnership() == Ownership::background) {
             giveBackTerminal();
         }
