@@ -74,6 +74,8 @@ const std::string &sinkBytes()
 
 void beginCapture()
 {
+    gameConsole().interactive = false;  // a person and a failing sink only where a test sets them after this
+    gameConsole().writeError = 0;
     sink.clear();
     consoleLog().clear();
     openConsole({false, 1});

@@ -22,7 +22,8 @@ void beginCapture();
 std::string endCapture();
 
 // Runs body with a run's console opened (frames held 1 ms, so that each is
-// written and held), the sink emptied; returns what reached the sink.
+// written and held), the sink emptied, no person at it and every write
+// succeeding; returns what reached the sink.
 // consoleLog() is emptied first, and its sizes count from the start of it.
 template <typename Body> std::string captureOutput(Body body)
 {
