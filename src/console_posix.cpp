@@ -76,6 +76,14 @@ timespec timeUntil(ConsoleDeadline deadline)
     return {static_cast<time_t>(left / oneSecond), static_cast<long>(left % oneSecond)};
 }
 
+fd_set onlyDescriptor(int fd)
+{
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(fd, &set);
+    return set;
+}
+
 // Waits for what is asked (a descriptor's input, output, or only time; a
 // null timeout waits as long as it takes) with the signals let in, then
 // acts on them. Returns pselect's count.
@@ -136,21 +144,17 @@ void readInput()
 bool awaitRoom()
 {
     const int out = outputDescriptor();
-    fd_set output;
-    FD_ZERO(&output);
-    FD_SET(out, &output);
+    fd_set output = onlyDescriptor(out);
     if (endRequest() != 0) {
         const timespec moment = {0, roomWhileEnding};
         return awaitReady(nullptr, &output, out, &moment) > 0;
     }
-    fd_set input;
-    FD_ZERO(&input);
-    const bool keys = modesTaken();
-    if (keys) {
-        FD_SET(STDIN_FILENO, &input);
+    if (!modesTaken()) {
+        awaitReady(nullptr, &output, out, nullptr);
+        return true;
     }
-    const int ready = awaitReady(keys ? &input : nullptr, &output, std::max(out, STDIN_FILENO), nullptr);
-    if (ready > 0 && keys && FD_ISSET(STDIN_FILENO, &input)) {
+    fd_set input = onlyDescriptor(STDIN_FILENO);
+    if (awaitReady(&input, &output, std::max(out, STDIN_FILENO), nullptr) > 0 && FD_ISSET(STDIN_FILENO, &input)) {
         readInput();
     }
     return true;
@@ -224,9 +228,7 @@ bool takeTerminal(Cursor cursor, std::string &out)
 // some has come.
 bool awaitInput(ConsoleDeadline deadline)
 {
-    fd_set input;
-    FD_ZERO(&input);
-    FD_SET(STDIN_FILENO, &input);
+    fd_set input = onlyDescriptor(STDIN_FILENO);
     const timespec left = deadline == noDeadline ? timespec{} : timeUntil(deadline);
     const int ready = awaitReady(&input, nullptr, STDIN_FILENO, deadline == noDeadline ? nullptr : &left);
     if (ready < 0 && errno != EINTR) {
@@ -328,6 +330,7 @@ bool platformTakeOrWait(Cursor cursor, std::string &out)
             giveBackTerminal();
         }
         raise(SIGTTIN);
+        // cppcheck-suppress unreachableCode ; raise() returns once we are continued
         letSignalsIn();
         if (endRequest() == 0 && terminalOwnership() == Ownership::background) {
             // SIGTTIN ignored, or no one left to bring us back

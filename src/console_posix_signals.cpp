@@ -7,7 +7,9 @@
 #include <sys/select.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 
 #include "console_posix.h"
 
@@ -92,12 +94,8 @@ bool ignoredAtStart(int signalNumber)
 
 bool isRequesting(int signalNumber)
 {
-    for (const int requesting : requestingSignals) {
-        if (requesting == signalNumber) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(std::begin(requestingSignals), std::end(requestingSignals),
+                       [signalNumber](int requesting) { return requesting == signalNumber; });
 }
 
 // Stops as SIGTSTP does by default (not at all when the process group is
@@ -109,8 +107,9 @@ void stopHere()
     sigset_t stopOnly;
     sigemptyset(&stopOnly);
     sigaddset(&stopOnly, SIGTSTP);
-    raise(SIGTSTP);                                // pending while blocked
-    sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);  // stops here
+    raise(SIGTSTP);  // pending while blocked
+    // cppcheck-suppress unreachableCode ; raise() returns while the signal is blocked
+    sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);  // stops here, unless the process group is orphaned
     sigprocmask(SIG_BLOCK, &stopOnly, nullptr);
     catchWith(SIGTSTP, recordSignal);
 }

@@ -4,6 +4,8 @@
 // as names. Built without terminfo, a terminal has neither.
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "console_posix.h"
 #ifdef CHINESE_RINGS_TERMINFO
 #include <term.h>
@@ -19,7 +21,7 @@ Capabilities capabilities = {0, false};
 bool hasString(const char *name)
 {
     const char *const value = tigetstr(const_cast<char *>(name));
-    return value != nullptr && value != reinterpret_cast<const char *>(-1) && value[0] != '\0';
+    return value != nullptr && reinterpret_cast<std::intptr_t>(value) != -1 && value[0] != '\0';
 }
 #endif
 

@@ -37,6 +37,7 @@ void openWriter()
     if (outputFd != STDOUT_FILENO || isatty(STDOUT_FILENO) == 0) {
         return;
     }
+    // cppcheck-suppress ttynameCalled ; one thread, and the name is used at once
     const char *const name = ttyname(STDOUT_FILENO);
     const int own = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
     if (own >= 0) {

@@ -132,6 +132,7 @@ int platformTimesTaken()
     return gameConsole().timesTaken;
 }
 
+// cppcheck-suppress constParameter ; the platform's own ends add to it
 void platformClearForFrame(std::string &out)
 {
     record(ConsoleCall::clear, out.size());
