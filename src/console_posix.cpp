@@ -162,9 +162,13 @@ bool awaitRoom()
 
 // Writes it all, or as far as it may: a write begun before the terminal
 // changed hands drops its rest (the screen is drawn whole again once it is
-// taken back). Returns 0 or the errno that failed.
+// taken back), and a program that is to end writes only where it may.
+// Returns 0 or the errno that failed.
 int writeAll(const char *text, size_t size)
 {
+    if (endRequest() != 0 && outputIsTerminal && writingWouldStop()) {
+        return 0;  // ending from the background of a `stty tostop` terminal: it may not write there
+    }
     const int begunAt = handOvers();
     while (size > 0 && handOvers() == begunAt) {
         const ssize_t written = writeWithoutWaiting(text, size);

@@ -41,6 +41,10 @@ enum class Ownership { ours, background, gone };
 // are in its foreground.
 Ownership terminalOwnership();
 
+// Whether a write from here would stop the process: it is in the background
+// of a terminal set to `stty tostop`.
+bool writingWouldStop();
+
 // Whether our modes are set now.
 bool modesTaken();
 

@@ -37,6 +37,13 @@ Ownership terminalOwnership()
     return foreground == getpgrp() ? Ownership::ours : Ownership::background;
 }
 
+bool writingWouldStop()
+{
+    termios now = {};
+    return terminalOwnership() == Ownership::background && tcgetattr(STDIN_FILENO, &now) == 0 &&
+           (now.c_lflag & TOSTOP) != 0;
+}
+
 bool modesTaken()
 {
     return taken != 0;

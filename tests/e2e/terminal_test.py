@@ -1372,8 +1372,20 @@ def case_plain_shell_survives_kill(binary):
 
 
 def case_play_suspended_then_killed(binary):
-    """Ctrl-Z in a game, then `kill %1`: gone within a second, as SIGTERM (143)."""
+    """Ctrl-Z in a game, then `kill %1`: gone within a second, as SIGTERM (143); also under
+    `stty tostop`, where it may not write its leaving line from the background."""
+    for tostop in (False, True):
+        try:
+            suspend_then_kill(binary, tostop)
+        except Failure as failure:
+            raise Failure("%s%s" % ("stty tostop: " if tostop else "", failure))
+
+
+def suspend_then_kill(binary, tostop):
     with shell_terminal() as term:
+        if tostop:
+            term.send(b"stty tostop\n")
+            term.expect(b"$ ", 3, term.expect(b"stty tostop\r\n", 3))
         term.send(b"'%s' --play -n 3\n" % binary.encode())
         term.expect(GAME_DRAWN, 5)
         pid = child_of(term.pid)
