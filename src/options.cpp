@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console_screen.h"
 #include "position.h"
 
 #if !defined(CHINESE_RINGS_VERSION) || !defined(CHINESE_RINGS_NAME)
@@ -103,10 +104,7 @@ bool readRingCount(const char *text, int &rings)
 // The length of the well-formed UTF-8 character at text, or 0.
 size_t characterLength(const unsigned char *text)
 {
-    const int following = text[0] >= 0xf0 && text[0] <= 0xf4   ? 3
-                          : text[0] >= 0xe0 && text[0] <= 0xef ? 2
-                          : text[0] >= 0xc2 && text[0] <= 0xdf ? 1
-                                                               : -1;
+    const int following = utf8Length(text[0]) - 1;
     for (int i = 1; i <= following; ++i) {
         if ((text[i] & 0xc0) != 0x80) {
             return 0;

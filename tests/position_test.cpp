@@ -381,4 +381,19 @@ TEST(Positions, textsRoundTripAndBadOnesAreRefused)
     }
 }
 
+// Every bit alone and under every higher bit, against a count of its own.
+TEST(Bits, lowestBitIsFoundForEveryBit)
+{
+    for (int bit = 0; bit < 32; ++bit) {
+        for (int higher = bit; higher < 32; ++higher) {
+            const uint32_t bits = uint32_t{1} << bit | uint32_t{1} << higher;
+            int counted = 0;
+            while ((bits >> counted & 1) == 0) {
+                ++counted;
+            }
+            ASSERT_EQ(lowestBit(bits), counted) << bits;
+        }
+    }
+}
+
 }  // namespace

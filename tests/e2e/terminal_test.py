@@ -1325,6 +1325,136 @@ def case_play_solve_keeps_its_beat_through_resizes(binary):
         check(term.wait(2) == 0, "exit status %r" % term.status)
 
 
+def plain_shell_terminal():
+    """An interactive sh without line editing (dash on Debian), at its prompt: it reads the
+    terminal as the program leaves it, and a read that returns nothing ends it."""
+    term = Terminal(["/bin/sh", "-i"], env=dict(os.environ, PS1="$ ", TERM="xterm"))
+    term.expect(b"$ ", 10)
+    return term
+
+
+def expect_shell_answers(term, mark):
+    term.send(b"echo ali''ve\n")  # the answer, not the echo of what was typed
+    term.expect(b"alive", 5, mark)
+
+
+def case_plain_shell_survives_kill(binary):
+    """sh -i: the run and the game killed outright (kill -9), or stopped, then sent TERM and CONT
+    without fg: the shell still reads its terminal; after TERM the program is gone within 2 s,
+    the terminal's settings as before and the cursor shown."""
+    for argv in ([binary], [binary, "--play", "-n", "3"]):
+        for way in ("kill", "stop"):
+            with plain_shell_terminal() as term:
+                idle = term.settings()
+                term.send(b"'%s'\n" % b"' '".join(arg.encode() for arg in argv))
+                if len(argv) == 1:
+                    term.expect_frames(2, 10)
+                else:
+                    term.expect(GAME_DRAWN, 5)
+                pid = child_of(term.pid)
+                if way == "kill":
+                    os.kill(pid, signal.SIGKILL)
+                    check(gone(pid, 2), "not killed")
+                else:
+                    os.kill(pid, signal.SIGSTOP)
+                    check(reaches(pid, ("T",), 2), "not stopped")
+                    os.kill(pid, signal.SIGTERM)
+                    os.kill(pid, signal.SIGCONT)
+                    check(gone(pid, 2), "%s: still running 2 s after SIGTERM and SIGCONT" % argv[1:])
+                    term.pump(0.3)
+                    check(term.settings() == idle, "%s: settings not restored" % argv[1:])
+                    check(term.output.rfind(SHOW_CURSOR) > term.output.rfind(HIDE_CURSOR), "cursor left hidden")
+                term.pump(0.3)
+                try:
+                    expect_shell_answers(term, len(term.output))
+                except Failure:
+                    raise Failure("%s, %s: the shell no longer answers" % (argv[1:], way))
+                term.send(b"exit\n")
+                term.wait(5)
+
+
+def case_play_suspended_then_killed(binary):
+    """Ctrl-Z in a game, then `kill %1`: gone within a second, as SIGTERM (143); also under
+    `stty tostop`, where it may not write its leaving line from the background."""
+    for tostop in (False, True):
+        try:
+            suspend_then_kill(binary, tostop)
+        except Failure as failure:
+            raise Failure("%s%s" % ("stty tostop: " if tostop else "", failure))
+
+
+def suspend_then_kill(binary, tostop):
+    with shell_terminal() as term:
+        if tostop:
+            term.send(b"stty tostop\n")
+            term.expect(b"$ ", 3, term.expect(b"stty tostop\r\n", 3))
+        term.send(b"'%s' --play -n 3\n" % binary.encode())
+        term.expect(GAME_DRAWN, 5)
+        pid = child_of(term.pid)
+        played = len(term.output)
+        term.send(b"\x1a")
+        term.expect(b"$ ", 5, term.expect(b"Stopped", 5, played))
+        mark = len(term.output)
+        term.send(b"kill %1\n")
+        check(gone(pid, 1.5), "still there after kill %1")  # a second, and some for a loaded machine
+        term.send(b"echo done\n")
+        term.expect(b"Terminated", 3, mark)  # bash's word for an end by SIGTERM: status 143
+        term.send(b"exit\n")
+        term.wait(5)
+
+
+def case_play_under_timeout(binary):
+    """`timeout 3 chinese-rings --play` from a script (in the background): gone by 4 s."""
+    with Terminal(["/bin/sh", "-c", "timeout 3 \"$0\" --play -n 3; echo status=$?", binary],
+                  env=dict(os.environ, TERM="xterm")) as term:
+        term.expect(b"status=", 6)
+        ended = term.arrival(term.output.find(b"status="))
+        check(ended - term.started < 4.5, "ended %.1f s after the start" % (ended - term.started))
+        check(b"status=124" in term.output, "timeout's status: %r" % term.output[-20:])
+
+
+def case_play_held_output_then_term(binary):
+    """Ctrl-S, a move, then SIGTERM: gone within a second, and --continue shows the move."""
+    with Terminal([binary, "--play", "-n", "5"], env=dict(os.environ, TERM="xterm")) as term:
+        term.expect(GAME_DRAWN, 3)
+        play_keys(term, (b"1",), (lambda s: s[8].startswith("Moves: 1 "),))
+        term.send(b"\x13")
+        term.pump(0.3)
+        term.send(b"3")
+        term.pump(0.5)
+        os.kill(term.pid, signal.SIGTERM)
+        expect_killed_by(term, signal.SIGTERM, 1.5)
+    with Terminal([binary, "-c"], env=dict(os.environ, TERM="xterm")) as term:
+        term.expect(GAME_DRAWN, 3)
+        screen = game_screens(term.output)[-1]
+        check(screen[8].startswith("Moves: 2 "), "the move under Ctrl-S lost: %r" % screen)
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_unheld_frames_once(binary):
+    """-d 0 under TERM=dumb: every frame once, the same bytes as through a pipe, then the prompt."""
+    piped = run_piped(binary, ["-n", "4", "-d", "0"])[1]
+    with Terminal([binary, "-n", "4", "-d", "0"], env=dict(os.environ, TERM="dumb")) as term:
+        prompt_end = term.expect(PROMPT, 10)
+        shown = screen_text(term.output[:prompt_end - len(PROMPT)])
+        check(shown == piped, "frames at the terminal: %r, wanted %r" % (shown[-80:], piped[-80:]))
+        term.send(b"k")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_play_colours_from_terminfo(binary):
+    """A game's colours come from the terminal's terminfo entry: xterm-256color has them,
+    xterm-mono and a TERM with no entry do not."""
+    colour = b"\x1b[1;32m"
+    for name, wanted in (("xterm-256color", True), ("xterm-mono", False), ("no-such-terminal", False)):
+        with Terminal([binary, "--play", "-n", "3"], env=dict(os.environ, TERM=name)) as term:
+            term.expect(GAME_DRAWN, 3)
+            term.send(b"q")
+            check(term.wait(2) == 0, "%s: exit status %r" % (name, term.status))
+            check((colour in term.output) == wanted, "%s: colours %s" % (name, "missing" if wanted else "shown"))
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
