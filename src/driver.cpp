@@ -1,8 +1,8 @@
 #include "driver.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "console.h"
@@ -40,9 +40,11 @@ static bool refused(int ringCount)
 static void leaveAt(Position position, Position goal, Rule rule, long totalMoves)
 {
     closeConsole();
-    printf("Left at move %d of %ld (rings %s): " CHINESE_RINGS_NAME " --from %s --to %s --step%s\n", stepCounter,
-           totalMoves, positionText(position).c_str(), positionText(position).c_str(), positionText(goal).c_str(),
-           rule == Rule::withDouble ? " --double" : "");
+    const std::string at = positionText(position);
+    const std::string line = "Left at move " + std::to_string(stepCounter) + " of " + std::to_string(totalMoves) +
+                             " (rings " + at + "): " CHINESE_RINGS_NAME " --from " + at + " --to " +
+                             positionText(goal) + " --step" + (rule == Rule::withDouble ? " --double" : "");
+    putLine(line.c_str());
     runEnd = RunEnd::left;
 }
 
@@ -153,7 +155,7 @@ void startWalk(int ringCount, Position from, Position to, Rule rule)
         return;
     }
     if (from == to) {
-        puts(alreadyThereText);
+        putLine(alreadyThereText);
         runEnd = RunEnd::nothingToDo;
         return;
     }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console_screen.h"
 #include "position.h"
 
 #if !defined(CHINESE_RINGS_VERSION) || !defined(CHINESE_RINGS_NAME)
@@ -26,7 +27,7 @@ constexpr char usage[] =
     "\n"
     "  -n, --rings=N        N rings, 1 to 12 (default 7)\n"
     "  -u, --up             put all rings on instead of taking them off\n"
-    "  -f, --from=POSITION  start from POSITION instead of all rings on\n"
+    "  -f, --from=POSITION  start from POSITION instead of all on (all off with -u)\n"
     "  -t, --to=POSITION    end at POSITION instead of all rings off\n"
     "  -d, --delay=MS       hold each frame MS milliseconds, 0 to 60000 (default 500)\n"
     "  -s, --step           hold each frame until a key: b or Left goes back\n"
@@ -49,8 +50,9 @@ constexpr char usage[] =
     "At a terminal q or Esc leaves a run, paced or step by step, at once, with a\n"
     "line that gives the move reached and the command that goes on from there.\n"
     "\n"
-    "Exit status: 0 when the run or the game is over, 1 if it was refused, there\n"
-    "was no game to continue or its output could not be written, 2 for bad usage.\n";
+    "Exit status: 0 when the run or the game is over; 1 if more than 12 rings were\n"
+    "asked for, there was no game to continue or the output could not be written;\n"
+    "2 for bad usage; 128+N when signal N ended it (130 for Ctrl-C).\n";
 
 const option longOptions[] = {
     {"rings", required_argument, nullptr, 'n'}, {"up", no_argument, nullptr, 'u'},
@@ -105,10 +107,7 @@ bool readRingCount(const char *text, int &rings)
 // The length of the well-formed UTF-8 character at text, or 0.
 size_t characterLength(const unsigned char *text)
 {
-    const int following = text[0] >= 0xf0 && text[0] <= 0xf4   ? 3
-                          : text[0] >= 0xe0 && text[0] <= 0xef ? 2
-                          : text[0] >= 0xc2 && text[0] <= 0xdf ? 1
-                                                               : -1;
+    const int following = utf8Length(text[0]) - 1;
     for (int i = 1; i <= following; ++i) {
         if ((text[i] & 0xc0) != 0x80) {
             return 0;

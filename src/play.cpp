@@ -679,14 +679,15 @@ std::string resumeCommand(const Game &game)
 void printEnding(const Game &game)
 {
     if (solved(game)) {
-        printf("%s\n", solvedText(game).c_str());
+        putLine(solvedText(game).c_str());
         return;
     }
-    printf("Left at %s after %s%s, %ld to go: %s\n", positionText(current(game)).c_str(),
-           counted(movesMade(game.record), "move").c_str(),
-           solveShare(solveKeyMoves(game.record), " by the solve key").c_str(),
-           movesBetweenHere(game, current(game), game.record.goal),
-           game.saved ? CHINESE_RINGS_NAME " --continue" : resumeCommand(game).c_str());
+    const std::string line = "Left at " + positionText(current(game)) + " after " +
+                             counted(movesMade(game.record), "move") +
+                             solveShare(solveKeyMoves(game.record), " by the solve key") + ", " +
+                             std::to_string(movesBetweenHere(game, current(game), game.record.goal)) +
+                             " to go: " + (game.saved ? CHINESE_RINGS_NAME " --continue" : resumeCommand(game));
+    putLine(line.c_str());
 }
 
 // A game too large for its terminal waits, showing only how large it must
@@ -742,7 +743,7 @@ RunEnd playGame(int ringCount, Position from, Position to, GameLook look, Rule r
         return RunEnd::refused;
     }
     if (from == to) {
-        puts(alreadyThereText);
+        putLine(alreadyThereText);
         return RunEnd::nothingToDo;
     }
     Game game = gameOf(newRecord(from, to, rule), look);

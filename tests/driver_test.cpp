@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "board.h"
@@ -262,10 +263,12 @@ namespace {
 // it the frames are as ever.
 TEST(Driver, stepByStepShowsTheStartTheRulerAndHowFarAlongEachMoveIs)
 {
+    gameConsole().keys = {' ', ' ', ' ', ' '};
     guidedSteps = true;
     const CapturedRun run = captureRun([] { startWalk(4, positionOf("0110"), positionOf("0000")); });
     guidedSteps = false;
     ASSERT_EQ(run.frames.size(), 5u);
+    EXPECT_TRUE(gameConsole().keys.empty()) << "a key after each frame but the last";
     EXPECT_EQ(
         run.frames[0],
         "000 ------- start -------\n\n OO \nO  O\n1234\n\nstart, 4 moves to go   any key: first move   q: quit\n");
@@ -305,7 +308,9 @@ TEST(Driver, stepByStepCountsInWordsAndNumbersTwoDigitRings)
         const CapturedRun run = captureRun([&] { startWalk(from.rings, from, positionOf(c.to)); });
         guidedSteps = false;
         ASSERT_FALSE(run.frames.empty()) << c.from;
-        EXPECT_EQ(run.frames[0], c.startFrame) << c.from;
+        EXPECT_EQ(run.frames[0].substr(0, strlen(c.startFrame)), c.startFrame) << c.from;
+        EXPECT_EQ(run.frames[0].find("Left at move 0 of"), strlen(c.startFrame))
+            << "no key came: the run is left at its start";
     }
 }
 
@@ -331,7 +336,7 @@ TEST(Driver, stepByStepGoesBackAndLeavesSayingWhere)
          "Left at move 1 of 4 (rings 0100): chinese-rings --from 0100 --to 0000 --step\n"},
     };
     for (const Case &c : cases) {
-        stepKeys() = c.keys;
+        gameConsole().keys = c.keys;
         guidedSteps = true;
         const CapturedRun run = captureRun([] { startWalk(4, positionOf("0110"), positionOf("0000")); });
         guidedSteps = false;
@@ -342,17 +347,17 @@ TEST(Driver, stepByStepGoesBackAndLeavesSayingWhere)
         EXPECT_NE(run.frames[1].find(c.keys[0] == 'b' ? "nothing to take back" : "move 1 of 4"), std::string::npos);
         const std::string &last = run.frames.back();
         EXPECT_EQ(last.substr(last.size() - c.leaving.size()), c.leaving);
-        EXPECT_EQ(consoleLog().back().call, ConsoleCall::close);
+        EXPECT_EQ(consoleLog().back().call, ConsoleCall::giveBack);
         EXPECT_EQ(runEnd, RunEnd::left);
     }
-    stepKeys() = {'n', 'q'};
+    gameConsole().keys = {'n', 'q'};
     guidedSteps = true;
     const CapturedRun run = captureRun([] { startWalk(3, positionOf("111"), positionOf("000"), Rule::withDouble); });
     guidedSteps = false;
     EXPECT_NE(run.output.find("\nLeft at move 1 of 4 (rings 011): chinese-rings --from 011 --to 000 --step --double\n"),
               std::string::npos)
         << run.output;
-    stepKeys().clear();
+    gameConsole().keys.clear();
 }
 
 }  // namespace

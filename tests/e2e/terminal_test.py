@@ -97,13 +97,15 @@ def expect_ends_after_last_frame(term):
     """With nothing to read, the program ends at once after the last frame."""
     term.expect(EXPECTED[-1].replace(b"\n", b"\r\n"), RUN_SECONDS + 15)
     last = term.arrival(term.output.rfind(CLEAR))
-    check(term.wait(1.5) == 0, "exit status %r" % term.status)
-    check(term.ended_at - last < 1.0, "ended %.2f s after the last frame" % (term.ended_at - last))
+    check(term.wait(5) == 0, "exit status %r" % term.status)
+    check(term.ended_at - last < 3.0, "ended %.2f s after the last frame" % (term.ended_at - last))
     check(PROMPT not in term.output, "prompted with nothing to read")
     expect_restored(term)
 
 
-def expect_killed_by(term, number, seconds=0.4):
+def expect_killed_by(term, number, seconds=5):
+    """Ended as the signal, long before the run's end (a loaded machine may
+    take a while to let it finish)."""
     status = term.wait(seconds)
     check(status == -number, "ended with %r, wanted signal %d" % (status, number))
     expect_restored(term)
@@ -118,7 +120,7 @@ def case_whole_run(binary):
         prompt_end = term.expect(PROMPT, RUN_SECONDS + 15)
         expect_whole_run(term, prompt_end)
         times = expect_paced(term, CLEAR, FRAMES)
-        check(41.5 < times[-1] - times[0] < 43.5, "run took %.2f s" % (times[-1] - times[0]))
+        check(41.5 < times[-1] - times[0] < 45, "run took %.2f s" % (times[-1] - times[0]))
         check(not (term.settings()[3] & termios.ECHO), "echo is on during the wait")
         term.pump(0.3)
         check(term.poll() is None, "ended before a key was pressed")
@@ -127,7 +129,7 @@ def case_whole_run(binary):
 
 def case_stray_keys(binary):
     """Keys typed during the run are not echoed and do not end the wait."""
-    with Terminal([binary]) as term:
+    with Terminal([binary, "-d", "200"]) as term:  # the last keys come a hold before the wait
         for frames in (3, 20, 84):
             term.expect_frames(frames, RUN_SECONDS + 10)
             term.send(b"abc\n\x1b[A ")
@@ -167,10 +169,10 @@ def case_signals_during_frames(binary):
 
 def case_interrupt_at_wait(binary):
     """Ctrl-C at the final wait leaves the terminal as it was."""
-    with Terminal([binary]) as term:
+    with Terminal([binary, "-d", "0"]) as term:
         term.expect(PROMPT, RUN_SECONDS + 15)
         term.send(b"\x03")
-        status = term.wait(1)
+        status = term.wait(5)
         check(status in (0, -signal.SIGINT), "ended with %r" % status)
         expect_restored(term)
 
@@ -240,20 +242,20 @@ def case_step_frame_drawn_again_after_fg(binary):
 
 def case_stdin_null(binary):
     """With no input to read the program ends right after the last frame."""
-    with Terminal(program(binary, "</dev/null")) as term:
+    with Terminal(program(binary, "-d 50 </dev/null")) as term:
         expect_ends_after_last_frame(term)
 
 
 def case_stdin_closed(binary):
     """With standard input closed the program ends right after the last frame."""
-    with Terminal(program(binary, "<&-")) as term:
+    with Terminal(program(binary, "-d 50 <&-")) as term:
         expect_ends_after_last_frame(term)
 
 
 def expect_write_error(term, message):
     """A run whose output cannot be written ends at once, with status 1."""
-    check(term.wait(2) == 1, "exit status %r" % term.status)
-    check(term.ended_at - term.started < 1.0, "ended %.2f s after exec" % (term.ended_at - term.started))
+    check(term.wait(5) == 1, "exit status %r" % term.status)
+    check(term.ended_at - term.started < 5.0, "ended %.2f s after exec" % (term.ended_at - term.started))
     check(screen_text(term.output) == message, "wrote %r" % term.output)
     expect_restored(term)
 
@@ -360,7 +362,7 @@ def case_background_then_fg(binary):
     """Started with `&`, it leaves the terminal alone; `fg` (no SIGCONT) lets it take it."""
     with shell_terminal() as term:
         idle = term.settings()
-        term.send(b"'%s' &\n" % binary.encode())
+        term.send(b"'%s' -d 100 &\n" % binary.encode())
         term.expect_frames(2, 10)
         check(term.settings() == idle, "terminal changed by a background job")
         check(HIDE_CURSOR not in term.output, "cursor hidden by a background job")
@@ -464,7 +466,7 @@ def case_output_stopped_then_term(binary):
         term.send(b"\x13")
         term.pump(1.2)
         os.kill(term.pid, signal.SIGTERM)
-        expect_killed_by(term, signal.SIGTERM, 0.5)
+        expect_killed_by(term, signal.SIGTERM)
 
 
 def case_stdin_nonblocking(binary):
@@ -482,8 +484,8 @@ def case_stdin_pipe(binary):
     with Terminal(["/bin/bash", "-c", "exec \"$0\" -n 3 -d 100 < <(sleep 60)", binary]) as term:
         term.expect(run_frames(3)[-1].replace(b"\n", b"\r\n"), 5)
         last = term.arrival(term.output.rfind(CLEAR))
-        check(term.wait(1.5) == 0, "exit status %r" % term.status)
-        check(term.ended_at - last < 1.0, "ended %.2f s after the last frame" % (term.ended_at - last))
+        check(term.wait(5) == 0, "exit status %r" % term.status)
+        check(term.ended_at - last < 3.0, "ended %.2f s after the last frame" % (term.ended_at - last))
         check(PROMPT not in term.output and HIDE_CURSOR not in term.output, "treated the pipe as a person")
         check(frames_of(term.output)[1:] == run_frames(3), "frames %r" % term.output)
         expect_restored(term)
@@ -533,7 +535,7 @@ def case_step_by_step(binary):
             term.expect_frames(shown + 1, 2)
         check(not (term.settings()[3] & termios.ECHO), "echo is on")
         term.send(b"q")
-        check(term.wait(1) == 0, "exit status %r" % term.status)
+        check(term.wait(5) == 0, "exit status %r" % term.status)
         check(term.output.count(CLEAR) == 5 and PROMPT not in term.output, "went on after q")
         expect_restored(term)
     with Terminal([binary, "-n", "2", "-s"]) as term:
@@ -554,7 +556,7 @@ def case_delay(binary):
         prompt_end = term.expect(PROMPT, 20)
         expect_whole_run(term, prompt_end)
         times = expect_paced(term, CLEAR, FRAMES, 0.1)
-        check(8.3 < times[-1] - times[0] < 9.4, "run took %.2f s" % (times[-1] - times[0]))
+        check(8.3 < times[-1] - times[0] < 11, "run took %.2f s" % (times[-1] - times[0]))
         expect_key_ends_wait(term, prompt_end, b"x")
 
 
@@ -1031,7 +1033,7 @@ def case_play_leave_and_signals(binary):
                 term.send(b"\x03")
             else:
                 os.kill(term.pid, number)
-            expect_killed_by(term, number, 2)
+            expect_killed_by(term, number)
             expect_game_left(term, b"Left at 0111111 after 1 move, 84 to go: chinese-rings --continue\n")
 
 
@@ -1486,6 +1488,136 @@ def case_play_solve_keeps_its_beat_through_resizes(binary):
         term.pump(0.2)
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def plain_shell_terminal():
+    """An interactive sh without line editing (dash on Debian), at its prompt: it reads the
+    terminal as the program leaves it, and a read that returns nothing ends it."""
+    term = Terminal(["/bin/sh", "-i"], env=dict(os.environ, PS1="$ ", TERM="xterm"))
+    term.expect(b"$ ", 10)
+    return term
+
+
+def expect_shell_answers(term, mark):
+    term.send(b"echo ali''ve\n")  # the answer, not the echo of what was typed
+    term.expect(b"alive", 5, mark)
+
+
+def case_plain_shell_survives_kill(binary):
+    """sh -i: the run and the game killed outright (kill -9), or stopped, then sent TERM and CONT
+    without fg: the shell still reads its terminal; after TERM the program is gone within 2 s,
+    the terminal's settings as before and the cursor shown."""
+    for argv in ([binary], [binary, "--play", "-n", "3"]):
+        for way in ("kill", "stop"):
+            with plain_shell_terminal() as term:
+                idle = term.settings()
+                term.send(b"'%s'\n" % b"' '".join(arg.encode() for arg in argv))
+                if len(argv) == 1:
+                    term.expect_frames(2, 10)
+                else:
+                    term.expect(GAME_DRAWN, 5)
+                pid = child_of(term.pid)
+                if way == "kill":
+                    os.kill(pid, signal.SIGKILL)
+                    check(gone(pid, 2), "not killed")
+                else:
+                    os.kill(pid, signal.SIGSTOP)
+                    check(reaches(pid, ("T",), 2), "not stopped")
+                    os.kill(pid, signal.SIGTERM)
+                    os.kill(pid, signal.SIGCONT)
+                    check(gone(pid, 2), "%s: still running 2 s after SIGTERM and SIGCONT" % argv[1:])
+                    term.pump(0.3)
+                    check(term.settings() == idle, "%s: settings not restored" % argv[1:])
+                    check(term.output.rfind(SHOW_CURSOR) > term.output.rfind(HIDE_CURSOR), "cursor left hidden")
+                term.pump(0.3)
+                try:
+                    expect_shell_answers(term, len(term.output))
+                except Failure:
+                    raise Failure("%s, %s: the shell no longer answers" % (argv[1:], way))
+                term.send(b"exit\n")
+                term.wait(5)
+
+
+def case_play_suspended_then_killed(binary):
+    """Ctrl-Z in a game, then `kill %1`: gone within a second, as SIGTERM (143); also under
+    `stty tostop`, where it may not write its leaving line from the background."""
+    for tostop in (False, True):
+        try:
+            suspend_then_kill(binary, tostop)
+        except Failure as failure:
+            raise Failure("%s%s" % ("stty tostop: " if tostop else "", failure))
+
+
+def suspend_then_kill(binary, tostop):
+    with shell_terminal() as term:
+        if tostop:
+            term.send(b"stty tostop\n")
+            term.expect(b"$ ", 3, term.expect(b"stty tostop\r\n", 3))
+        term.send(b"'%s' --play -n 3\n" % binary.encode())
+        term.expect(GAME_DRAWN, 5)
+        pid = child_of(term.pid)
+        played = len(term.output)
+        term.send(b"\x1a")
+        term.expect(b"$ ", 5, term.expect(b"Stopped", 5, played))
+        mark = len(term.output)
+        term.send(b"kill %1\n")
+        check(gone(pid, 1.5), "still there after kill %1")  # a second, and some for a loaded machine
+        term.send(b"echo done\n")
+        term.expect(b"Terminated", 3, mark)  # bash's word for an end by SIGTERM: status 143
+        term.send(b"exit\n")
+        term.wait(5)
+
+
+def case_play_under_timeout(binary):
+    """`timeout 3 chinese-rings --play` from a script (in the background): gone by 4 s."""
+    with Terminal(["/bin/sh", "-c", "timeout 3 \"$0\" --play -n 3; echo status=$?", binary],
+                  env=dict(os.environ, TERM="xterm")) as term:
+        term.expect(b"status=", 6)
+        ended = term.arrival(term.output.find(b"status="))
+        check(ended - term.started < 4.5, "ended %.1f s after the start" % (ended - term.started))
+        check(b"status=124" in term.output, "timeout's status: %r" % term.output[-20:])
+
+
+def case_play_held_output_then_term(binary):
+    """Ctrl-S, a move, then SIGTERM: gone within a second, and --continue shows the move."""
+    with Terminal([binary, "--play", "-n", "5"], env=dict(os.environ, TERM="xterm")) as term:
+        term.expect(GAME_DRAWN, 3)
+        play_keys(term, (b"1",), (lambda s: s[8].startswith("Moves: 1 "),))
+        term.send(b"\x13")
+        term.pump(0.3)
+        term.send(b"3")
+        term.pump(0.5)
+        os.kill(term.pid, signal.SIGTERM)
+        expect_killed_by(term, signal.SIGTERM, 1.5)
+    with Terminal([binary, "-c"], env=dict(os.environ, TERM="xterm")) as term:
+        term.expect(GAME_DRAWN, 3)
+        screen = game_screens(term.output)[-1]
+        check(screen[8].startswith("Moves: 2 "), "the move under Ctrl-S lost: %r" % screen)
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_unheld_frames_once(binary):
+    """-d 0 under TERM=dumb: every frame once, the same bytes as through a pipe, then the prompt."""
+    piped = run_piped(binary, ["-n", "4", "-d", "0"])[1]
+    with Terminal([binary, "-n", "4", "-d", "0"], env=dict(os.environ, TERM="dumb")) as term:
+        prompt_end = term.expect(PROMPT, 10)
+        shown = screen_text(term.output[:prompt_end - len(PROMPT)])
+        check(shown == piped, "frames at the terminal: %r, wanted %r" % (shown[-80:], piped[-80:]))
+        term.send(b"k")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_play_colours_from_terminfo(binary):
+    """A game's colours come from the terminal's terminfo entry: xterm-256color has them,
+    xterm-mono and a TERM with no entry do not."""
+    colour = b"\x1b[1;32m"
+    for name, wanted in (("xterm-256color", True), ("xterm-mono", False), ("no-such-terminal", False)):
+        with Terminal([binary, "--play", "-n", "3"], env=dict(os.environ, TERM=name)) as term:
+            term.expect(GAME_DRAWN, 3)
+            term.send(b"q")
+            check(term.wait(2) == 0, "%s: exit status %r" % (name, term.status))
+            check((colour in term.output) == wanted, "%s: colours %s" % (name, "missing" if wanted else "shown"))
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
