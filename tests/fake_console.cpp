@@ -14,6 +14,7 @@
 #endif
 
 #include "console.h"
+#include "save_file.h"
 
 namespace {
 
@@ -134,6 +135,17 @@ void drawGameScreen(const char *screen)
         throw std::logic_error("drawn on a screen that is not open");
     }
     gameConsole().screens.emplace_back(screen);
+    if (gameConsole().watchSave) {
+        std::string text;
+        FILE *file = fopen(savedGamePath().c_str(), "rb");
+        for (int c = file != nullptr ? fgetc(file) : EOF; c != EOF; c = fgetc(file)) {
+            text += static_cast<char>(c);
+        }
+        if (file != nullptr) {
+            fclose(file);
+        }
+        gameConsole().savesAtDraws.push_back(text);
+    }
 }
 
 ConsoleDeadline consoleBeatAfter(ConsoleDeadline previous, int milliseconds)

@@ -38,6 +38,8 @@ struct GameConsole {
     int openings = 0;
     int columns = 80;  // what terminalSize gives
     int lines = 24;
+    bool watchSave = false;                 // keep what the saved game's file held at each drawing
+    std::vector<std::string> savesAtDraws;  // the file as each screen was drawn ("" where there was none)
 };
 
 // Emptied by the test before a game. Once the script is used up, a key
