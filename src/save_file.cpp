@@ -303,6 +303,21 @@ bool readSome(FileHandle file, char *into, size_t room, size_t &got)
     return read >= 0;
 }
 
+// A SIGXFSZ that the write raised while the signal is blocked (the console
+// blocks the signals it waits for) is taken here, so that it never arrives.
+void dropFileSizeSignal()
+{
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1) {
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, SIGXFSZ);
+        const timespec none = {0, 0};
+        sigtimedwait(&only, nullptr, &none);
+    }
+}
+
 // One write, with SIGXFSZ ignored meanwhile, so that a limit on the file's
 // size is an error like any other rather than the end of the game. Were a
 // write cut short, the rest is tried once more for the reason.
@@ -326,6 +341,7 @@ bool writeText(FileHandle file, const std::string &text)
         done += static_cast<size_t>(written);
     }
     const int error = errno;
+    dropFileSizeSignal();
     sigaction(SIGXFSZ, &before, nullptr);
     errno = error;
     return done == text.size();
@@ -352,13 +368,27 @@ void removeFile(const std::string &path)
 }
 
 // Where a symbolic link points, so that the link stays and its file is
-// written; the path itself where it names nothing yet.
+// written: the file's own path, or the path itself where it names nothing
+// yet, or where a link that points nowhere yet points.
 std::string realPathOf(const std::string &path)
 {
-    char *real = realpath(path.c_str(), nullptr);
-    const std::string result = real != nullptr ? real : path;
-    free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's buffer
-    return result;
+    std::string named = path;
+    for (int links = 0; links < 40; ++links) {
+        char *real = realpath(named.c_str(), nullptr);
+        if (real != nullptr) {
+            named = real;
+            free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's buffer
+            return named;
+        }
+        char target[PATH_MAX] = {};
+        const ssize_t length = readlink(named.c_str(), target, sizeof target - 1);
+        if (length <= 0) {
+            return named;
+        }
+        const std::string to(target, static_cast<size_t>(length));
+        named = to[0] == '/' ? to : named.substr(0, named.rfind('/') + 1) + to;
+    }
+    return named;
 }
 
 int processNumber()
@@ -492,7 +522,7 @@ SaveState startSave(const GameRecord &record, std::string &message)
         return failed(message, problem);
     }
     held.path = realPathOf(folder + separator + "game");
-    for (;;) {
+    for (int tries = 0; tries < 10; ++tries) {
         bool locked = false;
         const Opened opened = openAndLock(held.path, held.file, locked, held.unwritable);
         if (opened == Opened::file && !locked) {
@@ -523,9 +553,10 @@ SaveState startSave(const GameRecord &record, std::string &message)
             return SaveState::saved;
         }
         if (!alreadyThere()) {
-            return failed(message, "cannot write " + shownPath(held.path) + ": " + systemProblem());
+            break;
         }
     }
+    return failed(message, "cannot write " + shownPath(held.path) + ": " + systemProblem());
 }
 
 // A change of a game that holds its save: one line, or the journal whole
