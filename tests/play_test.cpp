@@ -934,6 +934,7 @@ TEST(Play, aSaveHeldByAnotherGameIsLeftAlone)
 // where it points, and stays a link.
 TEST(Play, aSaveThatIsNoFileIsRefusedAndALinkIsFollowed)
 {
+    emptyStateFolder();
     const std::string path = savedGamePath();
     for (const bool fifo : {true, false}) {
         emptyStateFolder();
@@ -966,7 +967,6 @@ TEST(Play, aSaveThatIsNoFileIsRefusedAndALinkIsFollowed)
     unlink(target.c_str());
     emptyStateFolder();
 }
-#endif
 
 // The messages name the real fault: a state folder that is not absolute,
 // one under a file.
@@ -998,6 +998,7 @@ TEST(Play, aSaveWithNoPlaceSaysWhy)
     }
     emptyStateFolder();
 }
+#endif
 
 TEST(Play, aStartAtTheGoalOrTooManyRingsTakeNoScreen)
 {
