@@ -386,7 +386,12 @@ std::string realPathOf(const std::string &path)
             return named;
         }
         const std::string to(target, static_cast<size_t>(length));
-        named = to[0] == '/' ? to : named.substr(0, named.rfind('/') + 1) + to;
+        if (to[0] == '/') {
+            named = to;
+        } else {
+            named.erase(named.rfind('/') + 1);
+            named += to;
+        }
     }
     return named;
 }
