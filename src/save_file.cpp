@@ -180,8 +180,15 @@ void closeFile(FileHandle file)
     CloseHandle(file);
 }
 
-bool replaceFile(const std::string &from, const std::string &to)
+// The file replaced is let go of first: Windows replaces no file that is
+// open. The new one is locked already, so that the save is held again at
+// once.
+bool replaceFile(const std::string &from, const std::string &to, FileHandle &replaced)
 {
+    if (replaced != noFile) {
+        CloseHandle(replaced);
+        replaced = noFile;
+    }
     return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
@@ -357,7 +364,8 @@ void closeFile(FileHandle file)
     close(file);
 }
 
-bool replaceFile(const std::string &from, const std::string &to)
+// The file replaced stays open, and so locked, until the caller lets it go.
+bool replaceFile(const std::string &from, const std::string &to, FileHandle &)
 {
     return rename(from.c_str(), to.c_str()) == 0;
 }
@@ -478,6 +486,16 @@ SaveState failed(std::string &message, const std::string &problem)
     return SaveState::writeFailed;
 }
 
+// The held file is the record's journal, text, written whole: its lines are
+// the steps and the undos past them.
+SaveState holdWritten(const GameRecord &record, const std::string &text)
+{
+    held.changes = record.steps.size() - 1 + (record.steps.size() - 1 - record.at);
+    held.size = text.size();
+    held.writeWhole = false;
+    return SaveState::saved;
+}
+
 // The journal whole, to a temporary file locked before it is renamed over
 // the save, so that this game holds the save throughout.
 SaveState writeJournal(const GameRecord &record, std::string &message)
@@ -499,7 +517,7 @@ SaveState writeJournal(const GameRecord &record, std::string &message)
         return failed(message, problem);
     }
     syncFile(file);
-    if (!replaceFile(temporary, held.path)) {
+    if (!replaceFile(temporary, held.path, held.file)) {
         const std::string problem = "cannot replace " + shownPath(held.path) + ": " + systemProblem();
         letGo(file);
         removeFile(temporary);
@@ -507,10 +525,7 @@ SaveState writeJournal(const GameRecord &record, std::string &message)
     }
     letGo(held.file);
     held.file = file;
-    held.changes = record.steps.size() - 1 + (record.steps.size() - 1 - record.at);
-    held.size = text.size();
-    held.writeWhole = false;
-    return SaveState::saved;
+    return holdWritten(record, text);
 }
 
 // The first change of a game that holds no save: it takes the save, a new
@@ -546,16 +561,10 @@ SaveState startSave(const GameRecord &record, std::string &message)
         if (held.file != noFile) {
             lockFile(held.file);
             const std::string text = savedText(record);
-            held.changes = 0;
-            held.size = 0;
-            held.writeWhole = true;  // were the one write cut short
             if (!writeText(held.file, text)) {
                 return failed(message, systemProblem());
             }
-            held.size = text.size();
-            held.changes = record.steps.size() - 1 + (record.steps.size() - 1 - record.at);
-            held.writeWhole = false;
-            return SaveState::saved;
+            return holdWritten(record, text);
         }
         if (!alreadyThere()) {
             break;
