@@ -668,7 +668,10 @@ RunEnd runGame(Game &game)
     Next next = Next::play;
     while (next == Next::play) {
         drawScreen(game);
-        const int key = readGameKey(noDeadline);
+        int key = readGameKey(noWait);
+        if (key == keyTimeout) {
+            key = readGameKey(noDeadline);
+        }
         if (tooSmall(game) && !leavingKey(key)) {
             continue;
         }

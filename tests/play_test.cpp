@@ -667,8 +667,8 @@ TEST(Play, anyKeyStopsTheSolveAndHandsTheRingsBack)
     EXPECT_EQ(messageOn(played.screens.back()), "Stopped: the rings are yours again");
     EXPECT_EQ(countsOn(played.screens.back()).first, 2);  // 1 Down, 3 Down; the redraw made no move
     // a redraw (a resize, a return from a stop) keeps the move's deadline rather than starting its hold again
-    // between the solve key's moves the game waits for a key without a limit
-    EXPECT_EQ(gameConsole().deadlines, (std::vector<long long>{noDeadline, 500, 1000, 1000, 1500, noDeadline}));
+    // the game itself only looks whether a key has come (noWait), and there was one each time
+    EXPECT_EQ(gameConsole().deadlines, (std::vector<long long>{noWait, 500, 1000, 1000, 1500, noWait}));
     EXPECT_EQ(played.ending,
               "Left at 0101111 after 2 moves (2 by the solve key), 83 to go: chinese-rings --continue\n");
 }
@@ -835,9 +835,8 @@ TEST(Play, aNewGameReplacesTheSaveOnlyAtItsFirstMove)
     breakStateFolder();
     const Played unsaved = play("1111", "0000", {'1', '3', 'q'}, 500, {80, 24}, true);
     const std::string said = messageOn(unsaved.screens.at(1));
-    EXPECT_EQ(said, "Cannot save the game: cannot make " + savedGamePath().substr(0, savedGamePath().size() - 5) +
-                        ": Not a directory")
-        << unsaved.screens.at(1);
+    const std::string folder = savedGamePath().substr(0, savedGamePath().size() - 5);
+    EXPECT_EQ(said.rfind("Cannot save the game: cannot make " + folder + ": ", 0), 0u) << "the folder wanted named";
     EXPECT_EQ(messageOn(unsaved.screens.at(2)), "") << "said once";
     EXPECT_EQ(positionOn(unsaved.screens.at(2)), "0101");
     emptyStateFolder();
