@@ -98,7 +98,7 @@ FileHandle openFile(const std::string &path, DWORD disposition)
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-Opened openExisting(const std::string &path, FileHandle &file, std::string &)
+Opened openExisting(const std::string &path, FileHandle &file, std::string & /*unwritable*/)
 {
     const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -365,7 +365,7 @@ void closeFile(FileHandle file)
 }
 
 // The file replaced stays open, and so locked, until the caller lets it go.
-bool replaceFile(const std::string &from, const std::string &to, FileHandle &)
+bool replaceFile(const std::string &from, const std::string &to, FileHandle & /*replaced*/)
 {
     return rename(from.c_str(), to.c_str()) == 0;
 }
