@@ -52,6 +52,8 @@ struct GameConsole {
     std::string messages;      // what went to standard error
     int timesTaken = 1;        // a scriptStop adds one
     int endedWith = -1;        // platformEnd's status, once called
+    bool watchSave = false;                 // keep what the saved game's file held at each drawing
+    std::vector<std::string> savesAtDraws;  // the file as each screen was drawn ("" where there was none)
 };
 
 // Emptied by the test before a game. Once the script is used up, a key
