@@ -647,11 +647,11 @@ void printEnding(const Game &game)
         putLine(solvedText(game).c_str());
         return;
     }
-    const std::string line = "Left at " + positionText(current(game)) + " after " +
-                             counted(movesMade(game.record), "move") +
-                             solveShare(solveKeyMoves(game.record), " by the solve key") + ", " +
-                             std::to_string(movesBetweenHere(game, current(game), game.record.goal)) +
-                             " to go: " + (game.save == SaveState::saved ? CHINESE_RINGS_NAME " --continue" : resumeCommand(game));
+    const std::string line =
+        "Left at " + positionText(current(game)) + " after " + counted(movesMade(game.record), "move") +
+        solveShare(solveKeyMoves(game.record), " by the solve key") + ", " +
+        std::to_string(movesBetweenHere(game, current(game), game.record.goal)) +
+        " to go: " + (game.save == SaveState::saved ? CHINESE_RINGS_NAME " --continue" : resumeCommand(game));
     putLine(line.c_str());
 }
 
