@@ -1,7 +1,7 @@
 #include "console_keys.h"
 
 #include "console.h"
-#include "console_screen.h"
+#include "shown_text.h"
 
 namespace {
 

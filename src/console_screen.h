@@ -7,13 +7,7 @@
 #include <string>
 #include <vector>
 
-// The bytes of the UTF-8 character that lead starts: 1 for ASCII, 2 to 4 for
-// a lead byte, 0 for a byte that cannot start one (a continuation byte, C0,
-// C1, F5 to FF). The one rule for it, used wherever text is taken apart.
-constexpr int utf8Length(unsigned char lead)
-{
-    return lead < 0x80 ? 1 : lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
-}
+#include "shown_text.h"  // utf8Length
 
 // The screen's text cut into its lines (ended by '\n', none past the last).
 std::vector<std::string> screenLines(const char *screen);

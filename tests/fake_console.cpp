@@ -15,6 +15,7 @@
 
 #include "console.h"
 #include "console_platform.h"
+#include "save_file.h"
 
 namespace {
 
@@ -144,6 +145,17 @@ void platformPutScreen(const char *screen, std::string & /*out*/)
         throw std::logic_error("drawn on a screen that is not open");
     }
     gameConsole().screens.emplace_back(screen);
+    if (gameConsole().watchSave) {
+        std::string text;
+        FILE *file = fopen(savedGamePath().c_str(), "rb");
+        for (int c = file != nullptr ? fgetc(file) : EOF; c != EOF; c = fgetc(file)) {
+            text += static_cast<char>(c);
+        }
+        if (file != nullptr) {
+            fclose(file);
+        }
+        gameConsole().savesAtDraws.push_back(text);
+    }
 }
 
 bool platformPlacesText()

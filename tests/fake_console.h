@@ -47,11 +47,13 @@ struct GameConsole {
     int openings = 0;
     int columns = 80;  // what terminalSize gives
     int lines = 24;
-    bool interactive = false;  // a person at a terminal: frames are kept, the prompt shown
-    int writeError = 0;        // the errno every write fails with, or 0
-    std::string messages;      // what went to standard error
-    int timesTaken = 1;        // a scriptStop adds one
-    int endedWith = -1;        // platformEnd's status, once called
+    bool interactive = false;               // a person at a terminal: frames are kept, the prompt shown
+    int writeError = 0;                     // the errno every write fails with, or 0
+    std::string messages;                   // what went to standard error
+    int timesTaken = 1;                     // a scriptStop adds one
+    int endedWith = -1;                     // platformEnd's status, once called
+    bool watchSave = false;                 // keep what the saved game's file held at each drawing
+    std::vector<std::string> savesAtDraws;  // the file as each screen was drawn ("" where there was none)
 };
 
 // Emptied by the test before a game. Once the script is used up, a key

@@ -1178,7 +1178,7 @@ def case_play_unwritable_state(binary):
     if os.geteuid() == 0:  # root writes a read-only folder all the same; no one makes a folder under a file
         blocker = os.path.join(state_home(), "a-file")
         open(blocker, "w").close()
-        state, problem = blocker + "/state", "cannot make %s: Not a directory" % blocker
+        state, problem = blocker + "/state", "cannot make %s/state/chinese-rings: Not a directory" % blocker
     else:
         state, problem = locked, "cannot make %s/chinese-rings: Permission denied" % locked
     try:
@@ -1618,6 +1618,236 @@ def case_play_colours_from_terminfo(binary):
             term.send(b"q")
             check(term.wait(2) == 0, "%s: exit status %r" % (name, term.status))
             check((colour in term.output) == wanted, "%s: colours %s" % (name, "missing" if wanted else "shown"))
+
+
+def saved_game_file():
+    """Where the games of this case are saved (the state folder the tests give them)."""
+    return os.path.join(state_home(), "state", "chinese-rings", "game")
+
+
+def write_saved_game(data):
+    os.makedirs(os.path.dirname(saved_game_file()), exist_ok=True)
+    with open(saved_game_file(), "wb") as save:
+        save.write(data)
+
+
+def moves_shown(term):
+    """The count of moves on the last game screen that reached the terminal."""
+    screen = game_screens(term.output)[-1]
+    return int(counts_of(screen).split()[1])
+
+
+def moves_taken_up(binary):
+    """The count of moves of the saved game, as --continue takes it up."""
+    with Terminal([binary, "--continue"]) as term:
+        term.expect(GAME_DRAWN, 5)
+        said = message_of(game_screens(term.output)[-1])
+        term.send(b"q")
+        check(term.wait(3) == 0, "--continue ended with %r: %r" % (term.status, said))
+    found = re.match(r"Taken up where it was left: (\d+) moves? made$", said)
+    check(found is not None, "taken up with %r" % said)
+    return int(found.group(1))
+
+
+def case_play_burst_then_terminal_gone(binary):
+    """A burst of 3,000 moves, the terminal gone 0-80 ms later: the save holds every move drawn."""
+    rounds = random.Random(27)
+    for attempt in range(6):
+        if os.path.exists(saved_game_file()):
+            os.remove(saved_game_file())
+        term = Terminal(["/bin/sh", "-c", "trap '' HUP; exec \"$0\" --play -n 12", binary])
+        try:
+            term.expect(GAME_DRAWN, 3)
+            play_keys(term, (b"1",), (lambda s: s[8].startswith("Moves: 1 "),))
+            term.send(b"1" * 3000)
+            term.pump(rounds.uniform(0, 0.08))
+            shown = moves_shown(term)
+            os.close(term.master)
+            check(gone(term.pid, 5), "still there 5 s after the terminal went")
+        finally:
+            term.master = os.open("/dev/null", os.O_RDONLY)
+            term.close()
+        saved = moves_taken_up(binary)
+        check(saved >= shown, "try %d: %d moves drawn, %d saved" % (attempt, shown, saved))
+
+
+def case_play_stopped_mid_paste_then_killed(binary):
+    """Ctrl-Z in the middle of a pasted burst, then kill -9 %1: the moves drawn are saved."""
+    with shell_terminal() as term:
+        term.send(b"'%s' --play -n 12\n" % binary.encode())
+        term.expect(GAME_DRAWN, 5)
+        game = child_of(term.pid)
+        drawn = term.output.count(GAME_DRAWN)
+        term.send(b"1" * 3000)
+        deadline = time.monotonic() + 5
+        while term.output.count(GAME_DRAWN) < drawn + 20 and time.monotonic() < deadline:
+            term.pump(0.001)
+        term.send(b"\x1a")
+        term.expect(b"$ ", 5, term.expect(b"Stopped", 5, len(term.output) - 1))
+        shown = moves_shown(term)
+        check(shown > 0, "no move drawn")
+        term.send(b"kill -9 %1\n")
+        check(gone(game, 5), "not killed")
+    saved = moves_taken_up(binary)
+    check(saved >= shown, "%d moves drawn, %d saved" % (shown, saved))
+
+
+def case_play_two_games_on_one_save(binary):
+    """While one game plays the save, a second says it is not saved and -c is refused; then -c opens the first."""
+    with Terminal([binary, "--play", "-n", "5"]) as first:
+        first.expect(GAME_DRAWN, 3)
+        play_keys(first, (b"1", b"3"), (lambda s: s[8].startswith("Moves: 1 "), lambda s: s[8].startswith("Moves: 2 ")))
+        with Terminal([binary, "--play", "-n", "5"]) as second:
+            second.expect(GAME_DRAWN, 3)
+            said = message_of(game_screens(second.output)[0])
+            check(said == "Another chinese-rings is playing the saved game: this one is not saved",
+                  "the second game says %r" % said)
+            play_keys(second, (b"1",), (lambda s: s[8].startswith("Moves: 1 "),))
+            second.send(b"q")
+            check(second.wait(2) == 0, "exit status %r" % second.status)
+            expect_game_left(second, b"Left at 01111 after 1 move, %d to go: chinese-rings --play --from 01111\n"
+                             % place_of("01111"))
+        with Terminal([binary, "-c"]) as third:
+            check(third.wait(2) == 1, "-c while the first plays: status %r" % third.status)
+            check(screen_text(third.output) == b"chinese-rings: the saved game is being played in another terminal\n",
+                  "-c while the first plays: %r" % third.output)
+            expect_restored(third)
+        first.send(b"q")
+        check(first.wait(2) == 0, "exit status %r" % first.status)
+        expect_game_left(first, b"Left at 01011 after 2 moves, %d to go: chinese-rings --continue\n"
+                         % place_of("01011"))
+    with Terminal([binary, "-c"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        screen = game_screens(term.output)[-1]
+        check(screen[8].startswith("Moves: 2   To go: %d " % place_of("01011")), "-c opened %r" % screen)
+        term.send(b"q")
+        term.wait(2)
+
+
+def shortest_ring_keys(rings, count):
+    """The ring keys of the first moves of the shortest way from all rings on."""
+    keys, place = [], place_of("1" * rings)
+    while place > 0 and len(keys) < count:
+        keys.append(b"1234567890-="[(gray(place) ^ gray(place - 1)).bit_length() - 1:][:1])
+        place -= 1
+    return keys
+
+
+def gray(place):
+    return place ^ (place >> 1)
+
+
+def case_play_file_size_limit(binary):
+    """Under ulimit -f the save fails once with File too large; the game goes on and ends well."""
+    line = 'ulimit -f 1; exec "$0" --play -n 12'
+    with Terminal(["/bin/sh", "-c", line, binary]) as term:
+        term.expect(GAME_DRAWN, 3)
+        keys = shortest_ring_keys(12, 90)
+        play_keys(term, keys, [lambda s, n=n: s[8].startswith("Moves: %d " % n) for n in range(1, len(keys) + 1)])
+        said = [message_of(s) for s in game_screens(term.output)]
+        check(said.count("Cannot save the game: File too large") == 1, "messages %r" % sorted(set(said)))
+        at = "".join("1" if ring == "O" else "0" for ring in rings_of(game_screens(term.output)[-1], 12)[0])
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Left at %s after 90 moves, %d to go: chinese-rings --play --from %s\n"
+                         % (at.encode(), place_of(at), at.encode()))
+
+
+OLDER_SAVE = (b"chinese-rings saved game 2\nrings 4\nrule single\nstart 1111\ngoal 0000\nposition 0111\n"
+              b"moves 1\nsolve-key 0\nundo 1\nredo 0\nm 0111\n")
+
+
+def case_play_crlf_save(binary):
+    """A save with CR LF line ends (an editor, a sync tool) is the same save."""
+    write_saved_game(OLDER_SAVE.replace(b"\n", b"\r\n"))
+    with Terminal([binary, "-c"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        said = message_of(game_screens(term.output)[-1])
+        check(said == "Taken up where it was left: 1 move made", "taken up with %r" % said)
+        play_keys(term, (b"1",), (lambda s: s[8].startswith("Moves: 2 "),))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Left at 1111 after 2 moves, 10 to go: chinese-rings --continue\n")
+    check(moves_taken_up(binary) == 2, "the change after the CR LF lines is not read back")
+
+
+def case_play_save_with_escapes(binary):
+    """A save carrying escape sequences: the messages show them escaped, and no raw ESC reaches the terminal."""
+    write_saved_game(b"chinese-rings saved game 2\x1b]0;PWNED\x07\x1b[31m\n" + OLDER_SAVE.split(b"\n", 1)[1])
+    shown = b"saved in version '2\\x1b]0;PWNED\\x07\\x1b[31m' of the format"
+    with Terminal([binary, "-c"]) as term:
+        check(term.wait(2) == 1, "exit status %r" % term.status)
+        check(shown in term.output, "wrote %r" % term.output)
+        check(b"\x1b" not in term.output and b"\x07" not in term.output, "raw controls in %r" % term.output)
+    with Terminal([binary, "--play", "-n", "4"], size=(200, 24)) as term:
+        term.expect(GAME_DRAWN, 3)
+        said = message_of(game_screens(term.output)[0])
+        check(shown.decode() in said, "the game says %r" % said)
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        check(b"\x1b]" not in term.output and b"\x1b[31m" not in term.output and b"\x07" not in term.output,
+              "the save's escapes reached the terminal")
+
+
+def case_play_fifo_save(binary):
+    """A FIFO where the save should be: --play and -c refuse at once rather than hang."""
+    os.makedirs(os.path.dirname(saved_game_file()), exist_ok=True)
+    os.mkfifo(saved_game_file())
+    for argv in ([binary, "--play", "-n", "4"], [binary, "-c"]):
+        with Terminal(argv) as term:
+            check(term.wait(1) == 1, "%s: exit status %r" % (argv[1], term.status))
+            check(screen_text(term.output) == b"chinese-rings: %s is not a regular file\n" % saved_game_file().encode(),
+                  "%s wrote %r" % (argv[1], term.output))
+            expect_restored(term)
+
+
+def case_play_linked_save(binary):
+    """A save that is a symbolic link is written where it points, and stays a link."""
+    target = os.path.join(state_home(), "synced", "game")
+    os.makedirs(os.path.dirname(target))
+    os.makedirs(os.path.dirname(saved_game_file()))
+    os.symlink(target, saved_game_file())
+    with Terminal([binary, "--play", "-n", "4"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        play_keys(term, (b"1", b"3"), (lambda s: s[8].startswith("Moves: 1 "), lambda s: s[8].startswith("Moves: 2 ")))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Left at 0101 after 2 moves, 12 to go: chinese-rings --continue\n")
+    check(os.path.islink(saved_game_file()), "the link was replaced")
+    check(os.path.isfile(target), "nothing written where the link points")
+    check(moves_taken_up(binary) == 2, "the linked save is not the game")
+    check(os.path.islink(saved_game_file()), "the link was replaced")
+
+
+def case_play_nul_after_a_count(binary):
+    """A NUL byte after a count is damage: -c refuses the save, named, and leaves it as it is."""
+    damaged = OLDER_SAVE.replace(b"rings 4\n", b"rings 4\x00\n")
+    write_saved_game(damaged)
+    with Terminal([binary, "-c"]) as term:
+        check(term.wait(2) == 1, "exit status %r" % term.status)
+        check(screen_text(term.output) == b"chinese-rings: cannot continue the game saved in %s: line 2: '4\\x00' is "
+              b"not a count from 0 to 12\n" % saved_game_file().encode(), "wrote %r" % term.output)
+    with open(saved_game_file(), "rb") as save:
+        check(save.read() == damaged, "the damaged save was changed")
+
+
+def case_play_state_folder_named(binary):
+    """The save's trouble names its real fault: a relative XDG_STATE_HOME, a state folder under /dev/null."""
+    for state, home, problem in (
+            ("relative/state", None,
+             "there is no folder for it (XDG_STATE_HOME is not an absolute path and HOME is not set)"),
+            ("/dev/null", state_home(), "cannot make /dev/null/chinese-rings: Not a directory")):
+        env = {name: value for name, value in os.environ.items() if name != "HOME"}
+        env["XDG_STATE_HOME"] = state
+        if home is not None:
+            env["HOME"] = home
+        with Terminal([binary, "--play", "-n", "4"], env=env) as term:
+            term.expect(GAME_DRAWN, 3)
+            play_keys(term, (b"1",), (lambda s: s[8].startswith("Moves: 1 "),))
+            said = message_of(game_screens(term.output)[-1])
+            check(said == "Cannot save the game: " + problem, "said %r" % said)
+            term.send(b"q")
+            check(term.wait(2) == 0, "exit status %r" % term.status)
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}

@@ -250,6 +250,7 @@ def check_play(pane, exe, wine, before):
               "ending %r" % screen)
     finally:
         pane.resize(80, 24)
+        time.sleep(1)  # Wine's console can take the new size a moment after the terminal has it
 
 
 def check_double_play(pane, exe, wine, before):
