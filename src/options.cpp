@@ -19,35 +19,41 @@ namespace {
 constexpr char programName[] = CHINESE_RINGS_NAME;
 constexpr int maxDelay = 60000;
 
-constexpr char usage[] =
-    "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
-    "Animate the shortest solution of the Chinese rings puzzle, one move per\n"
-    "frame, from any position to any other; or play it yourself.\n"
-    "\n"
-    "  -n, --rings=N        N rings, 1 to 12 (default 7)\n"
-    "  -u, --up             put all rings on instead of taking them off\n"
-    "  -f, --from=POSITION  start from POSITION instead of all rings on\n"
-    "  -t, --to=POSITION    end at POSITION instead of all rings off\n"
-    "  -d, --delay=MS       hold each frame MS milliseconds, 0 to 60000 (default 500)\n"
-    "  -s, --step           hold each frame until a key is pressed; q quits\n"
-    "  -p, --play           play the puzzle: move the rings yourself, with hints\n"
-    "  -c, --continue       take up the game left unfinished, where it was left\n"
-    "  -2, --double         rings 1 and 2 may also move together, as one move\n"
-    "  -h, --help           show this help and exit\n"
-    "  -V, --version        show the version and exit\n"
-    "\n"
-    "A POSITION has one digit per ring, ring 1 first: 1 for a ring that is on,\n"
-    "0 for one that is off; 1111111 is seven rings on. --step, --play and\n"
-    "--continue need a terminal; --step cannot go with --delay or --play, nor --up\n"
-    "with --to; --continue goes only with --delay. A game is saved after every\n"
-    "move in $XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game (~/.local/state/" CHINESE_RINGS_NAME "/game).\n"
-    "\n"
-    "With --double, rings 1 and 2 may also move together, as one move: both off\n"
-    "when both are on, both on when both are off; seven rings then come off in 64\n"
-    "moves instead of 85. A saved game is taken up under the rule it was begun with.\n"
-    "\n"
-    "Exit status: 0 when the run or the game is over, 1 if it was refused, there\n"
-    "was no game to continue or its output could not be written, 2 for bad usage.\n";
+// Where the game is saved, as --help names it on this platform.
+#ifdef _WIN32
+#define SAVE_PLACE "%LOCALAPPDATA%\\" CHINESE_RINGS_NAME "\\game"
+#else
+#define SAVE_PLACE "$XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game (~/.local/state/" CHINESE_RINGS_NAME "/game)"
+#endif
+
+constexpr char usage[] = "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
+                         "Animate the shortest solution of the Chinese rings puzzle, one move per\n"
+                         "frame, from any position to any other; or play it yourself.\n"
+                         "\n"
+                         "  -n, --rings=N        N rings, 1 to 12 (default 7)\n"
+                         "  -u, --up             put all rings on instead of taking them off\n"
+                         "  -f, --from=POSITION  start from POSITION instead of all rings on\n"
+                         "  -t, --to=POSITION    end at POSITION instead of all rings off\n"
+                         "  -d, --delay=MS       hold each frame MS milliseconds, 0 to 60000 (default 500)\n"
+                         "  -s, --step           hold each frame until a key is pressed; q quits\n"
+                         "  -p, --play           play the puzzle: move the rings yourself, with hints\n"
+                         "  -c, --continue       take up the game left unfinished, where it was left\n"
+                         "  -2, --double         rings 1 and 2 may also move together, as one move\n"
+                         "  -h, --help           show this help and exit\n"
+                         "  -V, --version        show the version and exit\n"
+                         "\n"
+                         "A POSITION has one digit per ring, ring 1 first: 1 for a ring that is on,\n"
+                         "0 for one that is off; 1111111 is seven rings on. --step, --play and\n"
+                         "--continue need a terminal; --step cannot go with --delay or --play, nor --up\n"
+                         "with --to; --continue goes only with --delay. A game is saved after every\n"
+                         "move in " SAVE_PLACE ".\n"
+                         "\n"
+                         "With --double, rings 1 and 2 may also move together, as one move: both off\n"
+                         "when both are on, both on when both are off; seven rings then come off in 64\n"
+                         "moves instead of 85. A saved game is taken up under the rule it was begun with.\n"
+                         "\n"
+                         "Exit status: 0 when the run or the game is over, 1 if it was refused, there\n"
+                         "was no game to continue or its output could not be written, 2 for bad usage.\n";
 
 const option longOptions[] = {
     {"rings", required_argument, nullptr, 'n'}, {"up", no_argument, nullptr, 'u'},
