@@ -11,6 +11,8 @@
 // are both the console, and only from the first frame (or screen) on; every
 // way out (the last key, q, a write error, Ctrl-C, Ctrl-Break, closing the
 // window) puts its modes, cursor, code page and screen buffer back.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -102,7 +104,7 @@ void writeStandardError(const char *text, size_t size)
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(size), &written, nullptr);
 }
 
-void putBackCodePage()
+void restoreCodePage()
 {
     if (savedCodePage != 0) {
         SetConsoleOutputCP(savedCodePage);
@@ -110,11 +112,13 @@ void putBackCodePage()
     }
 }
 
-void closeIfOpen(HANDLE handle)
+// What stdio holds is written first, in the code page it was meant for
+// (atexit's functions run before the C runtime flushes).
+void putBackCodePage()
 {
-    if (handle != INVALID_HANDLE_VALUE && handle != nullptr) {
-        CloseHandle(handle);
-    }
+    fflush(stdout);
+    fflush(stderr);
+    restoreCodePage();
 }
 
 void hideCursor(HANDLE buffer)
@@ -222,7 +226,7 @@ BOOL WINAPI onControl(DWORD event)
     if (InterlockedExchange(&lineOpen, 0) != 0) {
         writeStandardError(promptLineEnd, strlen(promptLineEnd));
     }
-    putBackCodePage();
+    restoreCodePage();
     if (asked) {
         ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
     }
@@ -512,13 +516,26 @@ void platformEndAsRequested()
     platformEnd(static_cast<int>(STATUS_CONTROL_C_EXIT));
 }
 
+// Whether stream is the console; if so, its bytes go to it as they are (no
+// CRLF: the console starts a new line at '\n'), for the console to read as
+// UTF-8. In text mode Wine's C runtime would hand the console each byte as
+// a character of its own.
+bool sendsRawToConsole(FILE *stream, DWORD handleNumber)
+{
+    DWORD mode;
+    if (!GetConsoleMode(GetStdHandle(handleNumber), &mode)) {
+        return false;
+    }
+    _setmode(_fileno(stream), _O_BINARY);
+    return true;
+}
+
 void openWindowsOutput()
 {
     setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     setvbuf(stderr, messageBuffer, _IOFBF, sizeof messageBuffer);
-    DWORD mode;
-    if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||
-        GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode)) {
+    const bool console = sendsRawToConsole(stdout, STD_OUTPUT_HANDLE);
+    if (sendsRawToConsole(stderr, STD_ERROR_HANDLE) || console) {
         const UINT codePage = GetConsoleOutputCP();
         if (codePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
             savedCodePage = codePage;
