@@ -121,6 +121,13 @@ void putBackCodePage()
     restoreCodePage();
 }
 
+void closeIfOpen(HANDLE handle)
+{
+    if (handle != INVALID_HANDLE_VALUE && handle != nullptr) {
+        CloseHandle(handle);
+    }
+}
+
 void hideCursor(HANDLE buffer)
 {
     CONSOLE_CURSOR_INFO hidden = savedCursor;
