@@ -116,6 +116,9 @@ void restoreCodePage()
 // (atexit's functions run before the C runtime flushes).
 void putBackCodePage()
 {
+    if (savedCodePage == 0) {
+        return;
+    }
     fflush(stdout);
     fflush(stderr);
     restoreCodePage();
