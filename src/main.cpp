@@ -2,6 +2,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 #endif
@@ -74,15 +75,11 @@ static std::string utf8Of(const wchar_t *text)
 int wmain(int argc, wchar_t *wideArgv[])
 {
     openWindowsOutput();
-    std::vector<std::string> arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments.push_back(utf8Of(wideArgv[i]));
-    }
-    std::vector<char *> argv;
-    for (std::string &argument : arguments) {
-        argv.push_back(&argument[0]);
-    }
-    argv.push_back(nullptr);
+    std::vector<std::string> arguments(static_cast<size_t>(argc));
+    std::transform(wideArgv, wideArgv + argc, arguments.begin(), utf8Of);
+    std::vector<char *> argv(arguments.size() + 1, nullptr);
+    std::transform(arguments.begin(), arguments.end(), argv.begin(),
+                   [](std::string &argument) { return &argument[0]; });
     return run(argc, argv.data());
 }
 #else
