@@ -31,9 +31,11 @@ def check(condition, message):
 
 class Pane:
     """A bash in an 80x24 tmux pane on a server of its own."""
+    opened = 0
 
     def __init__(self, env):
-        self.socket = "chinese-rings-wine-%d" % os.getpid()
+        Pane.opened += 1  # a server of its own each, not one still shutting down
+        self.socket = "chinese-rings-wine-%d-%d" % (os.getpid(), Pane.opened)
         self.lines = 24
         self.tmux(["new-session", "-d", "-s", "wine", "-x", "80", "-y", "24",
                    "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile"])
