@@ -182,8 +182,10 @@ void takeLocked()
         hideCursor(gameBuffer);
         return;
     }
-    virtualTerminal =
-        SetConsoleMode(screen, savedScreenMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    // '\n' starts a line of its own: the console gets stdio's bytes as they are.
+    const DWORD framed = (savedScreenMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &
+                         ~static_cast<DWORD>(DISABLE_NEWLINE_AUTO_RETURN);
+    virtualTerminal = SetConsoleMode(screen, framed) != 0;
     // The cursor goes through the API in both modes: Wine's console takes
     // the clear as a VT sequence but not the cursor's.
     hideCursor(screen);
@@ -406,8 +408,13 @@ void platformClearForFrame()
 // draws a VT clear followed by lines it already shows out of place.
 void platformPutScreen(const char *text)
 {
-    if (gameBuffer != nullptr) {
+    AcquireSRWLockExclusive(&ownerLock);  // the buffer stays open while it is drawn
+    const bool ownBuffer = gameBuffer != nullptr;
+    if (ownBuffer) {
         changeGameBuffer(text);
+    }
+    ReleaseSRWLockExclusive(&ownerLock);
+    if (ownBuffer) {
         return;
     }
     fflush(stdout);

@@ -367,6 +367,24 @@ def check_screen_buffer(pane, wine, buffer_check, before):
     check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back by the game's buffer")
 
 
+def check_game_interrupted(pane, exe, wine, before):
+    """Ctrl-C in a game leaves it as q does, from the game's buffer back to the user's; twice, at once."""
+    for moved, keys in ((True, ["C-c"]), (False, ["C-c", "C-c"])):
+        clear(pane)
+        pane.type("clear; %s %s --play -n 3; echo status=$?" % (wine, exe), enter=True)
+        pane.wait_for(lambda s: s[2] == "OOO", 10, "no game")
+        if moved:
+            pane.type("1")
+            pane.wait_for(lambda s: s[2] == "vOO", 5, "1 did not move ring 1")
+        for key in keys:
+            pane.key(key)
+        screen = pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 5, "Ctrl-C did not end the game")
+        left = "Left at 011 after 1 move, 4 to go: chinese-rings --continue"
+        check(status_of(screen) != "status=0" and (not moved or screen[0] == left) and "OOO" not in screen,
+              "after %s in a game: %r" % (" ".join(keys), screen[:4]))
+        check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back after Ctrl-C")
+
+
 def check_windows_faults(exe, wine, env, buffer_check):
     """The Windows program as a Windows user meets it, in a terminal: each case one that 1.3.0 got wrong."""
     pane = Pane(env)
@@ -379,12 +397,13 @@ def check_windows_faults(exe, wine, env, buffer_check):
         folder, line = check_cyrillic_save(pane, exe, wine, env)
         check_message_in_one_write(pane, folder, line)
         check_screen_buffer(pane, wine, buffer_check, before)
+        check_game_interrupted(pane, exe, wine, before)
     finally:
         pane.close()
     print("in a terminal: a closed pipe quiet with status 1; lookalikes refused with status 2 and quoted as typed;"
           " --help names %LOCALAPPDATA% and a failed write of it is told; Ctrl-C at the prompt ends its line;"
           " a game saved and taken up under C:\\" + CYRILLIC_FOLDER + "; a message in one write;"
-          " the user's screen buffer as before after a game")
+          " the user's screen buffer as before after a game, and shown again after Ctrl-C in one")
 
 
 def check_console(exe, wine, env, rings=5, delay=400):
