@@ -156,9 +156,16 @@ HANDLE openGameBuffer()
         userBuffer = nullptr;
         return nullptr;
     }
-    const COORD window = {static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1),
-                          static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1)};
-    SetConsoleScreenBufferSize(buffer, window);
+    // Its size and its window both set to the user's window, in the order
+    // that the larger of the two allows.
+    const COORD size = {static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1),
+                        static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1)};
+    const SMALL_RECT window = {0, 0, static_cast<SHORT>(size.X - 1), static_cast<SHORT>(size.Y - 1)};
+    if (!SetConsoleScreenBufferSize(buffer, size)) {
+        SetConsoleWindowInfo(buffer, TRUE, &window);
+        SetConsoleScreenBufferSize(buffer, size);
+    }
+    SetConsoleWindowInfo(buffer, TRUE, &window);
     return buffer;
 }
 

@@ -56,6 +56,11 @@ class Pane:
     def resize(self, columns, lines):
         self.tmux(["resize-window", "-t", "wine", "-x", str(columns), "-y", str(lines)])
         self.lines = lines
+        size = "%dx%d" % (columns, lines)
+        deadline = time.monotonic() + 5  # the next program started must find the new size
+        while self.tmux(["display", "-p", "-t", "wine", "#{pane_width}x#{pane_height}"]).strip() != size:
+            check(time.monotonic() < deadline, "the pane not resized to %s" % size)
+            time.sleep(0.05)
 
     def key(self, name):
         self.tmux(["send-keys", "-t", "wine", name])
