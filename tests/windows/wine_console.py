@@ -280,7 +280,8 @@ def shell(pane, line, seconds=10):
 
 
 def status_of(screen):
-    return next(line for line in screen if line.startswith("status="))
+    """The first status shown ("status=N"), after any ^C that the shell echoed."""
+    return next(line[line.index("status="):] for line in screen if "status=" in line)
 
 
 def check_closed_pipe(pane, exe, wine):
@@ -383,7 +384,8 @@ def check_game_interrupted(pane, exe, wine, before):
             pane.wait_for(lambda s: s[2] == "vOO", 5, "1 did not move ring 1")
         for key in keys:
             pane.key(key)
-        screen = pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 5, "Ctrl-C did not end the game")
+        # a second Ctrl-C may come after the game has ended, for the shell to echo
+        screen = pane.wait_for(lambda s: any("status=" in l for l in s), 5, "Ctrl-C did not end the game")
         left = "Left at 011 after 1 move, 4 to go: chinese-rings --continue"
         check(status_of(screen) != "status=0" and (not moved or screen[0] == left) and "OOO" not in screen,
               "after %s in a game: %r" % (" ".join(keys), screen[:4]))
