@@ -88,6 +88,16 @@ class Pane:
         finally:
             os.close(fd)
 
+    def settings_back(self, before, seconds=3):
+        """Whether the terminal's settings are before's again within seconds: once the status shows, Wine's
+        console and the shell's line editor may still be setting them."""
+        deadline = time.monotonic() + seconds
+        while self.settings() != before:
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.05)
+        return True
+
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
 
@@ -160,7 +170,7 @@ def check_step(pane, exe, wine, before):
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 3, "q did not end it")
     check("status=0" in screen and screen[:4] == frames[0], "after q: %r" % screen)
     check(pane.sample()[1], "cursor hidden after q")
-    check(pane.settings() == before, "terminal settings changed by the step run")
+    check(pane.settings_back(before), "terminal settings changed by the step run")
 
 
 def check_play(pane, exe, wine, before):
@@ -198,7 +208,7 @@ def check_play(pane, exe, wine, before):
     # The console has no alternate screen: the game's screen is cleared, then the line is left on it.
     check(screen[:2] == ["Solved 3 rings in 5 moves; the shortest way takes 5.", "status=0"], "ending %r" % screen)
     check(pane.sample()[1], "cursor hidden after the game")
-    check(pane.settings() == before, "terminal settings changed by the game")
+    check(pane.settings_back(before), "terminal settings changed by the game")
     clear(pane)
     run(pane, exe, wine, ["-p", "-n", "3"])
     pane.wait_for(lambda s: s[2] == "OOO", 10, "no second game")
@@ -207,7 +217,7 @@ def check_play(pane, exe, wine, before):
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
     check(screen[0] == "Left at 011 after 1 move, 4 to go: chinese-rings --continue", "ending %r" % screen)
-    check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back after q")
+    check(pane.sample()[1] and pane.settings_back(before), "cursor or settings not given back after q")
     pane.resize(40, 12)
     try:
         clear(pane)
@@ -250,7 +260,7 @@ def check_double_play(pane, exe, wine, before):
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
     check(screen[:2] == ["Solved 3 rings in 4 moves; the shortest way takes 4.", "status=0"], "ending %r" % screen)
-    check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back after the double game")
+    check(pane.sample()[1] and pane.settings_back(before), "cursor or settings not given back after the double game")
     clear(pane)
     run(pane, exe, wine, ["-p", "-2", "-n", "3"])
     pane.wait_for(lambda s: s[2] == "OOO", 10, "no second double game")
@@ -362,7 +372,7 @@ def check_prompt_interrupted(pane, exe, wine, before):
     screen = pane.wait_for(lambda s: any("status=" in l for l in s), 5, "Ctrl-C at the prompt did not end it")
     at = next(i for i, l in enumerate(screen) if PROMPT in l)
     check(screen[at] == PROMPT and screen[at + 1].startswith("status="), "after Ctrl-C at the prompt: %r" % screen)
-    check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back by Ctrl-C at the prompt")
+    check(pane.sample()[1] and pane.settings_back(before), "cursor or settings not given back by Ctrl-C at the prompt")
 
 
 def check_screen_buffer(pane, wine, buffer_check, before):
@@ -370,7 +380,7 @@ def check_screen_buffer(pane, wine, buffer_check, before):
     screen = shell(pane, "%s %s; echo status=$?" % (wine, buffer_check))
     check("screen buffer check passed" in screen and status_of(screen) == "status=0",
           "the screen buffer check: %r" % [line for line in screen if line])
-    check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back by the game's buffer")
+    check(pane.sample()[1] and pane.settings_back(before), "cursor or settings not given back by the game's buffer")
 
 
 def check_game_interrupted(pane, exe, wine, before):
@@ -389,7 +399,7 @@ def check_game_interrupted(pane, exe, wine, before):
         left = "Left at 011 after 1 move, 4 to go: chinese-rings --continue"
         check(status_of(screen) != "status=0" and (not moved or screen[0] == left) and "OOO" not in screen,
               "after %s in a game: %r" % (" ".join(keys), screen[:4]))
-        check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back after Ctrl-C")
+        check(pane.sample()[1] and pane.settings_back(before), "cursor or settings not given back after Ctrl-C")
 
 
 def check_windows_faults(exe, wine, env, buffer_check):
@@ -431,7 +441,7 @@ def check_console(exe, wine, env, rings=5, delay=400):
         screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not end it")
         check("status=0" in screen, "exit status: %r" % screen)
         check(pane.sample()[1], "cursor hidden after the run")
-        check(pane.settings() == before, "terminal settings changed by the run")
+        check(pane.settings_back(before), "terminal settings changed by the run")
 
         clear(pane)
         run(pane, exe, wine, [])
@@ -441,7 +451,7 @@ def check_console(exe, wine, env, rings=5, delay=400):
         screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "Ctrl-C did not end it")
         check(not any(line.startswith("status=0") for line in screen), "Ctrl-C ended it with status 0")
         check(pane.sample()[1], "cursor hidden after Ctrl-C")
-        check(pane.settings() == before, "terminal settings changed by Ctrl-C")
+        check(pane.settings_back(before), "terminal settings changed by Ctrl-C")
 
         check_step(pane, exe, wine, before)
         check_play(pane, exe, wine, before)
