@@ -2,9 +2,11 @@
 the screen as a person sees it: each frame alone on a cleared screen, every
 header in order, the cursor hidden during the run, keys typed during the run
 neither shown nor ending the wait, and the terminal's settings as before."""
+import fcntl
 import os
 import shlex
 import shutil
+import struct
 import subprocess
 import sys
 import termios
@@ -56,11 +58,18 @@ class Pane:
     def resize(self, columns, lines):
         self.tmux(["resize-window", "-t", "wine", "-x", str(columns), "-y", str(lines)])
         self.lines = lines
-        size = "%dx%d" % (columns, lines)
-        deadline = time.monotonic() + 5  # the next program started must find the new size
-        while self.tmux(["display", "-p", "-t", "wine", "#{pane_width}x#{pane_height}"]).strip() != size:
-            check(time.monotonic() < deadline, "the pane not resized to %s" % size)
+        # tmux resizes the terminal itself a moment later; the next program started must find the new size
+        deadline = time.monotonic() + 5
+        while self.terminal_size() != (lines, columns):
+            check(time.monotonic() < deadline, "the terminal not resized to %dx%d" % (columns, lines))
             time.sleep(0.05)
+
+    def terminal_size(self):
+        fd = os.open(self.tty, os.O_RDWR | os.O_NOCTTY)
+        try:
+            return struct.unpack("HHHH", fcntl.ioctl(fd, termios.TIOCGWINSZ, b"\0" * 8))[:2]
+        finally:
+            os.close(fd)
 
     def key(self, name):
         self.tmux(["send-keys", "-t", "wine", name])
