@@ -403,10 +403,12 @@ def check_game_interrupted(pane, exe, wine, before):
             pane.wait_for(lambda s: s[2] == "vOO", 5, "1 did not move ring 1")
         for key in keys:
             pane.key(key)
-        # a second Ctrl-C may come after the game has ended, for the shell to echo
-        screen = pane.wait_for(lambda s: any("status=" in l for l in s), 5, "Ctrl-C did not end the game")
+        # A second Ctrl-C may come after the game has ended, for the shell to echo; under load Wine's console
+        # may show the user's buffer again only after the shell's status line.
+        screen = pane.wait_for(lambda s: any("status=" in l for l in s) and "OOO" not in s, 5,
+                               "the game's screen still shown after %s" % " ".join(keys))
         left = "Left at 011 after 1 move, 4 to go: chinese-rings --continue"
-        check(status_of(screen) != "status=0" and (not moved or screen[0] == left) and "OOO" not in screen,
+        check(status_of(screen) != "status=0" and (not moved or screen[0] == left),
               "after %s in a game: %r" % (" ".join(keys), screen[:4]))
         check(pane.sample()[1] and pane.settings_back(before), "cursor or settings not given back after Ctrl-C")
 
