@@ -72,6 +72,7 @@ volatile LONG endRequest;  // Ctrl-C or Ctrl-Break asked a game to end
 HANDLE endRequested;       // signalled then, to wake the game's wait for a key
 
 LARGE_INTEGER ticksPerSecond;
+int writeFailed;  // the errno of the first write to standard output that failed
 
 // Blanks the whole of buffer and homes its cursor, as CLS does.
 void clearThroughApi(HANDLE buffer)
@@ -373,7 +374,7 @@ bool platformInteractive()
     return interactive;
 }
 
-bool platformTakeIfOurs(Cursor cursor)
+bool platformTakeIfOurs(Cursor cursor, std::string & /*out*/)
 {
     if (!interactive) {
         return false;
@@ -390,9 +391,10 @@ bool platformTakeIfOurs(Cursor cursor)
 }
 
 // The console has no background to wait in.
-void platformTakeOrWait(Cursor cursor)
+bool platformTakeOrWait(Cursor cursor, std::string &out)
 {
-    platformTakeIfOurs(cursor);
+    platformTakeIfOurs(cursor, out);
+    return endRequest == 0;
 }
 
 int platformTimesTaken()
@@ -400,12 +402,25 @@ int platformTimesTaken()
     return timesTaken;
 }
 
-void platformClearForFrame()
+namespace {
+
+// What the core has buffered goes out before the API changes the screen.
+void writeBefore(std::string &out)
+{
+    if (!out.empty()) {
+        platformWrite(out.data(), out.size());
+        out.clear();
+    }
+}
+
+}  // namespace
+
+void platformClearForFrame(std::string &out)
 {
     if (virtualTerminal) {
-        fputs(clearSequence, stdout);
+        out += clearSequence;
     } else if (screenIsConsole) {
-        fflush(stdout);
+        writeBefore(out);
         clearThroughApi(screen);
     }
 }
@@ -413,20 +428,19 @@ void platformClearForFrame()
 // In the game's own buffer, by the lines that changed. Where the console
 // gives no buffer, cleared through the API, then written: Wine's console
 // draws a VT clear followed by lines it already shows out of place.
-void platformPutScreen(const char *text)
+void platformPutScreen(const char *text, std::string &out)
 {
+    writeBefore(out);
     AcquireSRWLockExclusive(&ownerLock);  // the buffer stays open while it is drawn
     const bool ownBuffer = gameBuffer != nullptr;
     if (ownBuffer) {
         changeGameBuffer(text);
     }
     ReleaseSRWLockExclusive(&ownerLock);
-    if (ownBuffer) {
-        return;
+    if (!ownBuffer) {
+        clearThroughApi(screen);
+        out += text;
     }
-    fflush(stdout);
-    clearThroughApi(screen);
-    fputs(text, stdout);
 }
 
 // The game's buffer is changed through the API (platformPutScreen), which
@@ -439,6 +453,9 @@ bool platformPlacesText()
 
 int platformReadKey(ConsoleDeadline deadline)
 {
+    if (deadline == noWait) {
+        deadline = platformNow();
+    }
     for (;;) {
         const HANDLE waitedOn[] = {keyboard, endRequested};
         const DWORD waited =
@@ -492,17 +509,17 @@ void platformSleepUntil(ConsoleDeadline deadline)
     }
 }
 
-// A character device (the console, or /dev/full under Wine) can leave
-// stdout unbuffered, where the write that failed was the fputs itself: its
-// error is kept, and told here too.
-int platformFlush()
+// Through stdio, which keeps CRLF for a pipe or a file; its buffer is as
+// large as the core's (openWindowsOutput), so that what the core hands over
+// leaves in one write. The first failure is kept and given for every write
+// after it, so that one made before the API drew (writeBefore) is told too.
+int platformWrite(const char *text, size_t size)
 {
-    return fflush(stdout) != 0 || ferror(stdout) != 0 ? writeError() : 0;
-}
-
-int platformOutputError()
-{
-    return ferror(stdout) != 0 ? writeError() : 0;
+    if (writeFailed == 0) {
+        const bool written = fwrite(text, 1, size, stdout) == size;
+        writeFailed = fflush(stdout) != 0 || !written || ferror(stdout) != 0 ? writeError() : 0;
+    }
+    return writeFailed;
 }
 
 // Text in one call, so that the console shows it whole, after what stdio

@@ -27,7 +27,7 @@ static int run(int argc, char *argv[])
         return 2;
     }
     if (options.action == Action::help || options.action == Action::version) {
-        fputs(options.text.c_str(), stdout);
+        putText(options.text.data(), options.text.size());
         finishOutput();
         return 0;
     }

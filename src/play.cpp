@@ -31,10 +31,7 @@ struct Game {
     GameLook look;
     uint32_t arrows;  // the rings that the last change moved, marked by arrows
     std::string message;
-    bool mayReplaceSave;  // false while another game's damaged save is in the way
-    bool saved;           // the saved game is this one, as it is now
-    bool unkept;          // changed since it was last saved
-    bool saveProblemSaid;
+    SaveState save;  // what the saved game is to this one
 };
 
 Position current(const Game &game)
@@ -416,46 +413,15 @@ void drawScreen(const Game &game)
     drawGameScreen(text.c_str());
 }
 
-// Saves the game as it is now, or removes the save once it is solved. A
-// save that fails is said once and the game goes on.
-void keepGame(Game &game)
-{
-    if (!game.mayReplaceSave) {
-        return;
-    }
-    if (solved(game)) {
-        removeSavedGame();
-        game.saved = false;
-        return;
-    }
-    const std::string problem = storeSavedGame(savedText(game.record));
-    game.saved = problem.empty();
-    if (!game.saved && !game.saveProblemSaid) {
-        game.message = "Cannot save the game: " + problem;
-        game.saveProblemSaid = true;
-    }
-}
-
-// Where the rings are now differs from where they were: the arrows mark the
-// change, the goal says so, and the game is saved.
-void changed(Game &game, Position before)
+// Where the rings are now differs from where they were: the change is
+// saved before any screen shows it, the arrows mark it, and the goal says so.
+void changed(Game &game, Position before, Change change)
 {
     game.arrows = before.on ^ current(game).on;
     if (solved(game)) {
         game.message = solvedText(game);
     }
-    game.unkept = true;
-}
-
-// Saves the game if it has changed since it was last saved: before the game
-// waits for a key, so that keys typed ahead in a burst are saved once, not
-// the whole history once per key.
-void keepIfChanged(Game &game)
-{
-    if (game.unkept) {
-        game.unkept = false;
-        keepGame(game);
-    }
+    game.save = keepChange(game.save, game.record, change, game.message);
 }
 
 void makeMove(Game &game, RingMove move, StepKind kind)
@@ -463,7 +429,7 @@ void makeMove(Game &game, RingMove move, StepKind kind)
     const Position before = current(game);
     takeGameStep(game.record, moved(before, move), kind);
     game.message = kind == StepKind::solveKey ? solvingText : "";
-    changed(game, before);
+    changed(game, before, Change::step);
 }
 
 void tryRing(Game &game, int ring)
@@ -515,7 +481,7 @@ void undo(Game &game)
     const uint32_t change = before.on ^ current(game).on;
     game.message = wasRestart ? "Undone: the restart; the moves before it are back"
                               : "Undone: " + ringsMovedWords(change) + (change == 3 ? " are back" : " is back");
-    changed(game, before);
+    changed(game, before, Change::undo);
 }
 
 void redo(Game &game)
@@ -530,7 +496,7 @@ void redo(Game &game)
     game.message = record.steps[record.at].kind == StepKind::restart
                        ? "Redone: back at the start"
                        : "Redone: " + ringsMovedWords(before.on ^ current(game).on) + " again";
-    changed(game, before);
+    changed(game, before, Change::redo);
 }
 
 void restart(Game &game)
@@ -542,7 +508,7 @@ void restart(Game &game)
     }
     takeGameStep(game.record, game.record.start, StepKind::restart);
     game.message = "Back at the start: u undoes the restart";
-    changed(game, before);
+    changed(game, before, Change::step);
 }
 
 enum class Next { play, leave };
@@ -558,7 +524,6 @@ Next solveRest(Game &game, int &lastKey)
     game.message = solvingText;
     ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, game.look.delay);
     while (!solved(game)) {
-        keepIfChanged(game);
         drawScreen(game);
         const int key = readGameKey(nextMoveAt);
         if (key == keyTimeout) {
@@ -662,7 +627,7 @@ Next takeKey(Game &game, int key, int &lastKey)
 }
 
 // The words that start the same game again from where it was left, where
-// it could not be saved.
+// --continue would not.
 std::string resumeCommand(const Game &game)
 {
     const Position goal = game.record.goal;
@@ -679,14 +644,15 @@ std::string resumeCommand(const Game &game)
 void printEnding(const Game &game)
 {
     if (solved(game)) {
-        printf("%s\n", solvedText(game).c_str());
+        putLine(solvedText(game).c_str());
         return;
     }
-    printf("Left at %s after %s%s, %ld to go: %s\n", positionText(current(game)).c_str(),
-           counted(movesMade(game.record), "move").c_str(),
-           solveShare(solveKeyMoves(game.record), " by the solve key").c_str(),
-           movesBetweenHere(game, current(game), game.record.goal),
-           game.saved ? CHINESE_RINGS_NAME " --continue" : resumeCommand(game).c_str());
+    const std::string line =
+        "Left at " + positionText(current(game)) + " after " + counted(movesMade(game.record), "move") +
+        solveShare(solveKeyMoves(game.record), " by the solve key") + ", " +
+        std::to_string(movesBetweenHere(game, current(game), game.record.goal)) +
+        " to go: " + (game.save == SaveState::saved ? CHINESE_RINGS_NAME " --continue" : resumeCommand(game));
+    putLine(line.c_str());
 }
 
 // A game too large for its terminal waits, showing only how large it must
@@ -705,11 +671,6 @@ RunEnd runGame(Game &game)
         drawScreen(game);
         int key = readGameKey(noWait);
         if (key == keyTimeout) {
-            const std::string shown = game.message;
-            keepIfChanged(game);
-            if (game.message != shown) {
-                continue;  // the save's trouble is shown before the wait
-            }
             key = readGameKey(noDeadline);
         }
         if (tooSmall(game) && !leavingKey(key)) {
@@ -717,8 +678,8 @@ RunEnd runGame(Game &game)
         }
         next = takeKey(game, key, lastKey);
     }
-    keepIfChanged(game);
     closeGameScreen();
+    letGoOfSave();
     printEnding(game);
     return lastKey == keyEndRequest ? RunEnd::signalled : RunEnd::over;
 }
@@ -730,7 +691,7 @@ Game gameOf(const GameRecord &record, GameLook look)
     game.chosen = 1;
     game.look = look;
     game.arrows = lastChange(record);
-    game.mayReplaceSave = true;
+    game.save = SaveState::notYet;
     return game;
 }
 
@@ -742,49 +703,32 @@ RunEnd playGame(int ringCount, Position from, Position to, GameLook look, Rule r
         return RunEnd::refused;
     }
     if (from == to) {
-        puts(alreadyThereText);
+        putLine(alreadyThereText);
         return RunEnd::nothingToDo;
     }
     Game game = gameOf(newRecord(from, to, rule), look);
     game.message = ruleText;  // the double move is named by the title, the keys and the marks
-    std::string text;
-    std::string problem;
-    const SaveFound found = loadSavedGame(text, problem);
-    GameRecord saved = {};
-    if (found == SaveFound::read && problem.empty()) {
-        problem = readSavedText(text, saved);
+    std::string said;
+    std::string refusal;
+    game.save = lookAtSave(said, refusal);
+    if (!refusal.empty()) {
+        fprintf(stderr, "%s\n", refusal.c_str());
+        return RunEnd::failed;
     }
-    if (found != SaveFound::none && !problem.empty()) {
-        game.message = "The saved game in " + savedGamePath() + " cannot be read (" + problem +
-                       "), so it is kept and this game is not saved.";
-        game.mayReplaceSave = false;
-    } else if (found == SaveFound::read) {
-        game.message =
-            "A game left unfinished is saved: " CHINESE_RINGS_NAME " -c takes it up. Your first move here replaces it.";
-    }
+    game.message = said.empty() ? game.message : said;
     return runGame(game);
 }
 
 RunEnd continueGame(GameLook look)
 {
-    std::string text;
-    std::string problem;
-    const SaveFound found = loadSavedGame(text, problem);
-    if (found == SaveFound::none) {
-        fputs(CHINESE_RINGS_NAME ": no game to continue\n", stderr);
-        return RunEnd::failed;
-    }
     GameRecord record = {};
-    if (found == SaveFound::read) {
-        problem = readSavedText(text, record);
-    }
-    if (!problem.empty()) {
-        fprintf(stderr, CHINESE_RINGS_NAME ": cannot continue the game saved in %s: %s\n", savedGamePath().c_str(),
-                problem.c_str());
+    const std::string refusal = takeUpSave(record);
+    if (!refusal.empty()) {
+        fprintf(stderr, "%s\n", refusal.c_str());
         return RunEnd::failed;
     }
     Game game = gameOf(record, look);
-    game.saved = true;
+    game.save = SaveState::saved;
     game.message =
         solved(game) ? solvedText(game) : "Taken up where it was left: " + counted(movesMade(record), "move") + " made";
     return runGame(game);

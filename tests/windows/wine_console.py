@@ -58,18 +58,28 @@ class Pane:
     def resize(self, columns, lines):
         self.tmux(["resize-window", "-t", "wine", "-x", str(columns), "-y", str(lines)])
         self.lines = lines
-        # tmux resizes the terminal itself a moment later; the next program started must find the new size
+        # nothing is started in the pane before its terminal has the new size
         deadline = time.monotonic() + 5
-        while self.terminal_size() != (lines, columns):
-            check(time.monotonic() < deadline, "the terminal not resized to %dx%d" % (columns, lines))
+        while self.size() != (lines, columns):
+            check(time.monotonic() < deadline, "the pane is %r, not %dx%d" % (self.size(), columns, lines))
             time.sleep(0.05)
 
-    def terminal_size(self):
+    def size(self):
         fd = os.open(self.tty, os.O_RDWR | os.O_NOCTTY)
         try:
-            return struct.unpack("HHHH", fcntl.ioctl(fd, termios.TIOCGWINSZ, b"\0" * 8))[:2]
+            return struct.unpack("HHHH", fcntl.ioctl(fd, termios.TIOCGWINSZ, bytes(8)))[:2]
         finally:
             os.close(fd)
+
+    def given_back(self, before, what):
+        """Waits until the cursor shows and the settings are as before: Wine's console draws the
+        last of the program's screen on its own, so that may come after the shell's next line."""
+        deadline = time.monotonic() + 5
+        while not (self.sample()[1] and self.settings() == before):
+            check(time.monotonic() < deadline, "cursor or settings not given back after %s: cursor %s, settings %s"
+                  % (what, "shown" if self.sample()[1] else "hidden",
+                     "as before" if self.settings() == before else "%r, before %r" % (self.settings(), before)))
+            time.sleep(0.05)
 
     def key(self, name):
         self.tmux(["send-keys", "-t", "wine", name])
@@ -96,16 +106,6 @@ class Pane:
             return termios.tcgetattr(fd)
         finally:
             os.close(fd)
-
-    def settings_back(self, before, seconds=3):
-        """Whether the terminal's settings are before's again within seconds: once the status shows, Wine's
-        console and the shell's line editor may still be setting them."""
-        deadline = time.monotonic() + seconds
-        while self.settings() != before:
-            if time.monotonic() > deadline:
-                return False
-            time.sleep(0.05)
-        return True
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
@@ -178,8 +178,7 @@ def check_step(pane, exe, wine, before):
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 3, "q did not end it")
     check("status=0" in screen and screen[:4] == frames[0], "after q: %r" % screen)
-    check(pane.sample()[1], "cursor hidden after q")
-    check(pane.settings_back(before), "terminal settings changed by the step run")
+    pane.given_back(before, "the step run")
 
 
 def check_play(pane, exe, wine, before):
@@ -216,8 +215,7 @@ def check_play(pane, exe, wine, before):
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
     # The console has no alternate screen: the game's screen is cleared, then the line is left on it.
     check(screen[:2] == ["Solved 3 rings in 5 moves; the shortest way takes 5.", "status=0"], "ending %r" % screen)
-    check(pane.sample()[1], "cursor hidden after the game")
-    check(pane.settings_back(before), "terminal settings changed by the game")
+    pane.given_back(before, "the game")
     clear(pane)
     run(pane, exe, wine, ["-p", "-n", "3"])
     pane.wait_for(lambda s: s[2] == "OOO", 10, "no second game")
@@ -226,7 +224,7 @@ def check_play(pane, exe, wine, before):
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
     check(screen[0] == "Left at 011 after 1 move, 4 to go: chinese-rings --continue", "ending %r" % screen)
-    check(pane.sample()[1] and pane.settings_back(before), "cursor or settings not given back after q")
+    pane.given_back(before, "q")
     pane.resize(40, 12)
     try:
         clear(pane)
@@ -241,6 +239,7 @@ def check_play(pane, exe, wine, before):
               "ending %r" % screen)
     finally:
         pane.resize(80, 24)
+        time.sleep(1)  # Wine's console can take the new size a moment after the terminal has it
 
 
 def check_double_play(pane, exe, wine, before):
@@ -269,7 +268,7 @@ def check_double_play(pane, exe, wine, before):
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
     check(screen[:2] == ["Solved 3 rings in 4 moves; the shortest way takes 4.", "status=0"], "ending %r" % screen)
-    check(pane.sample()[1] and pane.settings_back(before), "cursor or settings not given back after the double game")
+    pane.given_back(before, "the double game")
     clear(pane)
     run(pane, exe, wine, ["-p", "-2", "-n", "3"])
     pane.wait_for(lambda s: s[2] == "OOO", 10, "no second double game")
@@ -335,19 +334,31 @@ def check_cyrillic_save(pane, exe, wine, env):
     return folder, line
 
 
+def written_whole(log, first, last):
+    """Whether one write in strace's log holds both first and last."""
+    with open(log, "rb") as writes:
+        return any(b"write" in entry and first in entry and last in entry for entry in writes)
+
+
 def check_message_in_one_write(pane, folder, line):
     """A message leaves in one write: a save that cannot be read, refused by -c, reaches the terminal in one
-    write of the console (MinGW's fprintf on an unbuffered stderr writes a character at a time)."""
+    write of the console (MinGW's fprintf on an unbuffered stderr writes a character at a time); so does --help
+    on standard output, through the console's one write path (fwrite to an unbuffered stdout writes a character
+    at a time too)."""
     with open(os.path.join(folder, "chinese-rings", "game"), "w") as save:
         save.write("not a saved game\n")
     log = os.path.join(folder, "..", "..", "writes.log")
-    screen = shell(pane, "strace -f -s 4096 -e trace=write -o %s %s" % (log, line % "-c"), seconds=120)
+    trace = "strace -f -s 8192 -e trace=write,writev -o %s " % log
+    screen = shell(pane, trace + line % "-c", seconds=120)
     message = "chinese-rings: cannot continue the game saved in C:\\%s\\chinese-rings\\game" % CYRILLIC_FOLDER
     check(screen[0] + screen[1] == message + ": not a game saved by chinese-rings" and status_of(screen) == "status=1",
           "-c of a save that cannot be read: %r" % screen[:3])
-    with open(log, "rb") as writes:
-        whole = [entry for entry in writes if b"write(" in entry and b"cannot continue the game saved in" in entry]
-    check(whole, "the -c refusal reached the terminal in pieces, not in one write")
+    check(written_whole(log, b"cannot continue the game saved in", b"not a game saved by"),
+          "the -c refusal reached the terminal in pieces, not in one write")
+    screen = shell(pane, trace + line % "--help", seconds=120)
+    check(status_of(screen) == "status=0", "--help under strace: %r" % screen)
+    check(written_whole(log, b"Usage: chinese-rings", b"2 for bad usage"),
+          "--help reached the terminal in pieces, not in one write")
 
 
 def check_command_lines(pane, exe, wine):
@@ -381,7 +392,7 @@ def check_prompt_interrupted(pane, exe, wine, before):
     screen = pane.wait_for(lambda s: any("status=" in l for l in s), 5, "Ctrl-C at the prompt did not end it")
     at = next(i for i, l in enumerate(screen) if PROMPT in l)
     check(screen[at] == PROMPT and screen[at + 1].startswith("status="), "after Ctrl-C at the prompt: %r" % screen)
-    check(pane.sample()[1] and pane.settings_back(before), "cursor or settings not given back by Ctrl-C at the prompt")
+    pane.given_back(before, "Ctrl-C at the prompt")
 
 
 def check_screen_buffer(pane, wine, buffer_check, before):
@@ -389,7 +400,7 @@ def check_screen_buffer(pane, wine, buffer_check, before):
     screen = shell(pane, "%s %s; echo status=$?" % (wine, buffer_check))
     check("screen buffer check passed" in screen and status_of(screen) == "status=0",
           "the screen buffer check: %r" % [line for line in screen if line])
-    check(pane.sample()[1] and pane.settings_back(before), "cursor or settings not given back by the game's buffer")
+    pane.given_back(before, "the game's buffer")
 
 
 def check_game_interrupted(pane, exe, wine, before):
@@ -410,7 +421,7 @@ def check_game_interrupted(pane, exe, wine, before):
         left = "Left at 011 after 1 move, 4 to go: chinese-rings --continue"
         check(status_of(screen) != "status=0" and (not moved or screen[0] == left),
               "after %s in a game: %r" % (" ".join(keys), screen[:4]))
-        check(pane.sample()[1] and pane.settings_back(before), "cursor or settings not given back after Ctrl-C")
+        pane.given_back(before, "Ctrl-C in a game")
 
 
 def check_windows_faults(exe, wine, env, buffer_check):
@@ -430,7 +441,7 @@ def check_windows_faults(exe, wine, env, buffer_check):
         pane.close()
     print("in a terminal: a closed pipe quiet with status 1; lookalikes refused with status 2 and quoted as typed;"
           " --help names %LOCALAPPDATA% and a failed write of it is told; Ctrl-C at the prompt ends its line;"
-          " a game saved and taken up under C:\\" + CYRILLIC_FOLDER + "; a message in one write;"
+          " a game saved and taken up under C:\\" + CYRILLIC_FOLDER + "; a message and --help each in one write;"
           " the user's screen buffer as before after a game, and shown again after Ctrl-C in one")
 
 
@@ -451,8 +462,7 @@ def check_console(exe, wine, env, rings=5, delay=400):
         pane.type("k")
         screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not end it")
         check("status=0" in screen, "exit status: %r" % screen)
-        check(pane.sample()[1], "cursor hidden after the run")
-        check(pane.settings_back(before), "terminal settings changed by the run")
+        pane.given_back(before, "the run")
 
         clear(pane)
         run(pane, exe, wine, [])
@@ -461,8 +471,7 @@ def check_console(exe, wine, env, rings=5, delay=400):
         pane.key("C-c")
         screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "Ctrl-C did not end it")
         check(not any(line.startswith("status=0") for line in screen), "Ctrl-C ended it with status 0")
-        check(pane.sample()[1], "cursor hidden after Ctrl-C")
-        check(pane.settings_back(before), "terminal settings changed by Ctrl-C")
+        pane.given_back(before, "Ctrl-C")
 
         check_step(pane, exe, wine, before)
         check_play(pane, exe, wine, before)
