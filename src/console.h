@@ -153,6 +153,13 @@ struct TerminalSize {
 };
 TerminalSize terminalSize();
 
+#ifdef _WIN32
+// Readies standard output and error before anything is written: text for
+// the console shown as the UTF-8 it is (the console's code page put back on
+// every way out), a message left in one write. wmain calls it first.
+void openWindowsOutput();
+#endif
+
 // Whether the terminal shows colours and the user has not turned them off
 // (NO_COLOR set and not empty, or a TERM without colours).
 bool consoleHasColours();

@@ -20,7 +20,14 @@ namespace {
 constexpr char programName[] = CHINESE_RINGS_NAME;
 constexpr int maxDelay = 60000;
 
-constexpr char usage[] =
+// Where the game is saved, as --help names it on this platform.
+#ifdef _WIN32
+#define SAVE_PLACE "%LOCALAPPDATA%\\" CHINESE_RINGS_NAME "\\game"
+#else
+#define SAVE_PLACE "$XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game (~/.local/state/" CHINESE_RINGS_NAME "/game)"
+#endif
+
+constexpr char usage[] =  // one line a row, as printed
     "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
     "Animate the shortest solution of the Chinese rings puzzle, one move per\n"
     "frame, from any position to any other; or play it yourself.\n"
@@ -41,7 +48,7 @@ constexpr char usage[] =
     "0 for one that is off; 1111111 is seven rings on. --step, --play and\n"
     "--continue need a terminal; --step cannot go with --delay or --play, nor --up\n"
     "with --to; --continue goes only with --delay. A game is saved after every\n"
-    "move in $XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game (~/.local/state/" CHINESE_RINGS_NAME "/game).\n"
+    "move in " SAVE_PLACE ".\n"
     "\n"
     "With --double, rings 1 and 2 may also move together, as one move: both off\n"
     "when both are on, both on when both are off; seven rings then come off in 64\n"

@@ -125,7 +125,8 @@ def main(source):
         return 1 if os.environ.get("CI") else SKIP
 
     build = os.path.join(source, "build-windows")
-    for step in (["cmake", "--preset", "windows"], ["cmake", "--build", "--preset", "windows", "--target", "all", "rings_tests"]):
+    for step in (["cmake", "--preset", "windows"], ["cmake", "--build", "--preset", "windows", "--target", "all", "rings_tests",
+                                                                 "screen_buffer_check"]):
         subprocess.run(step, cwd=source, check=True, stdout=subprocess.DEVNULL)
     exe = os.path.join(build, "chinese-rings.exe")
 
@@ -140,6 +141,7 @@ def main(source):
         check_options(exe, wine, env)
         try:
             wine_console.check_console(exe, wine, env)
+            wine_console.check_windows_faults(exe, wine, env, os.path.join(build, "tests", "screen_buffer_check.exe"))
         except wine_console.Failure as failure:
             fail("in a terminal: %s" % failure)
         tests = subprocess.run([wine, os.path.join(build, "tests", "rings_tests.exe"), "--gtest_brief=1"],
