@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "position.h"
 
 int32_t flagArray[maxItems];
 int32_t totalItems;
@@ -23,7 +24,7 @@ bool refuseTooManyItems(int ringCount)
     if (ringCount <= maxItems) {
         return false;
     }
-    puts("Too many items");
+    putLine("Too many items");
     return true;
 }
 
@@ -147,7 +148,7 @@ void drawRows(const int32_t flags[], int count, uint32_t arrowRings, char *top, 
         bottom[i] = "O "[on];
     }
     for (uint32_t left = arrowRings & ((uint32_t{1} << count) - 1); left != 0; left &= left - 1) {
-        const int ring = __builtin_ctz(left);  // the lowest arrow left
+        const int ring = lowestBit(left);  // the lowest arrow left
         (flags[ring] == 1 ? bottom : top)[ring] = flags[ring] == 1 ? '^' : 'v';
     }
 }

@@ -20,6 +20,13 @@ bool consoleIsInteractive();
 // screen is.
 bool consoleCanRedraw();
 
+// Standard output's one channel: text handed here is buffered by the
+// console and written by it, with the frames and the game's screens in
+// order; nothing else writes to standard output.
+void putText(const char *text, size_t size);
+// text and a newline, as puts would.
+void putLine(const char *text);
+
 // Puts what is left of standard output out. If that fails, the program ends
 // there with status 1, saying why on standard error (a reader that has gone
 // needs no telling), as a frame that cannot be written does.
@@ -47,10 +54,13 @@ void waitForKey();
 
 // A game's screen. Keys come as the character they type (a digit, a letter,
 // Space, Enter as '\n' on POSIX and '\r' on Windows, 27 for Esc, 18 for
-// Ctrl-R; Alt with a key as that key) or as one of these.
-constexpr int keyTimeout = -1;  // none came within the time asked for
-constexpr int keyEnd = -2;      // the keyboard has gone (end of input, hang-up)
-constexpr int keyRedraw = -3;   // the screen must be drawn again: resized, or back after a stop
+// Ctrl-R; Alt with a key as that key) or as one of these. This is the one
+// set of key codes: the game sees the first ones, the console's own files
+// the last two as well.
+constexpr int keyTimeout = -1;     // none came within the time asked for
+constexpr int keyEnd = -2;         // the keyboard has gone (end of input, hang-up)
+constexpr int keyRedraw = -3;      // the screen must be drawn again: resized, or back after a stop
+constexpr int keyEndRequest = -4;  // a signal asked the program to end (Ctrl-C, SIGTERM, a hang-up, ...)
 constexpr int keyLeft = 0x100;
 constexpr int keyRight = 0x101;
 constexpr int keyUp = 0x102;
@@ -58,6 +68,16 @@ constexpr int keyDown = 0x103;
 constexpr int keyOther = 0x104;  // any other key or escape sequence, as one key
 constexpr int keyF1 = 0x105;
 constexpr int keyEscape = 27;
+constexpr int keyInterrupted = -5;  // console only: a signal came first, or the terminal changed hands
+constexpr int keyNothing = -6;      // console only: bytes read whole that are no key (a mouse report, ...)
+static_assert(keyTimeout != keyEnd && keyTimeout != keyRedraw && keyTimeout != keyEndRequest &&
+                  keyTimeout != keyInterrupted && keyTimeout != keyNothing && keyEnd != keyRedraw &&
+                  keyEnd != keyEndRequest && keyEnd != keyInterrupted && keyEnd != keyNothing &&
+                  keyRedraw != keyEndRequest && keyRedraw != keyInterrupted && keyRedraw != keyNothing &&
+                  keyEndRequest != keyInterrupted && keyEndRequest != keyNothing && keyInterrupted != keyNothing,
+              "every key code names one thing");
+static_assert(keyNothing < 0 && keyEndRequest < 0 && keyInterrupted < 0 && keyLeft > 0xff,
+              "no key code is a character");
 
 // The keys that leave a step-by-step run or a game: q (also with Caps Lock)
 // and Esc.
@@ -65,10 +85,9 @@ constexpr bool isQuitKey(int key)
 {
     return key == 'q' || key == 'Q' || key == keyEscape;
 }
-// A signal asked the program to end (Ctrl-C, SIGTERM, a hang-up, ...): the
-// game says goodbye, then main calls endAsSignalled. A second such signal
-// ends the program at once, as it always does outside a game.
-constexpr int keyEndRequest = -5;
+// keyEndRequest: the game says goodbye, then main calls endAsSignalled. A
+// second such signal ends the program at once, as it always does outside a
+// game.
 
 // Takes the whole screen for a game: the terminal's alternate screen where
 // it has one, keys one at a time without echo, the cursor hidden. With

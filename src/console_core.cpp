@@ -1,9 +1,8 @@
-// The console's policy, the same on every platform: when a frame is cleared
-// and held, the pace, the step key, the prompt, the end of a run whose
-// output fails and a game's redraws. The platform's end (console_platform.h)
-// does the terminal's part.
+// The console's policy, the same on every platform: standard output's one
+// buffer, when a frame is cleared and held, the pace, the step key, the
+// prompt, the end of a run whose output fails and a game's redraws. The
+// platform's end (console_platform.h) does the terminal's part.
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +16,10 @@ namespace {
 constexpr char keyPrompt[] = "Press any key to continue . . . ";
 constexpr char promptAgain[] = "\rPress any key to continue . . . ";
 constexpr long long nanosecondsPerMillisecond = 1000000;
+constexpr size_t outputRoom = 16384;  // more than the largest frame or screen
+
+std::string output;  // standard output's bytes not yet written
+int outputError;     // the errno of the first write that failed, or 0
 
 FrameHold frameHold;
 bool frameShown;  // step by step: the frame on the screen waits for its key
@@ -37,10 +40,32 @@ bool drawWhole = true;                 // the next screen is drawn whole: the fi
     platformEnd(1);
 }
 
+// Writes what is buffered; a failure is kept for the caller to act on.
+int flushOutput()
+{
+    if (!output.empty()) {
+        const int error = platformWrite(output.data(), output.size());
+        output.clear();
+        outputError = outputError != 0 ? outputError : error;
+    }
+    return outputError;
+}
+
+void addOutput(const char *text, size_t size)
+{
+    if (output.capacity() < outputRoom) {
+        output.reserve(outputRoom);
+    }
+    if (output.size() + size > outputRoom) {
+        flushOutput();
+    }
+    output.append(text, size);
+}
+
 // A frame that cannot be written ends the run: there is no one to show it to.
 void flushFrame()
 {
-    const int error = platformFlush();
+    const int error = flushOutput();
     if (error != 0) {
         endForWriteError(error);
     }
@@ -53,8 +78,8 @@ enum class Prompt { none, shown };
 void redrawFrameIfTakenAgain()
 {
     if (anyFrame && frameHeldAt != platformTimesTaken()) {
-        platformClearForFrame();
-        fwrite(lastFrame.data(), 1, lastFrame.size(), stdout);
+        platformClearForFrame(output);
+        output += lastFrame;
         flushFrame();
         frameHeldAt = platformTimesTaken();
     }
@@ -67,7 +92,7 @@ int awaitKey(Prompt prompt)
 {
     int promptedAt = -1;
     for (;;) {
-        platformTakeOrWait(prompt == Prompt::shown ? Cursor::shown : Cursor::hidden);
+        platformTakeOrWait(prompt == Prompt::shown ? Cursor::shown : Cursor::hidden, output);
         flushFrame();
         redrawFrameIfTakenAgain();
         if (prompt == Prompt::shown && promptedAt != platformTimesTaken()) {
@@ -84,6 +109,17 @@ int awaitKey(Prompt prompt)
 
 }  // namespace
 
+void putText(const char *text, size_t size)
+{
+    addOutput(text, size);
+}
+
+void putLine(const char *text)
+{
+    addOutput(text, strlen(text));
+    addOutput("\n", 1);
+}
+
 void finishOutput()
 {
     flushFrame();
@@ -92,6 +128,13 @@ void finishOutput()
 void openConsole(FrameHold hold)
 {
     frameHold = hold;
+    frameShown = false;
+    anyFrame = false;
+    lastFrame.clear();
+    frameHeldAt = -1;
+    nextFrameAt = noDeadline;
+    output.clear();
+    outputError = 0;
     platformOpen(ConsoleUse::frames);
     keepFrame = platformInteractive();
 }
@@ -101,7 +144,7 @@ void putFrame(const char *text, size_t size)
     if (keepFrame) {
         lastFrame.append(text, size);
     }
-    fwrite(text, 1, size, stdout);
+    addOutput(text, size);
 }
 
 void clearScreen()
@@ -113,8 +156,8 @@ void clearScreen()
             platformEnd(0);
         }
     }
-    platformTakeIfOurs(Cursor::hidden);
-    platformClearForFrame();
+    platformTakeIfOurs(Cursor::hidden, output);
+    platformClearForFrame(output);
     lastFrame.clear();
     anyFrame = true;
 }
@@ -128,20 +171,21 @@ ConsoleDeadline consoleBeatAfter(ConsoleDeadline previous, int milliseconds)
 }
 
 // Unheld frames leave as the buffer fills, not one write each; a failed
-// write still ends the run at the frame after it.
+// write still ends the run at the frame after it. Every frame put out is
+// noted as shown on the terminal as taken now, so that only a stop draws
+// the last one again.
 void holdFrame()
 {
+    frameHeldAt = platformTimesTaken();
     if (frameHold.untilKey) {
         flushFrame();
-        frameHeldAt = platformTimesTaken();
         frameShown = true;
     } else if (frameHold.milliseconds > 0) {
         flushFrame();
-        frameHeldAt = platformTimesTaken();
         nextFrameAt = consoleBeatAfter(nextFrameAt, frameHold.milliseconds);
         platformSleepUntil(nextFrameAt);
-    } else if (platformOutputError() != 0) {
-        endForWriteError(platformOutputError());
+    } else if (outputError != 0) {
+        endForWriteError(outputError);
     }
 }
 
@@ -160,6 +204,9 @@ void waitForKey()
 
 void openGameScreen(bool clicks)
 {
+    drawnAt = -1;
+    shownScreen.clear();
+    drawWhole = true;
     platformOpen(ConsoleUse::game);
     if (clicks) {
         platformReportClicks();
@@ -170,13 +217,14 @@ void openGameScreen(bool clicks)
 // what changed, where the terminal can be told where to write.
 void drawGameScreen(const char *screen)
 {
-    platformTakeOrWait(Cursor::hidden);
+    if (!platformTakeOrWait(Cursor::hidden, output)) {
+        return;  // the game is to end: no one waits for this screen
+    }
     std::vector<std::string> lines = screenLines(screen);
     if (drawWhole || drawnAt != platformTimesTaken() || !platformPlacesText()) {
-        platformPutScreen(screen);
+        platformPutScreen(screen, output);
     } else {
-        const std::string changes = screenChanges(shownScreen, lines);
-        fwrite(changes.data(), 1, changes.size(), stdout);
+        output += screenChanges(shownScreen, lines);
     }
     shownScreen = std::move(lines);
     drawWhole = false;
@@ -186,14 +234,13 @@ void drawGameScreen(const char *screen)
 
 int readGameKey(ConsoleDeadline deadline)
 {
-    if (deadline == noWait) {
-        deadline = platformNow();
-    }
     for (;;) {
         if (platformEndRequested()) {
             return keyEndRequest;
         }
-        platformTakeOrWait(Cursor::hidden);
+        if (!platformTakeOrWait(Cursor::hidden, output)) {
+            continue;
+        }
         flushFrame();
         if (drawnAt != platformTimesTaken()) {
             return keyRedraw;  // taken again after a stop: the screen is drawn whole again

@@ -199,7 +199,7 @@ void platformOpen(ConsoleUse use)
     if (gameScreen) {
         endRequested = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     }
-    setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);  // the core's bytes leave in one piece
     screen = GetStdHandle(STD_OUTPUT_HANDLE);
     keyboard = GetStdHandle(STD_INPUT_HANDLE);
     screenIsConsole = GetConsoleMode(screen, &savedScreenMode) != 0;
@@ -212,7 +212,7 @@ bool platformInteractive()
     return interactive;
 }
 
-bool platformTakeIfOurs(Cursor cursor)
+bool platformTakeIfOurs(Cursor cursor, std::string & /*out*/)
 {
     takeConsole();
     if (cursor == Cursor::shown && consoleTaken != 0) {
@@ -222,9 +222,10 @@ bool platformTakeIfOurs(Cursor cursor)
 }
 
 // The console has no background to wait in.
-void platformTakeOrWait(Cursor cursor)
+bool platformTakeOrWait(Cursor cursor, std::string &out)
 {
-    platformTakeIfOurs(cursor);
+    platformTakeIfOurs(cursor, out);
+    return endRequest == 0;
 }
 
 int platformTimesTaken()
@@ -232,12 +233,23 @@ int platformTimesTaken()
     return timesTaken;
 }
 
-void platformClearForFrame()
+namespace {
+
+// What the core has buffered goes out before the API clears the screen.
+void writeBefore(std::string &out)
+{
+    platformWrite(out.data(), out.size());
+    out.clear();
+}
+
+}  // namespace
+
+void platformClearForFrame(std::string &out)
 {
     if (virtualTerminal) {
-        fputs(clearSequence, stdout);
+        out += clearSequence;
     } else if (screenIsConsole) {
-        fflush(stdout);
+        writeBefore(out);
         clearThroughApi();
     }
 }
@@ -245,11 +257,11 @@ void platformClearForFrame()
 // Cleared through the API, then written. Wine's console draws a VT clear
 // followed by lines it already shows out of place, and it keeps no
 // alternate screen of its own: a game leaves its screen cleared.
-void platformPutScreen(const char *text)
+void platformPutScreen(const char *text, std::string &out)
 {
-    fflush(stdout);
+    writeBefore(out);
     clearThroughApi();
-    fputs(text, stdout);
+    out += text;
 }
 
 // Wine's console draws text placed by VT sequences out of place, so the
@@ -261,6 +273,9 @@ bool platformPlacesText()
 
 int platformReadKey(ConsoleDeadline deadline)
 {
+    if (deadline == noWait) {
+        deadline = platformNow();
+    }
     for (;;) {
         const HANDLE waitedOn[] = {keyboard, endRequested};
         const DWORD waited =
@@ -313,14 +328,10 @@ void platformSleepUntil(ConsoleDeadline deadline)
     }
 }
 
-int platformFlush()
+int platformWrite(const char *text, size_t size)
 {
-    return fflush(stdout) != 0 ? errno : 0;
-}
-
-int platformOutputError()
-{
-    return ferror(stdout) != 0 ? errno : 0;
+    const bool written = fwrite(text, 1, size, stdout) == size;
+    return fflush(stdout) != 0 || !written ? (errno != 0 ? errno : EIO) : 0;
 }
 
 // Text in one call, so that the console shows it whole.

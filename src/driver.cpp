@@ -1,8 +1,9 @@
 #include "driver.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
+
+#include "console.h"
 
 #include "solver.h"
 
@@ -59,7 +60,7 @@ void startWalk(int ringCount, Position from, Position to, Rule rule)
         return;
     }
     if (from == to) {
-        puts(alreadyThereText);
+        putLine(alreadyThereText);
         runEnd = RunEnd::nothingToDo;
         return;
     }

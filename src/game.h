@@ -87,4 +87,4 @@ uint32_t movableRings(const Game &game);
 uint32_t movableOnlyTogether(const Game &game);
 
 // What the command does. At the goal only undo and restart change anything.
-Turn takeOrder(const Game &game, Order order);
+Turn takeOrder(Game game, Order order);

@@ -5,6 +5,7 @@
 
 #include "board.h"
 #include "game_keys.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -259,8 +260,9 @@ size_t displayWidth(const std::string &line)
             if (at == std::string::npos) {
                 break;
             }
-        } else if ((static_cast<unsigned char>(line[at]) & 0xc0) != 0x80) {
+        } else {
             ++width;
+            at += static_cast<size_t>(std::max(utf8Length(static_cast<unsigned char>(line[at])), 1) - 1);
         }
     }
     return width;

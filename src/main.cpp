@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (options.action == Action::help || options.action == Action::version) {
-        fputs(options.text.c_str(), stdout);
+        putText(options.text.data(), options.text.size());
         finishOutput();
         return 0;
     }

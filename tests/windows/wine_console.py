@@ -2,8 +2,10 @@
 the screen as a person sees it: each frame alone on a cleared screen, every
 header in order, the cursor hidden during the run, keys typed during the run
 neither shown nor ending the wait, and the terminal's settings as before."""
+import fcntl
 import os
 import shlex
+import struct
 import subprocess
 import sys
 import termios
@@ -50,6 +52,28 @@ class Pane:
     def resize(self, columns, lines):
         self.tmux(["resize-window", "-t", "wine", "-x", str(columns), "-y", str(lines)])
         self.lines = lines
+        # nothing is started in the pane before its terminal has the new size
+        deadline = time.monotonic() + 5
+        while self.size() != (lines, columns):
+            check(time.monotonic() < deadline, "the pane is %r, not %dx%d" % (self.size(), columns, lines))
+            time.sleep(0.05)
+
+    def size(self):
+        fd = os.open(self.tty, os.O_RDWR | os.O_NOCTTY)
+        try:
+            return struct.unpack("HHHH", fcntl.ioctl(fd, termios.TIOCGWINSZ, bytes(8)))[:2]
+        finally:
+            os.close(fd)
+
+    def given_back(self, before, what):
+        """Waits until the cursor shows and the settings are as before: Wine's console draws the
+        last of the program's screen on its own, so that may come after the shell's next line."""
+        deadline = time.monotonic() + 5
+        while not (self.sample()[1] and self.settings() == before):
+            check(time.monotonic() < deadline, "cursor or settings not given back after %s: cursor %s, settings %s"
+                  % (what, "shown" if self.sample()[1] else "hidden",
+                     "as before" if self.settings() == before else "%r, before %r" % (self.settings(), before)))
+            time.sleep(0.05)
 
     def key(self, name):
         self.tmux(["send-keys", "-t", "wine", name])
@@ -148,8 +172,7 @@ def check_step(pane, exe, wine, before):
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 3, "q did not end it")
     check("status=0" in screen and screen[:4] == frames[0], "after q: %r" % screen)
-    check(pane.sample()[1], "cursor hidden after q")
-    check(pane.settings() == before, "terminal settings changed by the step run")
+    pane.given_back(before, "the step run")
 
 
 def check_play(pane, exe, wine, before):
@@ -186,8 +209,7 @@ def check_play(pane, exe, wine, before):
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
     # The console has no alternate screen: the game's screen is cleared, then the line is left on it.
     check(screen[:2] == ["Solved 3 rings in 5 moves; the shortest way takes 5.", "status=0"], "ending %r" % screen)
-    check(pane.sample()[1], "cursor hidden after the game")
-    check(pane.settings() == before, "terminal settings changed by the game")
+    pane.given_back(before, "the game")
     clear(pane)
     run(pane, exe, wine, ["-p", "-n", "3"])
     pane.wait_for(lambda s: s[2] == "OOO", 10, "no second game")
@@ -196,7 +218,7 @@ def check_play(pane, exe, wine, before):
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
     check(screen[0] == "Left at 011 after 1 move, 4 to go: chinese-rings --continue", "ending %r" % screen)
-    check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back after q")
+    pane.given_back(before, "q")
     pane.resize(40, 12)
     try:
         clear(pane)
@@ -211,6 +233,7 @@ def check_play(pane, exe, wine, before):
               "ending %r" % screen)
     finally:
         pane.resize(80, 24)
+        time.sleep(1)  # Wine's console can take the new size a moment after the terminal has it
 
 
 def check_double_play(pane, exe, wine, before):
@@ -239,7 +262,7 @@ def check_double_play(pane, exe, wine, before):
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
     check(screen[:2] == ["Solved 3 rings in 4 moves; the shortest way takes 4.", "status=0"], "ending %r" % screen)
-    check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back after the double game")
+    pane.given_back(before, "the double game")
     clear(pane)
     run(pane, exe, wine, ["-p", "-2", "-n", "3"])
     pane.wait_for(lambda s: s[2] == "OOO", 10, "no second double game")
@@ -277,8 +300,7 @@ def check_console(exe, wine, env, rings=5, delay=400):
         pane.type("k")
         screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not end it")
         check("status=0" in screen, "exit status: %r" % screen)
-        check(pane.sample()[1], "cursor hidden after the run")
-        check(pane.settings() == before, "terminal settings changed by the run")
+        pane.given_back(before, "the run")
 
         clear(pane)
         run(pane, exe, wine, [])
@@ -287,8 +309,7 @@ def check_console(exe, wine, env, rings=5, delay=400):
         pane.key("C-c")
         screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "Ctrl-C did not end it")
         check(not any(line.startswith("status=0") for line in screen), "Ctrl-C ended it with status 0")
-        check(pane.sample()[1], "cursor hidden after Ctrl-C")
-        check(pane.settings() == before, "terminal settings changed by Ctrl-C")
+        pane.given_back(before, "Ctrl-C")
 
         check_step(pane, exe, wine, before)
         check_play(pane, exe, wine, before)

@@ -1,0 +1,156 @@
+// The console's policy, the real core over the stand-in platform end: the
+// step wait, the beat, the prompt and the frame after a stop, the end of a
+// run whose output fails, and a game's keys after a stop or a request to end.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "board.h"
+#include "console.h"
+#include "driver.h"
+#include "fake_console.h"
+
+namespace {
+
+constexpr char prompt[] = "Press any key to continue . . . ";
+
+// A console opened for a run at a terminal (or not), with keys to give.
+void openRun(FrameHold hold, std::vector<int> keys, bool interactive = true)
+{
+    gameConsole() = GameConsole{};
+    beginCapture();
+    gameConsole().interactive = interactive;
+    gameConsole().keys = std::move(keys);
+    openConsole(hold);
+}
+
+// One frame of one ring, put out as the board does.
+void oneFrame()
+{
+    totalItems = 1;
+    flagArray[0] = 1;
+    stepCounter = 0;
+    guideSteps(0);
+    printRing(1, 0);
+}
+
+int programEndOf(void (*body)())
+{
+    try {
+        body();
+    } catch (const ProgramEnd &end) {
+        return end.status;
+    }
+    return -2;
+}
+
+TEST(ConsoleCore, stepByStepShowsOneFrameForEachKeyAndQuitEnds)
+{
+    openRun({true, 0}, {'x', 'q'});
+    totalItems = 3;
+    EXPECT_EQ(programEndOf([] { startAllRingDown(3); }), 0) << "q ends the run with status 0";
+    const std::string shown = sinkBytes();
+    EXPECT_EQ(shown, "001 ------- 1 Down -------\n\nvOO\nO  \n\n002 ------- 3 Down -------\n\n Ov\nO O\n\n")
+        << "the first frame, then one more for the one key before q";
+    EXPECT_TRUE(gameConsole().keys.empty());
+}
+
+TEST(ConsoleCore, theBeatKeepsItsDeadlinesAndStartsAfreshWhenLate)
+{
+    openRun({false, 500}, {}, false);
+    EXPECT_EQ(consoleBeatAfter(noDeadline, 500), 500 * 1000000LL);
+    EXPECT_EQ(consoleBeatAfter(500 * 1000000LL, 500), 1000 * 1000000LL) << "from the beat before, not from now";
+    gameConsole().now = 1700;
+    EXPECT_EQ(consoleBeatAfter(1000 * 1000000LL, 500), 2200 * 1000000LL) << "late: afresh from now";
+    gameConsole().now = 0;
+    startAllRingDown(3);  // five frames, each held to the beat after the one before
+    EXPECT_EQ(gameConsole().now, 5 * 500);
+    EXPECT_EQ(consoleLog().size(), 10u) << "a clear and a hold per frame";
+}
+
+TEST(ConsoleCore, thePromptIsWrittenAgainAfterAStopAndTheFrameDrawnAgain)
+{
+    openRun({false, 0}, {scriptStop, 'k'});
+    oneFrame();
+    waitForKey();
+    const std::string frame = "001 ------- 1 Down -------\n\nv\nO\n\n";
+    EXPECT_EQ(sinkBytes(), frame + frame) << "the frame drawn again once the terminal is taken back";
+    EXPECT_EQ(gameConsole().messages, std::string(prompt) + "\r" + prompt + "\n");
+}
+
+// An unheld frame (-d 0) that stands on the screen is not drawn again.
+TEST(ConsoleCore, anUnheldLastFrameIsShownOnce)
+{
+    openRun({false, 0}, {'k'});
+    oneFrame();
+    waitForKey();
+    EXPECT_EQ(sinkBytes(), "001 ------- 1 Down -------\n\nv\nO\n\n");
+    EXPECT_EQ(gameConsole().messages, std::string(prompt) + "\n");
+}
+
+TEST(ConsoleCore, aFailedWriteEndsTheRunWithStatusOneAndSaysWhy)
+{
+    const struct {
+        int error;
+        const char *said;
+    } cases[] = {
+        {ENOSPC, "chinese-rings: write error: No space left on device\n"},
+        {EPIPE, ""},  // the reader has gone: no one to tell
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.error);
+        openRun({false, 1}, {}, false);
+        gameConsole().writeError = each.error;
+        EXPECT_EQ(programEndOf([] { startAllRingDown(3); }), 1);
+        EXPECT_EQ(gameConsole().messages, each.said);
+        EXPECT_EQ(consoleLog().size(), 1u) << "ended at the first frame, before its hold";
+    }
+}
+
+TEST(ConsoleCore, unheldFramesThatFailEndAtTheFrameAfterTheFailedWrite)
+{
+    openRun({false, 0}, {}, false);
+    gameConsole().writeError = ENOSPC;
+    const std::string line(20000, 'x');  // more than the buffer holds: written, and failing
+    putText(line.data(), line.size());
+    EXPECT_EQ(programEndOf([] { oneFrame(); }), 1);
+}
+
+TEST(ConsoleCore, aGameIsDrawnWholeAgainAfterAStop)
+{
+    gameConsole() = GameConsole{};
+    beginCapture();
+    gameConsole().interactive = true;
+    gameConsole().keys = {'1', scriptStop, '2'};
+    openGameScreen();
+    drawGameScreen("first\n");
+    EXPECT_EQ(readGameKey(noDeadline), '1');
+    EXPECT_EQ(readGameKey(noDeadline), keyRedraw) << "taken back after a stop";
+    drawGameScreen("second\n");
+    EXPECT_EQ(readGameKey(noDeadline), '2');
+    EXPECT_EQ(gameConsole().screens, (std::vector<std::string>{"first\n", "second\n"}));
+    closeGameScreen();
+    EXPECT_FALSE(gameConsole().open);
+}
+
+TEST(ConsoleCore, aRequestToEndIsAKeyAndNothingIsDrawnAfterIt)
+{
+    gameConsole() = GameConsole{};
+    beginCapture();
+    gameConsole().interactive = true;
+    gameConsole().keys = {keyEndRequest, '1'};
+    openGameScreen();
+    drawGameScreen("first\n");
+    EXPECT_EQ(readGameKey(noDeadline), keyEndRequest);
+    EXPECT_EQ(readGameKey(noDeadline), keyEndRequest) << "it stays asked";
+    drawGameScreen("second\n");
+    EXPECT_EQ(gameConsole().screens.size(), 1u);
+    closeGameScreen();
+    putLine("Left at 1");
+    EXPECT_EQ(programEndOf([] { endAsSignalled(); }), -1);
+    EXPECT_EQ(sinkBytes(), "Left at 1\n") << "written before the end";
+}
+
+}  // namespace
