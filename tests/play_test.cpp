@@ -842,7 +842,8 @@ TEST(Play, aNewGameReplacesTheSaveOnlyAtItsFirstMove)
     EXPECT_NE(savedFile(), older);
     EXPECT_EQ(savedFile().find("start 111\n") != std::string::npos, true) << savedFile();
     breakStateFolder();
-    const Played unsaved = play("1111", "0000", {'1', '3', 'q'}, 500, {80, 24}, true);
+    // wide enough for the whole message with the long folder a Windows test names
+    const Played unsaved = play("1111", "0000", {'1', '3', 'q'}, 500, {200, 24}, true);
     const std::string said = messageOn(unsaved.screens.at(1));
     const std::string folder = savedGamePath().substr(0, savedGamePath().size() - 5);
     EXPECT_EQ(said.rfind("Cannot save the game: cannot make " + folder + ": ", 0), 0u) << "the folder wanted named";
@@ -956,6 +957,12 @@ TEST(Play, aSaveHeldByAnotherGameIsLeftAlone)
     EXPECT_EQ(messageOn(second.screens.at(0)),
               "Another chinese-rings is playing the saved game: this one is not saved");
     EXPECT_EQ(second.ending, "Left at 010 after 2 moves, 3 to go: chinese-rings --play --from 010\n");
+    // a small terminal shows a shorter form whole rather than none
+    std::string shown;
+    for (const std::string &line : linesOf(play("111", "000", keysOf("q"), 500, {30, 10}, true).screens.at(0))) {
+        shown += " " + line;
+    }
+    EXPECT_NE(shown.find(" The save is in use elsewhere: this game is not saved "), std::string::npos) << shown;
     GameRecord record = {};
     EXPECT_EQ(takeUpSave(record), "chinese-rings: the saved game is being played in another terminal");
     EXPECT_EQ(savedFile(), kept);
