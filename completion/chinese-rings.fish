@@ -50,5 +50,6 @@ complete -c chinese-rings -s s -l step -d 'hold each frame until a key is presse
 complete -c chinese-rings -s p -l play -d 'play the puzzle yourself'
 complete -c chinese-rings -s 2 -l double -d 'let rings 1 and 2 move together, as one move'
 complete -c chinese-rings -s c -l continue -d 'take up the saved game where it was left'
+complete -c chinese-rings -l no-mouse -d 'in a game, leave the mouse to the terminal'
 complete -c chinese-rings -s h -l help -d 'show the help and exit'
 complete -c chinese-rings -s V -l version -d 'show the version and exit'

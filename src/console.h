@@ -85,6 +85,7 @@ constexpr int keyRight = 0x101;
 constexpr int keyUp = 0x102;
 constexpr int keyDown = 0x103;
 constexpr int keyOther = 0x104;  // any other key or escape sequence, as one key
+constexpr int keyF1 = 0x105;
 constexpr int keyEscape = 27;
 constexpr int keyInterrupted = -5;  // console only: a signal came first, or the terminal changed hands
 constexpr int keyNothing = -6;      // console only: bytes read whole that are no key (a mouse report, ...)
@@ -115,8 +116,27 @@ constexpr bool isBackKey(int key)
 // game.
 
 // Takes the whole screen for a game: the terminal's alternate screen where
-// it has one, keys one at a time without echo, the cursor hidden.
-void openGameScreen();
+// it has one, keys one at a time without echo, the cursor hidden. With
+// clicks, the terminal is asked to report mouse clicks (SGR reports) while
+// the screen is the game's, and told to stop on every way the terminal is
+// given back; they come as keys that isClick picks out.
+void openGameScreen(bool clicks = false);
+
+// A click of the first button, at a line and column counted from 0.
+constexpr int keyClick = 0x10000;
+constexpr int clickColumns = 0x400;
+constexpr bool isClick(int key)
+{
+    return key >= keyClick;
+}
+constexpr int clickLine(int key)
+{
+    return (key - keyClick) / clickColumns;
+}
+constexpr int clickColumn(int key)
+{
+    return (key - keyClick) % clickColumns;
+}
 
 // Draws screen (lines ended by '\n', none past the last) over the whole
 // screen in one write.

@@ -262,12 +262,15 @@ void waitForKey()
     platformGiveBack();
 }
 
-void openGameScreen()
+void openGameScreen(bool clicks)
 {
     drawnAt = -1;
     shownScreen.clear();
     drawWhole = true;
     platformOpen(ConsoleUse::game);
+    if (clicks) {
+        platformReportClicks();
+    }
 }
 
 // Whole the first time, after a resize and after a stop; otherwise only

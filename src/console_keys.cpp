@@ -67,7 +67,10 @@ DecodedKey decodeSs3(const unsigned char *bytes, size_t count, MoreBytes more)
     if (count < 3) {
         return incomplete(count, more, keyOther);
     }
-    return isFinalByte(bytes[2]) ? DecodedKey{arrowOf(bytes[2]), 3} : DecodedKey{keyOther, 2};
+    if (!isFinalByte(bytes[2])) {
+        return {keyOther, 2};
+    }
+    return {bytes[2] == 'P' ? keyF1 : arrowOf(bytes[2]), 3};
 }
 
 bool parametersAre(const unsigned char *first, const unsigned char *end, const char *text)
@@ -78,6 +81,42 @@ bool parametersAre(const unsigned char *first, const unsigned char *end, const c
         }
     }
     return first == end && *text == '\0';
+}
+
+// An SGR mouse report's parameters, "<button;column;line" (counted from
+// 1): a press of the first button with no modifier is a click, anything
+// else nothing.
+int sgrMouseKey(const unsigned char *parameters, const unsigned char *parametersEnd, unsigned char final)
+{
+    long numbers[3] = {-1, -1, -1};
+    size_t count = 0;
+    for (const unsigned char *at = parameters + 1; at < parametersEnd && count < 3; ++at) {
+        if (*at == ';') {
+            ++count;
+        } else if (*at >= '0' && *at <= '9' && numbers[count] < clickColumns) {
+            numbers[count] = (numbers[count] < 0 ? 0 : numbers[count] * 10) + (*at - '0');
+        } else {
+            return keyNothing;
+        }
+    }
+    const bool click = final == 'M' && count == 2 && numbers[0] == 0 && numbers[1] >= 1 && numbers[2] >= 1 &&
+                       numbers[1] <= clickColumns && numbers[2] <= clickColumns;
+    return click ? keyClick + static_cast<int>((numbers[2] - 1) * clickColumns + numbers[1] - 1) : keyNothing;
+}
+
+// The key of a whole CSI sequence by its parameters and final byte.
+int csiKey(const unsigned char *parameters, const unsigned char *parametersEnd, unsigned char final)
+{
+    if ((final == 'M' || final == 'm') && parameters < parametersEnd && *parameters == '<') {
+        return sgrMouseKey(parameters, parametersEnd, final);
+    }
+    const bool mouse = final == 'M' || final == 'm';  // urxvt's reports
+    const bool pasteMarker = final == '~' && (parametersAre(parameters, parametersEnd, "200") ||
+                                              parametersAre(parameters, parametersEnd, "201"));
+    if (mouse || pasteMarker) {
+        return keyNothing;
+    }
+    return final == '~' && parametersAre(parameters, parametersEnd, "11") ? keyF1 : arrowOf(final);
 }
 
 // Esc [, parameters, intermediates and a final byte; the X10 mouse report
@@ -94,7 +133,10 @@ DecodedKey decodeCsi(const unsigned char *bytes, size_t count, MoreBytes more)
         if (count < 4) {
             return incomplete(count, more, keyOther);
         }
-        return {keyOther, isFinalByte(bytes[3]) ? size_t{4} : size_t{3}};
+        if (!isFinalByte(bytes[3])) {
+            return {keyOther, 3};
+        }
+        return {bytes[3] == 'A' ? keyF1 : keyOther, 4};
     }
     size_t end = 2;
     while (end < count && inRange(bytes[end], 0x30, 0x3f)) {
@@ -111,10 +153,7 @@ DecodedKey decodeCsi(const unsigned char *bytes, size_t count, MoreBytes more)
     if (!isFinalByte(final)) {
         return {keyOther, end};
     }
-    const bool mouse = final == 'M' || final == 'm';  // urxvt's and SGR's reports
-    const bool pasteMarker = final == '~' && (parametersAre(bytes + 2, bytes + parametersEnd, "200") ||
-                                              parametersAre(bytes + 2, bytes + parametersEnd, "201"));
-    return {mouse || pasteMarker ? keyNothing : arrowOf(final), end + 1};
+    return {csiKey(bytes + 2, bytes + parametersEnd, final), end + 1};
 }
 
 DecodedKey decodeEscape(const unsigned char *bytes, size_t count, MoreBytes more)

@@ -20,6 +20,11 @@ enum class Cursor { hidden, shown };
 extern const char *const promptLineEnd;
 
 void platformOpen(ConsoleUse use);
+
+// After platformOpen for a game: mouse clicks reported while the game's
+// screen is up, and turned off wherever it is left. Where the terminal
+// cannot report them, nothing changes.
+void platformReportClicks();
 bool platformInteractive();
 
 // Takes the terminal if it is ours now (nothing changes otherwise), with the

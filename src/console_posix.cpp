@@ -36,6 +36,11 @@ constexpr char hideCursor[] = "\033[?25l";
 constexpr char showCursor[] = "\033[?25h";
 constexpr char enterAlternateScreen[] = "\033[?1049h";
 constexpr char leaveAlternateScreen[] = "\033[?1049l";
+// Clicks reported as SGR mouse reports (1006) of button presses (1000).
+constexpr char enterWithClicks[] = "\033[?1049h\033[?1000h\033[?1006h";
+constexpr char leaveWithClicks[] = "\033[?1006l\033[?1000l\033[?1049l";
+constexpr char clicksOn[] = "\033[?1000h\033[?1006h";
+constexpr char clicksOffAndClear[] = "\033[?1006l\033[?1000l\033[H\033[2J";
 constexpr char homeCursor[] = "\033[H";
 constexpr char eraseLineRest[] = "\033[K";
 constexpr char eraseScreenRest[] = "\033[J";
@@ -303,6 +308,16 @@ void platformOpen(ConsoleUse use)
     if (interactive) {
         installHandlers(use == ConsoleUse::game);
     }
+}
+
+void platformReportClicks()
+{
+    if (!screenCodes || consoleUse != ConsoleUse::game) {
+        return;
+    }
+    const bool alternate = enterScreen == enterAlternateScreen;
+    enterScreen = alternate ? enterWithClicks : clicksOn;
+    setLeaveScreen(alternate ? leaveWithClicks : clicksOffAndClear);
 }
 
 bool platformInteractive()

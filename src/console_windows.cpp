@@ -307,7 +307,7 @@ bool isModifier(WORD key)
            key == VK_SCROLL || key == VK_LWIN || key == VK_RWIN;
 }
 
-// A key press as a key: arrows, Enter and Esc by their virtual keys, the
+// A key press as a key: arrows, Enter, Esc and F1 by their virtual keys, the
 // rest by the character they type.
 int keyOf(const KEY_EVENT_RECORD &key)
 {
@@ -324,6 +324,8 @@ int keyOf(const KEY_EVENT_RECORD &key)
         return '\r';
     case VK_ESCAPE:
         return '\033';
+    case VK_F1:
+        return keyF1;
     default:
         break;
     }
@@ -355,6 +357,9 @@ bool consoleCanRedraw()
     DWORD mode;
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
+
+// The console's own mouse stays as it is: its selection and its menu.
+void platformReportClicks() {}
 
 void platformOpen(ConsoleUse use)
 {

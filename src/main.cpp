@@ -32,7 +32,7 @@ static int run(int argc, char *argv[])
         return 0;
     }
     if (options.action == Action::play || options.action == Action::resume) {
-        const GameLook look = {options.delay, consoleHasColours()};
+        const GameLook look = {options.delay, consoleHasColours(), options.mouse};
         const RunEnd end = options.action == Action::resume
                                ? continueGame(look)
                                : playGame(options.rings, options.from, options.to, look, options.rule);

@@ -19,15 +19,18 @@ namespace {
 
 constexpr char programName[] = CHINESE_RINGS_NAME;
 constexpr int maxDelay = 60000;
+constexpr int noMouseOption = 0x100;  // long only
 
 // Where the game is saved, as --help names it on this platform.
 #ifdef _WIN32
 #define SAVE_PLACE "%LOCALAPPDATA%\\" CHINESE_RINGS_NAME "\\game"
 #else
-#define SAVE_PLACE "$XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game (~/.local/state/" CHINESE_RINGS_NAME "/game)"
+#define SAVE_PLACE "$XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game\n(~/.local/state/" CHINESE_RINGS_NAME "/game)"
 #endif
 
-constexpr char usage[] =  // one line a row, as printed
+// One line of the literal for each line of the text.
+// clang-format off
+constexpr char usage[] =
     "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
     "Animate the shortest solution of the Chinese rings puzzle, one move per\n"
     "frame, from any position to any other; or play it yourself.\n"
@@ -41,14 +44,15 @@ constexpr char usage[] =  // one line a row, as printed
     "  -p, --play           play the puzzle: move the rings yourself, with hints\n"
     "  -c, --continue       take up the game left unfinished, where it was left\n"
     "  -2, --double         rings 1 and 2 may also move together, as one move\n"
+    "      --no-mouse       in a game, leave the mouse to the terminal: no clicks\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
     "A POSITION has one digit per ring, ring 1 first: 1 for a ring that is on,\n"
     "0 for one that is off; 1111111 is seven rings on. --step, --play and\n"
     "--continue need a terminal; --step cannot go with --delay or --play, nor --up\n"
-    "with --to; --continue goes only with --delay. A game is saved after every\n"
-    "move in " SAVE_PLACE ".\n"
+    "with --to; --continue goes only with --delay and --no-mouse. A game is saved\n"
+    "after every move in " SAVE_PLACE ".\n"
     "\n"
     "With --double, rings 1 and 2 may also move together, as one move: both off\n"
     "when both are on, both on when both are off; seven rings then come off in 64\n"
@@ -60,14 +64,22 @@ constexpr char usage[] =  // one line a row, as printed
     "Exit status: 0 when the run or the game is over; 1 if more than 12 rings were\n"
     "asked for, there was no game to continue or the output could not be written;\n"
     "2 for bad usage; 128+N when signal N ended it (130 for Ctrl-C).\n";
+// clang-format on
 
 const option longOptions[] = {
-    {"rings", required_argument, nullptr, 'n'}, {"up", no_argument, nullptr, 'u'},
-    {"from", required_argument, nullptr, 'f'},  {"to", required_argument, nullptr, 't'},
-    {"delay", required_argument, nullptr, 'd'}, {"step", no_argument, nullptr, 's'},
-    {"play", no_argument, nullptr, 'p'},        {"continue", no_argument, nullptr, 'c'},
-    {"help", no_argument, nullptr, 'h'},        {"double", no_argument, nullptr, '2'},
-    {"version", no_argument, nullptr, 'V'},     {nullptr, 0, nullptr, 0},
+    {"rings", required_argument, nullptr, 'n'},
+    {"up", no_argument, nullptr, 'u'},
+    {"from", required_argument, nullptr, 'f'},
+    {"to", required_argument, nullptr, 't'},
+    {"delay", required_argument, nullptr, 'd'},
+    {"step", no_argument, nullptr, 's'},
+    {"play", no_argument, nullptr, 'p'},
+    {"continue", no_argument, nullptr, 'c'},
+    {"help", no_argument, nullptr, 'h'},
+    {"double", no_argument, nullptr, '2'},
+    {"version", no_argument, nullptr, 'V'},
+    {"no-mouse", no_argument, nullptr, noMouseOption},
+    {nullptr, 0, nullptr, 0},
 };
 
 Options refused(const std::string &problem)
@@ -260,7 +272,8 @@ std::string combinationProblem(const Options &options, const PositionTexts &text
 // with: any but --delay (and --help and --version, which win anyway).
 void noteOptionBesidesDelay(int result, std::string &besidesDelay)
 {
-    if (!besidesDelay.empty() || result == 'c' || result == 'd' || result == 'h' || result == 'V') {
+    if (!besidesDelay.empty() || result == 'c' || result == 'd' || result == 'h' || result == 'V' ||
+        result == noMouseOption) {
         return;
     }
     const option *named = std::find_if(std::begin(longOptions), std::end(longOptions),
@@ -320,6 +333,9 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
             break;
         case '2':
             options.rule = Rule::withDouble;
+            break;
+        case noMouseOption:
+            options.mouse = false;
             break;
         case 'h':
             options.action = Action::help;

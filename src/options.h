@@ -23,6 +23,7 @@ struct Options {
     bool step = false;  // each frame stands until a key is pressed
     bool walk = false;  // from a given start or to a given goal
     Rule rule = Rule::single;
+    bool mouse = true;  // a game takes clicks
     // Start and goal of a walk or a game, filled in wherever the ring count
     // fits a position; a run of more rings than that is refused anyway.
     Position from = {};

@@ -10,6 +10,7 @@
 struct GameLook {
     int delay;    // milliseconds per move of the solve key
     bool colour;  // the rings that may move drawn in colour as well
+    bool mouse;   // a click on a ring moves it, on a key of the key line acts as it
 };
 
 // Plays from one position of ringCount rings to another under the rule

@@ -109,8 +109,14 @@ void platformOpen(ConsoleUse use)
     endRequested = false;
     if (use == ConsoleUse::game) {
         gameConsole().open = true;
+        gameConsole().clicks = false;
         ++gameConsole().openings;
     }
+}
+
+void platformReportClicks()
+{
+    gameConsole().clicks = true;
 }
 
 bool platformInteractive()

@@ -44,6 +44,7 @@ struct GameConsole {
     std::vector<long long> deadlines;  // what each key was asked for by, in ms on the stand-in's clock
     long long now = 0;                 // the stand-in's clock, in milliseconds: a timeout or a hold moves it on
     bool open = false;                 // between openGameScreen and closeGameScreen
+    bool clicks = false;               // asked for by openGameScreen
     int openings = 0;
     int columns = 80;  // what terminalSize gives
     int lines = 24;

@@ -181,10 +181,15 @@ TEST(Options, playNeedsATerminalThatRedraws)
 // be given with it.
 TEST(Options, continueGoesOnlyWithADelay)
 {
-    for (const std::vector<std::string> &argv :
-         {std::vector<std::string>{"-c"}, {"--continue"}, {"-c", "-d", "40"}, {"--delay=0", "--cont"}}) {
+    for (const std::vector<std::string> &argv : {std::vector<std::string>{"-c"},
+                                                 {"--continue"},
+                                                 {"-c", "-d", "40"},
+                                                 {"--delay=0", "--cont"},
+                                                 {"--no-mouse", "-c"}}) {
         EXPECT_EQ(parse(argv, true, true).action, Action::resume) << argv[0];
     }
+    EXPECT_FALSE(parse({"-c", "--no-mouse"}, true, true).mouse);
+    EXPECT_TRUE(parse({"-p"}, true, true).mouse);
     EXPECT_EQ(parse({"-c", "-d", "40"}, true, true).delay, 40);
     for (const auto &[argv, other] :
          std::vector<std::pair<std::vector<std::string>, std::string>>{{{"-c", "-p"}, "--play"},
@@ -246,7 +251,7 @@ TEST(Options, helpAndVersionWinOverTheRun)
         EXPECT_EQ(options.text.rfind("Usage: chinese-rings [OPTION]...\n", 0), 0U) << options.text;
         for (const char *option : {"-n, --rings=N", "-u, --up", "-f, --from=POSITION", "-t, --to=POSITION",
                                    "-d, --delay=MS", "-s, --step", "-p, --play", "-c, --continue", "-2, --double",
-                                   "-h, --help", "-V, --version", "(default 7)", "(default 500)"}) {
+                                   "--no-mouse", "-h, --help", "-V, --version", "(default 7)", "(default 500)"}) {
             EXPECT_NE(options.text.find(option), std::string::npos) << option;
         }
     }

@@ -55,7 +55,8 @@ Played play(const std::string &from, const std::string &to, std::vector<int> key
     gameConsole().lines = size.lines;
     Played played = {};
     played.ending = captureOutput([&] {
-        played.end = playGame(static_cast<int>(from.size()), positionOf(from), positionOf(to), {delay, false}, rule);
+        played.end =
+            playGame(static_cast<int>(from.size()), positionOf(from), positionOf(to), {delay, false, false}, rule);
     });
     played.screens = gameConsole().screens;
     EXPECT_FALSE(gameConsole().open) << "the screen was not given back";
@@ -74,7 +75,7 @@ Played continued(std::vector<int> keys)
     gameConsole() = GameConsole{};
     gameConsole().keys = std::move(keys);
     Played played = {};
-    played.ending = captureOutput([&] { played.end = continueGame({500, false}); });
+    played.ending = captureOutput([&] { played.end = continueGame({500, false, false}); });
     played.screens = gameConsole().screens;
     EXPECT_FALSE(gameConsole().open) << "the screen was not given back";
     return played;
@@ -170,21 +171,24 @@ TEST(Play, theScreenShowsTheRingsBesideTheGoalWithEachRingsKeyAndWhatMayMove)
                          "          OOOOOOO",
                          "1234567   Goal",
                          "++        + may move now",
-                         "*         * chosen",
+                         "*         * chosen: Space moves it",
                          "",
-                         "Moves: 0   To go: 85   Place: 85 of 0 to 127, the goal at 0",
+                         "Moves: 0   To go: 85",
+                         "Way: @------------------------------------------------------------------------G",
+                         "",
+                         "",
                          "",
                          "Ring 1 moves freely. Any other ring moves only when the ring just before it is",
                          "on and every ring before that is off.",
                          "",
-                         "1-7 move that ring    Left Right choose one    Space Enter move it",
-                         "h hint    u undo    U redo    r restart    s solve    q quit",
+                         "1-7 move that ring    Left Right choose one    Space Enter move it    h hint",
+                         "? F1 help    u undo    U Ctrl-R redo    r restart    s solve    q Esc leave",
                      }));
     const std::vector<std::string> second = linesOf(played.screens[1]);
     EXPECT_EQ(second[2], "vOOOOOO");
     EXPECT_EQ(second[3], "O         OOOOOOO");
     EXPECT_EQ(second[5], "+ +       + may move now");
-    EXPECT_EQ(second[8], "Moves: 1   To go: 84   Place: 84 of 0 to 127, the goal at 0");
+    EXPECT_EQ(second[8], "Moves: 1   To go: 84");
     // a goal that is neither end is drawn as it is, and the legend names only this game's keys
     const std::vector<std::string> other = linesOf(play("10011", "01100", keysOf("q")).screens.at(0));
     EXPECT_EQ(other[0], "Chinese rings, 5 rings: bring them to 01100");
@@ -199,7 +203,7 @@ TEST(Play, theScreenShowsTheRingsBesideTheGoalWithEachRingsKeyAndWhatMayMove)
         const std::vector<std::string> lines = linesOf(play(std::string(static_cast<size_t>(rings), '1'),
                                                             std::string(static_cast<size_t>(rings), '0'), keysOf("q"))
                                                            .screens.at(0));
-        EXPECT_EQ(lines[13].rfind(legend + " that ring", 0), 0u) << lines[13];
+        EXPECT_EQ(lines.at(16).rfind(legend + " that ring", 0), 0u) << lines[16];
         EXPECT_EQ(lines[4].substr(0, static_cast<size_t>(rings)),
                   std::string("1234567890-=", static_cast<size_t>(rings)));
     }
@@ -236,7 +240,8 @@ TEST(Play, eachTerminalSizeGetsTheLargestLayoutThatFits)
                     EXPECT_LT(static_cast<int>(line.size()), c.size.columns) << line;
                 }
                 EXPECT_EQ(lines[0].find(" rings: take them all off") != std::string::npos ||
-                              lines[0].find(" rings with the double move: take them all off") != std::string::npos,
+                              lines[0].find(" rings with the double move: take them all off") != std::string::npos ||
+                              lines[0].find(" rings, double move") != std::string::npos,
                           c.title)
                     << screen;
                 EXPECT_EQ(screen.find("Too small") == std::string::npos, c.rings) << screen;
@@ -287,8 +292,7 @@ TEST(Play, tooSmallNamesTheLeastSizeThatShowsTheGame)
 
 TEST(Play, aRefusedMoveNamesTheRuleAndChangesNothingElse)
 {
-    const char *const allKeys = "Keys: 1-7 move that ring, Left Right choose one, Space Enter move it, h ? hint, u "
-                                "undo, U Ctrl-R redo, r restart, s solve, q Esc leave";
+    const char *const allKeys = "That key does nothing here: ? or F1 shows the keys";
     const struct {
         const char *from;
         int key;
@@ -313,6 +317,7 @@ TEST(Play, aRefusedMoveNamesTheRuleAndChangesNothingElse)
         std::vector<std::string> before = linesOf(played.screens[0]);
         std::vector<std::string> after = linesOf(played.screens[1]);
         before[10] = after[10] = before[11] = after[11] = "";
+        before[6] = after[6] = "";  // the chosen ring follows the ring named
         EXPECT_EQ(after, before);
     }
 }
@@ -369,9 +374,11 @@ TEST(Play, everyRefusalNamesExactlyTheRingsInTheWay)
             }
         }
     }
-    EXPECT_EQ(messageOn(play("1011", "0000", {'q'}).screens.at(0)),
+    const std::vector<std::string> first = linesOf(play("1011", "0000", {'q'}).screens.at(0));
+    EXPECT_EQ(first.at(13) + " " + first.at(14),
               "Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring "
-              "before that is off.");
+              "before that is off.")
+        << "the rule stays in view";
 }
 
 // The hint read off the screen as a person would take it: the move it names
@@ -379,19 +386,22 @@ TEST(Play, everyRefusalNamesExactlyTheRingsInTheWay)
 // rule that shares nothing with the game.
 std::string hintFault(const Position &position, const Position &goal, const std::vector<int> &distanceToGoal, Rule rule)
 {
-    const Played played = play(positionText(position), positionText(goal), keysOf("?q"), 500, {80, 24}, false, rule);
+    const Played played = play(positionText(position), positionText(goal), keysOf("hq"), 500, {80, 24}, false, rule);
     const std::string hint = messageOn(played.screens.at(1));
     int ring = 0;
+    char verb[8] = {};
     char word[8] = {};
-    const bool both = sscanf(hint.c_str(), "Hint: rings 1 and 2 %7s", word) == 1;
-    if (!both && (sscanf(hint.c_str(), "Hint: ring %d %7s", &ring, word) != 2 || ring < 1 || ring > position.rings)) {
+    const bool both = sscanf(hint.c_str(), "Hint: %7s rings 1 and 2 %7s", verb, word) == 2;
+    if (!both &&
+        (sscanf(hint.c_str(), "Hint: %7s ring %d %7s", verb, &ring, word) != 3 || ring < 1 || ring > position.rings)) {
         return "no hint: " + hint;
     }
     const uint32_t after = position.on ^ (both ? 3U : uint32_t{1} << (ring - 1));
     const bool up = ((after >> (both ? 0 : ring - 1)) & 1) != 0;
     const bool allowedHere =
         both ? rule == Rule::withDouble && doubleAllowed(position.on, position.rings) : ruleAllows(position.on, ring);
-    if (!allowedHere || std::string(word) != (up ? "Up" : "Down")) {
+    const std::string said = std::string(verb) + " " + word;
+    if (!allowedHere || said != (up ? "put on" : "take off")) {
         return "not a move: " + hint;
     }
     if (distanceToGoal[after] != distanceToGoal[position.on] - 1) {
@@ -434,17 +444,21 @@ TEST(Play, theDoubleMoveByKeyD)
     const std::vector<std::string> first = linesOf(played.screens[0]);
     EXPECT_EQ(first[0], "Chinese rings, 7 rings with the double move: take them all off");
     EXPECT_EQ(first[5], "++        + may move now");
-    EXPECT_EQ(first[8], "Moves: 0   To go: 64   Place: 85 of 0 to 127, the goal at 0");
-    EXPECT_EQ(first[14], "d rings 1+2    h hint    u undo    U redo    r restart    s solve    q quit");
+    EXPECT_EQ(first[8], "Moves: 0   To go: 64");
+    EXPECT_EQ(first[14], "on and every ring before that is off. Rings 1 and 2 may also move together,");
+    EXPECT_EQ(first[15], "both on or both off.");
+    EXPECT_NE(first[17].find("d rings 1+2"), std::string::npos) << first[17];
     const std::vector<std::string> afterD = linesOf(played.screens[1]);
     EXPECT_EQ(afterD[2], "vvOOOOO");
     EXPECT_EQ(afterD[3], "OO        OOOOOOO");
-    EXPECT_EQ(afterD[5], "+d +      + may move now, d with ring 1 by d") << "ring 2 moves only with ring 1 here";
-    EXPECT_EQ(afterD[8], "Moves: 1   To go: 65   Place: 87 of 0 to 127, the goal at 0") << "off the shortest way";
+    EXPECT_EQ(afterD[5], "+d +      + may move now, d only with ring 1 (key d)")
+        << "ring 2 moves only with ring 1 here";
+    EXPECT_EQ(afterD[8], "Moves: 1   To go: 65") << "off the shortest way";
+    EXPECT_EQ(messageOn(played.screens[1]), "That takes you further from the goal: 65 to go");
     EXPECT_EQ(messageOn(played.screens[2]), "Undone: rings 1 and 2 are back");
     EXPECT_EQ(linesOf(played.screens[2])[3].substr(0, 2), "^^") << "both arrows for the ring that went back";
     EXPECT_EQ(messageOn(played.screens[3]), "Redone: rings 1 and 2 again");
-    EXPECT_EQ(messageOn(played.screens[4]), "Hint: rings 1 and 2 Up");
+    EXPECT_EQ(messageOn(played.screens[4]), "Hint: put rings 1 and 2 on (key d)");
     EXPECT_EQ(played.ending, "Left at 0011111 after 1 move, 65 to go: chinese-rings --continue\n");
 
     const struct {
@@ -466,42 +480,33 @@ TEST(Play, theDoubleMoveByKeyD)
         EXPECT_EQ(positionOn(refusedGame.screens[1]), c.from);
         EXPECT_EQ(countsOn(refusedGame.screens[1]).first, 0);
     }
-    // the key list names d only where it works; a one-ring game marks no d
-    EXPECT_EQ(messageOn(playDouble("11", "00", keysOf("xq")).screens.at(1)),
-              "Keys: 1-2 move that ring, Left Right choose one, Space Enter move it, d rings 1+2, h ? hint, u "
-              "undo, U Ctrl-R redo, r restart, s solve, q Esc leave");
+    // a one-ring game marks no d
     EXPECT_EQ(linesOf(playDouble("0", "1", keysOf("q")).screens.at(0))[5], "+   + may move now");
     EXPECT_EQ(linesOf(play("0011", "0000", keysOf("q")).screens.at(0))[5], "+  +   + may move now")
         << "no d mark under the single rule";
 }
 
-// In every compact layout the double rule's key help still fits, and the
-// title that has room names the rule.
+// In every layout the double rule is named, by the title or the rule, and
+// its key is listed.
 TEST(Play, theDoubleRuleIsNamedInEachLayoutThatHasRoom)
 {
     const struct {
         Size size;
-        const char *title;
-        const char *help;
+        const char *named;
+        const char *key;
     } cases[] = {
-        {{80, 24}, "Chinese rings, 7 rings with the double move: take them all off", "d rings 1+2    h hint"},
-        {{70, 12},
-         "Chinese rings, 7 rings with the double move: take them all off",
-         "1-7 move  d 1+2  h hint  u undo  U redo"},
-        {{60, 12}, "7 rings with the double move: take them all off", "1-7 move  d 1+2  h hint  u undo  s solve"},
-        {{40, 12}, "7 rings: take them all off", "1-7 d h u U r s q"},
-        {{20, 8}, "", "1-7 d h u U r s q"},
+        {{80, 24}, "Rings 1 and 2 may also move together", "d rings 1+2"},
+        {{70, 12}, "Chinese rings, 7 rings with the double move: take them all off", "d 1+2"},
+        {{60, 12}, "7 rings with the double move: take them all off", "d 1+2"},
+        {{40, 12}, "7 rings, double move: take them all off", "d 1+2"},
+        {{30, 10}, "", " d "},
+        {{20, 7}, "", " d "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.size.columns) + "x" + std::to_string(c.size.lines));
         const std::string screen = playDouble("1111111", "0000000", keysOf("q"), 500, c.size).screens.at(0);
-        const std::vector<std::string> lines = linesOf(screen);
-        if (*c.title != '\0') {
-            EXPECT_EQ(lines[0], c.title) << screen;
-        } else {
-            EXPECT_EQ(lines[0].find("take them all off"), std::string::npos) << screen;
-        }
-        EXPECT_NE(screen.find(c.help), std::string::npos) << screen;
+        EXPECT_NE(screen.find(c.named), std::string::npos) << screen;
+        EXPECT_NE(screen.find(c.key), std::string::npos) << screen;
     }
 }
 
@@ -541,6 +546,7 @@ TEST(Play, undoAndRedoReturnExactly)
     std::vector<std::string> redone = linesOf(played.screens.back());
     std::vector<std::string> original = linesOf(moving.screens.back());
     redone[10] = original[10] = redone[11] = original[11] = "";
+    redone[6] = original[6] = "";  // the chosen ring: the one redone last, the one moved last
     EXPECT_EQ(redone, original) << "not the same game after redo";
     // a new move after an undo drops what could be redone
     const Played branched = play("1111111", "0000000", keysOf("1u2U"));
@@ -555,8 +561,9 @@ TEST(Play, chosenRingsMoveWithSpaceOrEnter)
     std::transform(played.screens.begin(), played.screens.end(), positions.begin(), positionOn);
     EXPECT_EQ(positions, (std::vector<std::string>{"1100", "1100", "1100", "1000", "1100", "1100", "1100", "1000",
                                                    "1000", "0000"}));
-    EXPECT_EQ(linesOf(played.screens[1])[6], "*      * chosen") << "Left stops at ring 1";
-    EXPECT_EQ(linesOf(played.screens[2])[6], " *     * chosen") << "the chosen ring is marked under its key";
+    EXPECT_EQ(linesOf(played.screens[1])[6], "*      * chosen: Space moves it") << "Left stops at ring 1";
+    EXPECT_EQ(linesOf(played.screens[2])[6], " *     * chosen: Space moves it")
+        << "the chosen ring is marked under its key";
     EXPECT_EQ(countsOn(played.screens[4]).first, 0) << "restart starts the count afresh";
     EXPECT_EQ(messageOn(played.screens.back()), "Solved 4 rings in 2 moves; the shortest way takes 2.");
     EXPECT_EQ(played.ending, "Solved 4 rings in 2 moves; the shortest way takes 2.\n");
@@ -595,9 +602,9 @@ TEST(Play, theSolvedScreenListsOnlyTheKeysThatWork)
     ASSERT_EQ(played.screens.size(), 8u);
     const std::vector<std::string> solvedScreen = linesOf(played.screens[2]);
     EXPECT_EQ(messageOn(played.screens[2]), "Solved 2 rings in 2 moves; the shortest way takes 2.");
-    EXPECT_EQ(solvedScreen.back(), "u undo    r restart    q Esc Enter leave");
+    EXPECT_EQ(solvedScreen.back(), "? F1 help    u undo    r restart    q Esc Enter leave");
     EXPECT_EQ(solvedScreen[5], "") << "no ring is marked as one that may move";
-    EXPECT_EQ(messageOn(played.screens[3]), "Keys here: u undo, r restart, q Esc Enter leave");
+    EXPECT_EQ(messageOn(played.screens[3]), "That key does nothing here: ? or F1 shows the keys");
     EXPECT_EQ(positionOn(played.screens[4]), "10");
     EXPECT_EQ(positionOn(played.screens[6]), "11");
     EXPECT_EQ(positionOn(played.screens[7]), "00");
@@ -615,8 +622,8 @@ TEST(Play, theSolveKeysMovesAreCountedApart)
     const Played played = play("1111111", "0000000", {'1', '3', 's', keyTimeout, 'x', 'u', 's'}, 40);
     std::vector<std::string> counts;
     std::transform(played.screens.begin(), played.screens.end(), std::back_inserter(counts), countLineOf);
-    EXPECT_EQ(counts[3], "Moves: 2   To go: 83   Place: 83 of 0 to 127, the goal at 0");
-    EXPECT_EQ(counts[4], "Moves: 3 (1 by the solve key)   To go: 82") << "the place left out at 80 columns";
+    EXPECT_EQ(counts[3], "Moves: 2   To go: 83");
+    EXPECT_EQ(counts[4], "Moves: 3 (1 by the solve key)   To go: 82");
     EXPECT_EQ(counts[5], counts[4]) << "stopped";
     EXPECT_EQ(counts[6], counts[3]) << "undo takes a solve key's move back from its share";
     EXPECT_EQ(played.ending, "Solved 7 rings in 85 moves (83 by the solve key); the shortest way takes 85.\n");
@@ -670,7 +677,8 @@ TEST(Play, anyKeyStopsTheSolveAndHandsTheRingsBack)
     // the game itself only looks whether a key has come (noWait), and there was one each time
     EXPECT_EQ(gameConsole().deadlines, (std::vector<long long>{noWait, 500, 1000, 1000, 1500, noWait}));
     EXPECT_EQ(played.ending,
-              "Left at 0101111 after 2 moves (2 by the solve key), 83 to go: chinese-rings --continue\n");
+              "Left at 0101111 after 2 moves (2 by the solve key), 83 to go:\nchinese-rings --continue\n")
+        << "too long for 80 columns: broken before the command";
 }
 
 // Where the game cannot be saved, the final line's command starts the same
@@ -688,7 +696,7 @@ TEST(Play, theLineOnLeavingAnUnsavedGameStartsItAgain)
         breakStateFolder();
         const Played played = play(from, to, {'1', 'h', '1', 'd', '1', 27}, 500, {80, 24}, true, rule);
         ASSERT_EQ(played.ending.rfind("Left at ", 0), 0u) << played.ending;
-        const std::string command = played.ending.substr(played.ending.find(": ") + 2);
+        const std::string command = played.ending.substr(played.ending.find("to go:") + 7);
         std::istringstream words(command);
         std::vector<std::string> argv;
         for (std::string word; words >> word;) {
@@ -723,7 +731,7 @@ TEST(Play, aSignalThatAsksToEndLeavesAsQDoes)
     const Played solving = play("1111111", "0000000", {'s', keyTimeout, keyEndRequest}, 40);
     EXPECT_EQ(solving.end, RunEnd::signalled);
     EXPECT_EQ(solving.ending,
-              "Left at 0111111 after 1 move (1 by the solve key), 84 to go: chinese-rings --continue\n");
+              "Left at 0111111 after 1 move (1 by the solve key), 84 to go:\nchinese-rings --continue\n");
 }
 
 std::string savedFile()
@@ -752,7 +760,8 @@ void writeSavedFile(const std::string &text)
 TEST(Play, continueTakesTheGameUpExactlyWhereItWasLeft)
 {
     const Played first = play("1111111", "0000000", {'1', '3', '1', 'u', 's', keyTimeout, 'x', keyEnd});
-    EXPECT_EQ(first.ending, "Left at 1101111 after 3 moves (1 by the solve key), 82 to go: chinese-rings --continue\n");
+    EXPECT_EQ(first.ending,
+              "Left at 1101111 after 3 moves (1 by the solve key), 82 to go:\nchinese-rings --continue\n");
     GameRecord saved = {};
     ASSERT_EQ(readSavedText(savedFile(), saved), "");
     EXPECT_EQ(positionText(currentPosition(saved)), "1101111");
@@ -773,7 +782,7 @@ TEST(Play, continueTakesTheGameUpExactlyWhereItWasLeft)
     EXPECT_EQ(solved.ending, "Solved 7 rings in 85 moves (84 by the solve key); the shortest way takes 85.\n");
     EXPECT_EQ(savedFile(), "") << "a solved game leaves no save";
     gameConsole() = GameConsole{};
-    EXPECT_EQ(continueGame({500, false}), RunEnd::failed);
+    EXPECT_EQ(continueGame({500, false, false}), RunEnd::failed);
     EXPECT_EQ(gameConsole().openings, 0) << "no game to continue";
 }
 
@@ -809,7 +818,7 @@ TEST(Play, aDamagedSaveIsNeitherTakenUpNorReplaced)
     const std::string damaged = savedFile().substr(0, 40);
     writeSavedFile(damaged);
     gameConsole() = GameConsole{};
-    EXPECT_EQ(continueGame({500, false}), RunEnd::failed);
+    EXPECT_EQ(continueGame({500, false, false}), RunEnd::failed);
     EXPECT_EQ(gameConsole().openings, 0);
     const Played played = play("111", "000", {'1', '3', 'q'}, 500, {120, 24}, true);
     EXPECT_EQ(messageOn(played.screens.at(0)), "The saved game in " + savedGamePath() +
@@ -833,13 +842,54 @@ TEST(Play, aNewGameReplacesTheSaveOnlyAtItsFirstMove)
     EXPECT_NE(savedFile(), older);
     EXPECT_EQ(savedFile().find("start 111\n") != std::string::npos, true) << savedFile();
     breakStateFolder();
-    const Played unsaved = play("1111", "0000", {'1', '3', 'q'}, 500, {80, 24}, true);
+    // wide enough for the whole message with the long folder a Windows test names
+    const Played unsaved = play("1111", "0000", {'1', '3', 'q'}, 500, {200, 24}, true);
     const std::string said = messageOn(unsaved.screens.at(1));
     const std::string folder = savedGamePath().substr(0, savedGamePath().size() - 5);
     EXPECT_EQ(said.rfind("Cannot save the game: cannot make " + folder + ": ", 0), 0u) << "the folder wanted named";
     EXPECT_EQ(messageOn(unsaved.screens.at(2)), "") << "said once";
     EXPECT_EQ(positionOn(unsaved.screens.at(2)), "0101");
     emptyStateFolder();
+}
+
+// ? and F1 open the help; any key goes back to the game and does nothing
+// else; h stays the hint.
+TEST(Play, theHelpScreenOnQuestionMarkAndF1)
+{
+    for (const int key : {int{'?'}, keyF1}) {
+        const Played played = play("1111111", "0000000", {key, 'x', key, 'q', '1', 'h', 'q'});
+        ASSERT_EQ(played.screens.size(), 7u);
+        EXPECT_EQ(played.screens[1].rfind("Help: any key goes back to the game.", 0), 0u) << played.screens[1];
+        EXPECT_EQ(played.screens[2], played.screens[0]) << "x only went back";
+        EXPECT_EQ(played.screens[4], played.screens[0]) << "q only went back";
+        EXPECT_EQ(positionOn(played.screens[5]), "0111111");
+        EXPECT_EQ(messageOn(played.screens[6]), "Hint: take ring 3 off");
+    }
+}
+
+// With the mouse, a click on a ring or its key moves it, a click on a key
+// of the key line acts as that key, a click on nothing does nothing; the
+// screen asks for clicks only then.
+TEST(Play, clicksActAsTheKeysUnderThem)
+{
+    const auto click = [](int line, int column) { return keyClick + line * clickColumns + column; };
+    emptyStateFolder();
+    gameConsole() = GameConsole{};
+    gameConsole().keys = {click(2, 0), click(4, 2), click(20, 5), click(17, 14), 'q'};  // ring 1, key 3, nothing, u
+    Played played = {};
+    played.ending = captureOutput([&] {
+        played.end = playGame(7, positionOf("1111111"), positionOf("0000000"), {500, false, true}, Rule::single);
+    });
+    EXPECT_TRUE(gameConsole().clicks);
+    const std::vector<std::string> &screens = gameConsole().screens;
+    ASSERT_EQ(screens.size(), 5u);
+    EXPECT_EQ(linesOf(screens[0])[17].substr(13, 6), "u undo") << screens[0];
+    EXPECT_EQ(positionOn(screens[1]), "0111111");
+    EXPECT_EQ(positionOn(screens[2]), "0101111");
+    EXPECT_EQ(screens[3], screens[2]) << "the click on nothing changes nothing";
+    EXPECT_EQ(positionOn(screens[4]), "0111111") << "u undo clicked";
+    EXPECT_FALSE(play("1111111", "0000000", keysOf("q")).screens.empty());
+    EXPECT_FALSE(gameConsole().clicks) << "not asked for without the mouse";
 }
 
 // Every change is on disk before the screen shows it, a line at a time:
@@ -851,7 +901,7 @@ TEST(Play, everyChangeIsSavedBeforeItIsDrawn)
     gameConsole().watchSave = true;
     gameConsole().keys = keysOf("13u1Ur1uuUs");
     gameConsole().keys.insert(gameConsole().keys.end(), {keyTimeout, keyTimeout, 'x', 'q'});
-    captureOutput([] { playGame(5, allOn(5), allOff(5), {500, false}); });
+    captureOutput([] { playGame(5, allOn(5), allOff(5), {500, false, false}); });
     const GameConsole &console = gameConsole();
     ASSERT_EQ(console.savesAtDraws.size(), console.screens.size());
     EXPECT_EQ(console.savesAtDraws[0], "") << "nothing saved before the first move";
@@ -907,6 +957,12 @@ TEST(Play, aSaveHeldByAnotherGameIsLeftAlone)
     EXPECT_EQ(messageOn(second.screens.at(0)),
               "Another chinese-rings is playing the saved game: this one is not saved");
     EXPECT_EQ(second.ending, "Left at 010 after 2 moves, 3 to go: chinese-rings --play --from 010\n");
+    // a small terminal shows a shorter form whole rather than none
+    std::string shown;
+    for (const std::string &line : linesOf(play("111", "000", keysOf("q"), 500, {30, 10}, true).screens.at(0))) {
+        shown += " " + line;
+    }
+    EXPECT_NE(shown.find(" The save is in use elsewhere: this game is not saved "), std::string::npos) << shown;
     GameRecord record = {};
     EXPECT_EQ(takeUpSave(record), "chinese-rings: the saved game is being played in another terminal");
     EXPECT_EQ(savedFile(), kept);
@@ -940,8 +996,8 @@ TEST(Play, aSaveThatIsNoFileIsRefusedAndALinkIsFollowed)
         mkdir(path.substr(0, path.size() - 5).c_str(), 0700);
         ASSERT_EQ(fifo ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
         gameConsole() = GameConsole{};
-        EXPECT_EQ(continueGame({500, false}), RunEnd::failed);
-        EXPECT_EQ(playGame(3, allOn(3), allOff(3), {500, false}), RunEnd::failed);
+        EXPECT_EQ(continueGame({500, false, false}), RunEnd::failed);
+        EXPECT_EQ(playGame(3, allOn(3), allOff(3), {500, false, false}), RunEnd::failed);
         EXPECT_EQ(gameConsole().openings, 0);
         fifo ? unlink(path.c_str()) : rmdir(path.c_str());
     }
@@ -1007,7 +1063,7 @@ TEST(Play, aStartAtTheGoalOrTooManyRingsTakeNoScreen)
     EXPECT_EQ(gameConsole().openings, 0);
     gameConsole() = GameConsole{};
     EXPECT_EQ(captureOutput([] {
-                  EXPECT_EQ(playGame(13, {}, {}, {500, false}), RunEnd::refused);
+                  EXPECT_EQ(playGame(13, {}, {}, {500, false, false}), RunEnd::refused);
               }),
               "Too many items\n");
     EXPECT_EQ(gameConsole().openings, 0);

@@ -20,8 +20,8 @@ import sys
 import tempfile
 import time
 
-ALL_OPTIONS = ("-n --rings -u --up -f --from -t --to -d --delay -s --step -p --play -2 --double -c --continue -h "
-               "--help -V --version").split()
+ALL_OPTIONS = ("-n --rings -u --up -f --from -t --to -d --delay -s --step -p --play -2 --double -c --continue --no-mouse "
+               "-h --help -V --version").split()
 
 # The line as typed, up to the cursor, what must be offered, and where a
 # shell's own way differs, what it offers instead.
@@ -42,6 +42,7 @@ CASES = (
     ("chinese-rings -u --d", ["--delay", "--double"], {}),
     ("chinese-rings -u --do", ["--double"], {}),
     ("chinese-rings --co", ["--continue"], {}),
+    ("chinese-rings --n", ["--no-mouse"], {}),
     ("chinese-rings --delay ", ["0", "100", "250", "500", "1000"], {}),
 )
 

@@ -2,7 +2,7 @@
 """The short game that doc/playing.md shows is the program's own: played
 again in a pseudo-terminal, each screen after each key is the one the page
 shows. So is the line a game prints on leaving, which the page and the
-manual quote.
+manual quote, and the manual's list of keys is the one the help screen shows.
 
 Usage: game_example_test.py BINARY PAGE MANUAL
 
@@ -51,6 +51,44 @@ def leaving_problems(binary, text, manual):
     return problems
 
 
+def manual_keys(manual):
+    """The manual's list of keys: (names, what they do) for each entry."""
+    with open(manual) as page:
+        text = page.read()
+    found = re.search(r"\.\\\" the keys:.*?\n(.*?)\.\\\" end of the keys", text, re.S)
+    if not found:
+        return []
+    entries = re.findall(r'\.TP\n\.B "(.*?)"\n(.*?)\n', found.group(1))
+    return [(names.replace("\\-", "-"), does.replace("\\-", "-")) for names, does in entries]
+
+
+def key_list_problems(binary, manual):
+    """The help screen's keys (from the game's key table) are the manual's, in its order."""
+    with Terminal([os.path.abspath(binary), "--play", "--double"], size=(100, 50)) as term:
+        term.expect(DRAWN, 3)
+        drawn = term.output.count(DRAWN)
+        term.send(b"?")
+        deadline = time.monotonic() + 3
+        while term.output.count(DRAWN) <= drawn and time.monotonic() < deadline:
+            term.pump(0.02)
+        help_lines = last_screen(term.output)
+        term.send(b"x")
+        term.send(b"q")
+        term.wait(3)
+    entries = []  # an entry's first line starts at the left, its other lines are indented
+    for line in help_lines:
+        if line.startswith("    ") and entries:
+            entries[-1] += " " + line.strip()
+        elif entries or line.startswith("1-9 0 - =: "):
+            if not line:
+                break
+            entries.append(line)
+    listed = ["%s: %s" % entry for entry in manual_keys(manual)]
+    if not listed or listed != entries:
+        return ["the manual's keys %r are not the help screen's %r" % (listed, entries)]
+    return []
+
+
 def main(binary, readme, manual):
     with open(readme) as page:
         text = page.read()
@@ -78,6 +116,7 @@ def main(binary, readme, manual):
         term.send(b"q")
         term.wait(3)
     problems += leaving_problems(binary, text, manual)
+    problems += key_list_problems(binary, manual)
     for problem in problems:
         print("FAILED: " + problem)
     if not problems:

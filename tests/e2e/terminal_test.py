@@ -923,9 +923,9 @@ def case_play_whole_game(binary):
               "first screen %r" % first)
         check("\x1b[1;32mO\x1b[m" in term.output.decode(errors="replace"), "no colour for the rings that may move")
         check(not (term.settings()[3] & termios.ECHO), "echo is on during the game")
-        keys = (b"3", b"?", b"1", b"u", b"\x12", b"3", b"1", b"\x1b[C", b"\r", b"1")
+        keys = (b"3", b"h", b"1", b"u", b"\x12", b"3", b"1", b"\x1b[C", b"\r", b"1")
         shown = (lambda s: message_of(s) == "Ring 3 cannot move: ring 1 must be off",
-                 lambda s: message_of(s) == "Hint: ring 1 Down",
+                 lambda s: message_of(s) == "Hint: take ring 1 off",
                  lambda s: rings_of(s, 3) == ["vOO", "O  "],
                  lambda s: rings_of(s, 3) == ["OOO", "^  "] and s[8].startswith("Moves: 0   To go: 5"),
                  lambda s: rings_of(s, 3) == ["vOO", "O  "] and s[8].startswith("Moves: 1   To go: 4"),
@@ -934,7 +934,7 @@ def case_play_whole_game(binary):
                  lambda s: s[6].startswith(" *"),
                  lambda s: rings_of(s, 3) == ["Ov ", " OO"],
                  lambda s: message_of(s) == "Solved 3 rings in 5 moves; the shortest way takes 5."
-                 and s[-1] == "u undo    r restart    q Esc Enter leave")
+                 and s[-1] == "? F1 help    u undo    r restart    q Esc Enter leave")
         play_keys(term, keys, shown)
         term.send(b"k")
         term.pump(0.3)
@@ -956,11 +956,12 @@ def case_play_double_game(binary):
         term.expect(GAME_DRAWN, 3)
         first = game_screens(term.output)[0]
         check(first[0] == "Chinese rings, 3 rings with the double move: take them all off"
-              and first[8].startswith("Moves: 0   To go: 4") and first[14].startswith("d rings 1+2 "),
+              and first[8].startswith("Moves: 0   To go: 4") and "d rings 1+2" in " ".join(first[-2:])
+              and "Rings 1 and 2 may also move together" in " ".join(first),
               "first screen %r" % first)
         keys = (b"d", b"h", b"d", b"1", b"3", b"d", b"1", b"d")
         shown = (lambda s: rings_of(s, 3) == ["vvO", "OO "] and s[8].startswith("Moves: 1   To go: 5"),
-                 lambda s: message_of(s) == "Hint: rings 1 and 2 Up",
+                 lambda s: message_of(s) == "Hint: put rings 1 and 2 on (key d)",
                  lambda s: rings_of(s, 3) == ["OOO", "^^ "],
                  lambda s: rings_of(s, 3) == ["vOO", "O  "],
                  lambda s: rings_of(s, 3) == [" Ov", "O O"] and s[8].startswith("Moves: 4   To go: 2"),
@@ -998,10 +999,10 @@ def case_play_double_game(binary):
         play_keys(term, (b"d",), (lambda s: rings_of(s, 7) == ["vvO O  ", "OO O OO"],))
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
-        line = b"Left at 0010100 after 1 move, %s to go: chinese-rings --play --double --from 0010100\n" % \
+        line = b"Left at 0010100 after 1 move, %s to go:\nchinese-rings --play --double --from 0010100\n" % \
             to_go[len("To go: "):].encode()
-        expect_game_left(term, line)
-    with Terminal([binary] + line.decode().split(": ")[1].split()[1:], env=unsaved) as term:
+        expect_game_left(term, line)  # too long for 80 columns: broken before the command
+    with Terminal([binary] + line.decode().split("\n")[1].split()[1:], env=unsaved) as term:
         term.expect(GAME_DRAWN, 3)
         first = game_screens(term.output)[0]
         check(first[0].endswith("with the double move: take them all off") and rings_of(first, 7)[0] == "  O O  "
@@ -1194,6 +1195,39 @@ def case_play_unwritable_state(binary):
             expect_game_left(term, b"Left at 0101 after 2 moves, 12 to go: chinese-rings --play --from 0101\n")
     finally:
         os.chmod(locked, 0o700)
+
+
+CLICKS_ON = b"\x1b[?1000h\x1b[?1006h"
+CLICKS_OFF = b"\x1b[?1006l\x1b[?1000l"
+
+
+def case_play_mouse(binary):
+    """Clicks are asked for only while the game's screen is up: a click on a ring moves it, on a key of the
+    key line acts as it; Ctrl-Z and q turn the reports off with the screen; --no-mouse asks for none."""
+    with shell_terminal() as term:
+        idle = term.settings()
+        term.send(b"'%s' --play -n 4\n" % binary.encode())
+        term.expect(GAME_DRAWN, 5)
+        check(CLICKS_ON in term.output, "clicks not asked for")
+        play_keys(term, (b"\x1b[<0;1;3M",), (lambda s: rings_of(s, 4)[0] == "vOOO",))  # ring 1, at line 3
+        keys_line = next(i for i, line in enumerate(game_screens(term.output)[-1]) if " u undo" in line)
+        column = game_screens(term.output)[-1][keys_line].index("u undo") + 1
+        play_keys(term, (b"\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (column, keys_line + 1, column, keys_line + 1),),
+                  (lambda s: rings_of(s, 4)[0] == "OOOO",))
+        played = len(term.output)
+        term.send(b"\x1a")
+        mark = term.expect(b"$ ", 5, term.expect(LEAVE_GAME, 5, played))
+        check(term.output.rfind(CLICKS_OFF) > term.output.rfind(CLICKS_ON), "clicks still reported after Ctrl-Z")
+        term.send(b"fg\n")
+        term.expect(GAME_DRAWN, 3, mark)
+        check(term.output.rfind(CLICKS_ON) > mark, "clicks not asked for again after fg")
+        leave_game_for_the_shell(term, idle)
+        check(term.output.rfind(CLICKS_OFF) > term.output.rfind(CLICKS_ON), "clicks still reported after q")
+    with Terminal([binary, "--play", "--no-mouse", "-n", "3"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        check(b"\x1b[?1000h" not in term.output, "clicks asked for under --no-mouse")
 
 
 def case_play_refused(binary):
@@ -1391,12 +1425,12 @@ def case_play_split_and_odd_keys(binary):
                 term.pump(0.02)
 
         typed((b"\x1b", b"[C"), lambda s: chosen_of(s, 7) == " *")  # Right, split
-        typed((b"\x1b[", b"15~"), lambda s: message_of(s).startswith("Keys: ") and s[2] == "OOOOOOO")  # F5, split
+        typed((b"\x1b[", b"15~"), lambda s: message_of(s).startswith("That key does nothing") and s[2] == "OOOOOOO")  # F5
         typed((b"\x1b", b"1"), lambda s: s[2] == "vOOOOOO")  # Alt-1 is 1
         typed((b"\xff", b"1"), lambda s: s[2] == "OOOOOOO")  # a bad byte, then 1
         typed((b"\xc3", b"1"), lambda s: s[2] == "vOOOOOO")  # a lead byte cut short, then 1
-        typed((b"\x1b[M !!", b"h"), lambda s: message_of(s).startswith("Hint: ") and chosen_of(s, 7) == " *" and s[2] == "vOOOOOO")
-        typed((b"\x1b[[C",), lambda s: chosen_of(s, 7) == " *" and message_of(s).startswith("Keys: "))  # the Linux console's F3
+        typed((b"\x1b[M !!", b"h"), lambda s: message_of(s).startswith("Hint: ") and s[2] == "vOOOOOO")
+        typed((b"\x1b[[C",), lambda s: message_of(s).startswith("That key does nothing"))  # the Linux console's F3
         term.send(b"\x1b\x1b")  # Esc Esc leaves
         check(term.wait(2) == 0, "exit status %r" % term.status)
         expect_game_left(term, b"84 to go: chinese-rings --continue\n")
@@ -1719,7 +1753,7 @@ def case_play_two_games_on_one_save(binary):
     with Terminal([binary, "-c"]) as term:
         term.expect(GAME_DRAWN, 3)
         screen = game_screens(term.output)[-1]
-        check(screen[8].startswith("Moves: 2   To go: %d " % place_of("01011")), "-c opened %r" % screen)
+        check(screen[8] == "Moves: 2   To go: %d" % place_of("01011"), "-c opened %r" % screen)
         term.send(b"q")
         term.wait(2)
 
@@ -1749,7 +1783,7 @@ def case_play_file_size_limit(binary):
         at = "".join("1" if ring == "O" else "0" for ring in rings_of(game_screens(term.output)[-1], 12)[0])
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
-        expect_game_left(term, b"Left at %s after 90 moves, %d to go: chinese-rings --play --from %s\n"
+        expect_game_left(term, b"Left at %s after 90 moves, %d to go:\nchinese-rings --play --from %s\n"
                          % (at.encode(), place_of(at), at.encode()))
 
 

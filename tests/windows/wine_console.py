@@ -213,7 +213,7 @@ def check_play(pane, exe, wine, before):
     pane.wait_for(lambda s: s[0] == "Chinese rings, 3 rings: take them all off" and s[2] == "OOO", 10, "no game")
     check(not pane.sample()[1], "cursor shown during the game")
     steps = (("3", lambda s: message(s) == "Ring 3 cannot move: ring 1 must be off" and s[2] == "OOO"),
-             ("h", lambda s: message(s) == "Hint: ring 1 Down"),
+             ("h", lambda s: message(s) == "Hint: take ring 1 off"),
              ("1", lambda s: rings(s) == ["vOO", "O"]),
              ("u", lambda s: s[2] == "OOO" and s[8].startswith("Moves: 0")),
              ("U", lambda s: rings(s) == ["vOO", "O"] and s[8].startswith("Moves: 1")),
@@ -275,7 +275,7 @@ def check_double_play(pane, exe, wine, before):
     steps = (("1", lambda s: rings(s) == ["vOO", "O"]),
              ("d", lambda s: message(s) == "Rings 1 and 2 cannot move together: one is on and the other off"),
              ("3", lambda s: rings(s) == [" Ov", "O O"]),
-             ("h", lambda s: message(s) == "Hint: ring 1 Up"),
+             ("h", lambda s: message(s) == "Hint: put ring 1 on"),
              ("1", lambda s: rings(s) == ["OO", "^ O"]),
              ("d", lambda s: rings(s) == ["vv", "OOO"]
               and message(s) == "Solved 3 rings in 4 moves; the shortest way takes 4."))

@@ -1,0 +1,55 @@
+// The game's keys, once: the loop's dispatch, the key line under the rings,
+// the help screen and the manual's list of keys all come from this table.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "game.h"
+
+constexpr char ringKeys[] = "1234567890-=";  // the keyboard's number row: rings 1 to 12
+
+enum class KeyAction {
+    order,  // a command for the game
+    help,   // the help screen
+    solve,  // the rest of the way, a move per beat
+    leave,
+};
+
+// When a key works: while the goal is still ahead, at the goal, or both.
+enum class KeyWhen { playing, atGoal, always };
+
+struct KeyEntry {
+    int keys[5];        // the key codes it takes (0 ends the list); the ring keys have none here
+    const char *names;  // as the key line and the help screen name them; "" joins the entry before
+    KeyAction action;
+    Command command;
+    KeyWhen when;
+    bool doubleOnly;         // listed only in a game of the double rule (the key answers in any)
+    const char *label;       // in the key line, where there is room
+    const char *shortLabel;  // in a narrower key line; nullptr: left out of it
+    const char *help;        // on the help screen and in the manual
+};
+
+extern const KeyEntry keyTable[];
+extern const size_t keyTableSize;
+
+// The entry of the ring keys (Command::moveRing), which names this game's
+// rings in short: "1-5", "1-9 0 -".
+bool isRingEntry(const KeyEntry &entry);
+std::string ringKeysLegend(int rings);
+
+// The ring a key of the number row moves, or 0.
+int ringOfKey(int key);
+
+// The entry that a key calls for in this game, or nullptr; the ring keys
+// come as the ring entry.
+const KeyEntry *entryOfKey(const Game &game, int key);
+
+// Whether the entry works in this game as it stands, and whether it is
+// listed (the key line and the help name only what is listed).
+bool entryWorks(const Game &game, const KeyEntry &entry);
+bool entryListed(const Game &game, const KeyEntry &entry);
+
+// The entry's names in this game ("1-7" for the ring keys).
+std::string entryNames(const Game &game, const KeyEntry &entry);

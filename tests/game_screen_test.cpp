@@ -1,0 +1,204 @@
+// The game's screen as lines: whatever the size, it fits, and no text on it
+// is cut mid-word.
+#include "game_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frames.h"
+#include "game_keys.h"
+
+namespace {
+
+Game newGame(const std::string &from, const std::string &to, Rule rule = Rule::single)
+{
+    return gameOf(newRecord(positionOf(from), positionOf(to), rule));
+}
+
+// The road map's line, "Way: ...", or "".
+std::string wayLine(const std::vector<std::string> &lines)
+{
+    const auto found =
+        std::find_if(lines.begin(), lines.end(), [](const std::string &line) { return line.rfind("Way: ", 0) == 0; });
+    return found != lines.end() ? *found : "";
+}
+
+std::string joined(const std::vector<std::string> &lines)
+{
+    std::string text;
+    for (const std::string &line : lines) {
+        text += (text.empty() ? "" : " ") + line;
+    }
+    return text;
+}
+
+void expectFits(const std::vector<std::string> &lines, ScreenSize size, const std::string &what)
+{
+    EXPECT_LE(static_cast<int>(lines.size()), size.lines) << what;
+    for (const std::string &line : lines) {
+        const auto columns = std::count_if(line.begin(), line.end(), [](char byte) {
+            return (static_cast<unsigned char>(byte) & 0xc0) != 0x80;  // a UTF-8 character's first byte
+        });
+        EXPECT_LT(columns, size.columns) << what << ": " << line;
+    }
+}
+
+// Whether one of the message's forms stands whole on the screen, its lines
+// one after another.
+bool showsWhole(const std::vector<std::string> &lines, const Message &message)
+{
+    for (size_t first = 0; first < lines.size(); ++first) {
+        for (size_t last = first; last < lines.size() && !lines[last].empty(); ++last) {
+            const std::string text = joined(std::vector<std::string>(lines.begin() + static_cast<long>(first),
+                                                                     lines.begin() + static_cast<long>(last) + 1));
+            if (std::find(message.begin(), message.end(), text) != message.end()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(GameScreen, everyMessageFitsWholeAtEverySize)
+{
+    const std::vector<Message> messages = {
+        {"The saved game in /home/someone/.local/state/chinese-rings/game cannot be read (line 3: the rings are "
+         "not 7), so it is kept and this game is not saved.",
+         "The saved game cannot be read: it is kept, and this game is not saved.", "Not saved: see -c"},
+        {"A game left unfinished is saved: chinese-rings -c takes it up. Your first move here replaces it.",
+         "A game is saved: -c takes it up; a move here replaces it.", "A game is saved: see -c"},
+        {"Ring 5 cannot move: rings 1 to 3 must be off", "Ring 5 cannot move", "Not ring 5"},
+        {"Rings 1 and 2 move together only in a game started with --double", "That needs --double"},
+        {"That takes you further from the goal: 22 to go", "Further from the goal: 22 to go", "Further away"},
+    };
+    const std::vector<ScreenSize> sizes = {{80, 24}, {60, 15}, {40, 12}, {30, 10}, {20, 7}, {200, 60}};
+    for (const Rule rule : {Rule::single, Rule::withDouble}) {
+        for (const char *from : {"1", "11111", "1111111", "111111111111"}) {
+            const Game game = newGame(from, std::string(strlen(from), '0'), rule);
+            for (const ScreenSize size : sizes) {
+                if (size.columns == 20 && strlen(from) == 12) {
+                    continue;  // twelve rings' counts need more columns
+                }
+                for (const Message &message : messages) {
+                    const std::string what = std::string(from) + " at " + std::to_string(size.columns) + "x" +
+                                             std::to_string(size.lines) + ": " + message[0];
+                    const GameScreen screen = gameScreen(game, message, size, {false, false});
+                    EXPECT_TRUE(screen.fits) << what << "\n" << joined(screen.lines);
+                    expectFits(screen.lines, size, what);
+                    if (size.lines >= 10) {
+                        EXPECT_TRUE(showsWhole(screen.lines, message)) << what << "\n" << joined(screen.lines);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The rule is in view at 80x24 and up, beside the message; under the
+// double rule it says that rings 1 and 2 may move together.
+TEST(GameScreen, theRuleStaysInView)
+{
+    for (const ScreenSize size : std::vector<ScreenSize>{{80, 24}, {100, 30}, {200, 60}}) {
+        const Message notice = {"A game left unfinished is saved: chinese-rings -c takes it up."};
+        const std::string single = joined(gameScreen(newGame("1111111", "0000000"), notice, size, {}).lines);
+        EXPECT_NE(single.find("Ring 1 moves freely. Any other ring moves only when the ring just before it is on "
+                              "and every ring before that is off."),
+                  std::string::npos)
+            << single;
+        EXPECT_NE(single.find(notice[0]), std::string::npos);
+        const std::string both =
+            joined(gameScreen(newGame("1111111", "0000000", Rule::withDouble), notice, size, {}).lines);
+        EXPECT_NE(both.find("Rings 1 and 2 may also move together"), std::string::npos) << both;
+    }
+}
+
+// The way from the start to the goal, scaled to the width: @ where the
+// rings are, as far along as the moves made of the shortest way, under
+// either rule.
+TEST(GameScreen, theRoadMapAgreesWithToGo)
+{
+    for (const Rule rule : {Rule::single, Rule::withDouble}) {
+        Game game = newGame("11111", "00000", rule);
+        const long total = shortestWay(game);
+        for (long made = 0; made <= total; ++made) {
+            const GameScreen screen = gameScreen(game, {}, {200, 60}, {});
+            const std::string map = wayLine(screen.lines).substr(5);
+            ASSERT_EQ(static_cast<long>(map.size()), 2 * total + 1);
+            EXPECT_EQ(static_cast<long>(map.find('@')), 2 * (total - toGo(game))) << map;
+            const size_t now = map.find('@');
+            EXPECT_EQ(map.substr(0, now), made == 0 ? "" : "S" + std::string(now - 1, '=')) << map;
+            EXPECT_EQ(map.back(), made == total ? '@' : 'G') << map;
+            if (made < total) {
+                game = takeOrder(game, {Command::solveStep, 0}).game;
+            }
+        }
+        // a move away from the goal puts the rings before the start
+        const Game away = takeOrder(newGame("0011", "0000", rule), {Command::moveRing, 1}).game;
+        const std::string line = wayLine(gameScreen(away, {}, {200, 60}, {}).lines);
+        EXPECT_EQ(line.rfind("Way: @", 0), 0u) << line;
+        EXPECT_LT(line.find('@'), line.find('S')) << line;
+    }
+}
+
+// Where there is room each ring is a box, above its bar when on and below
+// when off, its key under it; box-drawing characters only where asked for,
+// and a click on a box moves that ring.
+TEST(GameScreen, largeRingsWhereThereIsRoom)
+{
+    const Game game = takeOrder(newGame("1111111", "0000000"), {Command::moveRing, 1}).game;
+    for (const bool boxes : {false, true}) {
+        const ScreenSize size = {100, 30};
+        const GameScreen screen = gameScreen(game, {}, size, {false, boxes});
+        ASSERT_TRUE(screen.fits);
+        expectFits(screen.lines, size, "large rings");
+        const std::string corner = boxes ? "\u250c\u2500\u2500\u2500\u2510" : "+---+";
+        const std::string &top = screen.lines.at(2);
+        const std::string &bottom = screen.lines.at(6);
+        const size_t first = bottom.find(corner);
+        ASSERT_NE(first, std::string::npos) << bottom;
+        EXPECT_EQ(top.find(corner), top.find_first_not_of(' ')) << "ring 1 is off, the others on: " << top;
+        EXPECT_EQ(screen.lines.at(3).find('v') != std::string::npos, true) << "the arrow where ring 1 left";
+        EXPECT_NE(screen.lines.at(9).find("1     2     3"), std::string::npos) << screen.lines.at(9);
+        bool clicked = false;
+        for (const ClickSpot &spot : screen.spots) {
+            clicked = clicked || (spot.line == 6 && spot.key == '1');
+        }
+        EXPECT_TRUE(clicked) << "no spot on ring 1's box";
+    }
+    const std::vector<std::string> small = gameScreen(game, {}, {80, 24}, {}).lines;
+    EXPECT_EQ(small.at(2), "vOOOOOO") << "80x24 keeps the rows of O";
+}
+
+// The help lists every key of the table and fits; it drops whole parts
+// where the terminal is small.
+TEST(GameScreen, theHelpListsEveryKeyAndFits)
+{
+    const Game game = newGame("1111111", "0000000", Rule::withDouble);
+    const std::string help = joined(helpScreen(game, {80, 40}).lines);
+    for (size_t i = 0; i < keyTableSize; ++i) {
+        if (*keyTable[i].names != '\0') {
+            EXPECT_NE(help.find(std::string(keyTable[i].names) + ": " + keyTable[i].help), std::string::npos)
+                << keyTable[i].names << "\n"
+                << help;
+        }
+    }
+    for (const ScreenSize size : std::vector<ScreenSize>{{80, 24}, {40, 12}, {20, 7}}) {
+        const GameScreen screen = helpScreen(game, size);
+        expectFits(screen.lines, size, "help at " + std::to_string(size.columns));
+        EXPECT_EQ(screen.lines.at(0).rfind("Help: any key", 0), 0u);
+    }
+}
+
+// Where the terminal is too small, the screen says how large it must be,
+// in words that are not cut.
+TEST(GameScreen, tooSmallIsSaidInWholeWords)
+{
+    const GameScreen screen = gameScreen(newGame("11111", "00000"), {}, {12, 4}, {});
+    EXPECT_FALSE(screen.fits);
+    EXPECT_EQ(screen.lines, (std::vector<std::string>{"Too small:", "make the", "terminal at", "least 20x7"}));
+}
+
+}  // namespace
