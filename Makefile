@@ -2,12 +2,11 @@
 # all a newcomer needs. The real build lives in CMakeLists.txt.
 
 SOURCES := $(shell git ls-files '*.cpp' '*.h')
-POSIX_SOURCES := src/board.cpp src/solver.cpp src/driver.cpp src/position.cpp src/options.cpp src/game.cpp src/game_keys.cpp src/game_lines.cpp src/game_screen.cpp src/play.cpp src/play_plain.cpp \
-	src/save.cpp src/save_file.cpp src/main.cpp src/console_core.cpp src/console_posix.cpp src/console_keys.cpp src/console_screen.cpp
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exitcode=1 \
 	--inline-suppr --std=c++17 --quiet -I src
 
-.PHONY: all deps check-deps test-deps build run check test asan fuzz bench paced-run step-latency play-latency transcript-time animation windows install package lint clean
+.PHONY: all deps check-deps test-deps package-deps configure build run check test asan fuzz bench paced-run step-latency \
+	play-latency transcript-time animation windows install uninstall package lint clean
 
 all: build
 
@@ -15,34 +14,43 @@ all: build
 # package manager when nothing is missing): building needs few tools, the unit
 # tests GoogleTest as well, the whole suite the rest.
 deps:
-	tools/install-deps build
+	@tools/install-deps build
 
 check-deps:
-	tools/install-deps unit
+	@tools/install-deps unit
 
 test-deps:
-	tools/install-deps all
+	@tools/install-deps all
 
+package-deps:
+	@tools/install-deps package
+
+# As many builds and tests at once as there are processors: the terminal
+# tests' time bounds hold on a machine that busy, however few its processors.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-build: deps
-	cmake --preset default
-	cmake --build --preset default --parallel $(JOBS)
+# Quiet: the build's progress and make's directory lines go to standard
+# output, which is dropped; the compiler's warnings and errors go to standard
+# error, which is shown. Configured once; CMake configures again by itself
+# when CMakeLists.txt changes.
+configure:
+	@test -f build/CMakeCache.txt || cmake --preset default >/dev/null
+
+build: deps configure
+	@cmake --build --preset default --parallel $(JOBS) >/dev/null
 
 # Only the program, so that the rings come on screen soon.
-run: deps
-	cmake --preset default
-	cmake --build --preset default --parallel $(JOBS) --target chinese-rings
-	./build/chinese-rings $(ARGS)
+run: deps configure
+	@cmake --build --preset default --parallel $(JOBS) --target chinese-rings >/dev/null
+	@./build/chinese-rings $(ARGS)
 
-# The unit tests alone: no pseudo-terminal, no Wine, a few seconds.
-check: check-deps
-	cmake --preset default
-	cmake --build --preset default --parallel $(JOBS) --target rings_tests
-	ctest --preset default --label-regex unit
+# The unit tests alone: no pseudo-terminal, no Wine, a couple of seconds.
+check: check-deps configure
+	@cmake --build --preset default --parallel $(JOBS) --target rings_tests >/dev/null
+	ctest --preset default --label-regex unit --parallel $(JOBS)
 
 test: test-deps build
-	ctest --preset default
+	ctest --preset default --parallel $(JOBS)
 
 # The in-process tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: test-deps
@@ -80,26 +88,43 @@ windows: test-deps
 	cmake --preset windows
 	cmake --build --preset windows
 
-# Stripped, unless the build is a Debug one.
+# Stripped, unless the build is a Debug one; under PREFIX (/usr/local), and
+# under DESTDIR if it is set.
 install: build
-	cmake --install build $$(grep -qx 'CMAKE_BUILD_TYPE:STRING=Debug' build/CMakeCache.txt || echo --strip) \
+	DESTDIR="$(DESTDIR)" cmake --install build $$(grep -qx 'CMAKE_BUILD_TYPE:STRING=Debug' build/CMakeCache.txt || echo --strip) \
 		$(if $(PREFIX),--prefix $(PREFIX))
 
-# The source and binary packages, from a copy of the tree, into build-deb/.
-package: test-deps
+# Removes exactly the files that `make install` with the same PREFIX and
+# DESTDIR puts: the list is what an install into a scratch folder makes.
+# The folders stay, as others' files may be in them.
+uninstall: build
+	@scratch=$$(mktemp -d) && trap 'rm -rf "$$scratch"' EXIT && \
+	DESTDIR="$$scratch" cmake --install build $(if $(PREFIX),--prefix $(PREFIX)) >/dev/null && \
+	cd "$$scratch" && find . ! -type d | sort | while IFS= read -r file; do \
+		file="$(DESTDIR)$${file#.}"; \
+		if [ -e "$$file" ] || [ -L "$$file" ]; then echo "removing $$file"; rm -f "$$file"; fi; \
+	done
+
+# The source and binary packages, from a copy of the tree, into build-deb/;
+# installs only what debian/control says the package's build needs.
+package: package-deps
 	tools/build-package build-deb
 
-# clang-tidy needs the POSIX headers, so it reads the POSIX build; the Windows
-# console is checked by cppcheck with its windows library.
+# clang-tidy and cppcheck take the files the POSIX build compiles from its
+# compile_commands.json, so a new file is linted as soon as it is built;
+# clang-tidy the program's own sources, cppcheck the tests and benchmarks too.
+# What that build leaves out is checked by cppcheck apart: the Windows
+# console with its windows library, and the fuzz target (the clang preset's).
 # Only findings are shown: clang-tidy's counts of the warnings it read in the
 # system headers ("N warnings generated.") are dropped, its status kept.
 lint: SHELL := $(shell command -v bash)
 lint: test-deps build
 	clang-format --dry-run -Werror $(SOURCES)
-	set -o pipefail; clang-tidy -p build --quiet $(POSIX_SOURCES) 2>&1 \
+	set -o pipefail; clang-tidy -p build --quiet $$(tools/compiled-files build src) 2>&1 \
 		| { grep -Ev '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$$' || true; }
-	$(CPPCHECK) --library=posix --library=googletest $(POSIX_SOURCES) bench tests
+	$(CPPCHECK) --library=posix --library=googletest --project=build/compile_commands.json
 	$(CPPCHECK) --library=windows src/console_windows.cpp
+	$(CPPCHECK) --library=posix tests/fuzz
 
 clean:
 	rm -rf build build-*

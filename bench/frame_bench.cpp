@@ -11,7 +11,10 @@ void putFrame(const char *text, size_t size)
 {
     fwrite(text, 1, size, stdout);
 }
-void holdFrame() {}
+bool holdFrame()
+{
+    return false;
+}
 
 namespace {
 

@@ -5,8 +5,10 @@ Usage: paced_run.py BINARY [--reference OTHER_BINARY]
 
 Prints one table: time from exec to the first frame, the intervals between
 frames, the first-to-last header time against the ideal 42.0 s, the CPU time
-of the whole run, write calls and processes started per frame (from a second,
-traced run under strace, where strace is installed) and peak memory. Given a
+of the whole run, write calls to the terminal and processes started per frame
+(from a second, traced run under strace, where strace is installed) and peak
+memory (VmHWM at the final prompt: the resident pages of the program and the
+libraries it touched, after exec). Given a
 reference build it measures that too, at the same time, and adds the ratio.
 """
 import argparse
@@ -69,15 +71,16 @@ def traced(binary):
         return {}
     with tempfile.TemporaryDirectory() as folder:
         log = os.path.join(folder, "trace")
-        run_to_prompt([strace, "-f", "-qq", "-o", log,
+        run_to_prompt([strace, "-f", "-qq", "-y", "-o", log,
                        "-e", "trace=write,writev,pwrite64,clone,clone3,fork,vfork,execve", binary])
         with open(log) as trace:
             calls = [line.split(None, 1)[1] for line in trace if " " in line]
-    screen_writes = sum(1 for call in calls if re.match(r"(write|writev|pwrite64)\(1,", call))
+    # To the terminal by whichever descriptor (-y names each one's file).
+    screen_writes = sum(1 for call in calls if re.match(r"(write|writev|pwrite64)\(\d+</dev/pts/", call))
     started = sum(1 for call in calls if re.match(r"(clone|clone3|fork|vfork)\(", call))
     commands = sum(1 for call in calls if call.startswith("execve(")) - 1
     return {
-        "stdout writes per frame": screen_writes / FRAMES,
+        "terminal writes per frame": screen_writes / FRAMES,
         "processes started per frame": started / FRAMES,
         "commands run (execve) per frame": commands / FRAMES,
     }

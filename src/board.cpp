@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "position.h"
 
 int32_t flagArray[maxItems];
 int32_t totalItems;
@@ -12,9 +13,10 @@ int32_t stepCounter;
 const char *const directStr[2] = {"Down", "Up  "};
 
 // The frame being put together: printRing writes the header, drawRing the
-// rows after it and hands the whole frame to the console at once, a fraction
-// of what printf and a putchar per character cost.
-static char frameText[64 + 2 * maxItems + 3];
+// rows after it (and step by step the ruler) and hands the whole frame to
+// the console at once, a fraction of what printf and a putchar per
+// character cost.
+static char frameText[64 + 4 * (maxItems + 1) + 1];
 static size_t frameLength;
 static long guidedMoves;  // the moves of a run step by step at a terminal, or 0
 
@@ -23,7 +25,7 @@ bool refuseTooManyItems(int ringCount)
     if (ringCount <= maxItems) {
         return false;
     }
-    puts("Too many items");
+    putLine("Too many items");
     return true;
 }
 
@@ -95,8 +97,14 @@ void guideSteps(long totalMoves)
     guidedMoves = totalMoves;
 }
 
+// "1 move", "2 moves".
+static const char *movesWord(long count)
+{
+    return count == 1 ? "move" : "moves";
+}
+
 // The line under a frame step by step: where the run is, and the keys.
-static void writeGuide()
+static void writeGuide(bool nothingBefore)
 {
     if (guidedMoves == 0) {
         return;
@@ -104,22 +112,41 @@ static void writeGuide()
     char guide[96];
     int length = 0;
     if (stepCounter == 0) {
-        length = snprintf(guide, sizeof guide, "start, %ld moves to go   any key: first move   q: quit\n", guidedMoves);
+        length = snprintf(guide, sizeof guide, "start, %ld %s to go   %sany key: first move   q: quit\n", guidedMoves,
+                          movesWord(guidedMoves), nothingBefore ? "nothing to take back   " : "");
     } else if (stepCounter < guidedMoves) {
-        length = snprintf(guide, sizeof guide, "move %d of %ld   any key: next   q: quit\n", stepCounter, guidedMoves);
+        length = snprintf(guide, sizeof guide, "move %d of %ld   any key: next   b: back   q: quit\n", stepCounter,
+                          guidedMoves);
     } else {
         length = snprintf(guide, sizeof guide, "move %d of %ld\n", stepCounter, guidedMoves);
     }
     putFrame(guide, static_cast<size_t>(length));
 }
 
+// Step by step, the rings' numbers under their columns: one line of units,
+// with a line of tens above it once there are ten rings or more.
+static char *writeRuler(char *out)
+{
+    if (guidedMoves == 0) {
+        return out;
+    }
+    if (totalItems >= 10) {
+        for (int ring = 1; ring <= totalItems; ++ring) {
+            *out++ = ring < 10 ? ' ' : static_cast<char>('0' + ring / 10);
+        }
+        *out++ = '\n';
+    }
+    for (int ring = 1; ring <= totalItems; ++ring) {
+        *out++ = static_cast<char>('0' + ring % 10);
+    }
+    *out++ = '\n';
+    return out;
+}
+
 void printRing(int ringNo, int direction)
 {
-    clearScreen();
     ++stepCounter;
-    writeHeader(stepCounter, ringNo, directStr[direction]);
-    drawRing(ringNo, direction);
-    writeGuide();
+    drawMove({ringNo, direction});
     holdFrame();
 }
 
@@ -147,13 +174,13 @@ void drawRows(const int32_t flags[], int count, uint32_t arrowRings, char *top, 
         bottom[i] = "O "[on];
     }
     for (uint32_t left = arrowRings & ((uint32_t{1} << count) - 1); left != 0; left &= left - 1) {
-        const int ring = __builtin_ctz(left);  // the lowest arrow left
+        const int ring = lowestBit(left);  // the lowest arrow left
         (flags[ring] == 1 ? bottom : top)[ring] = flags[ring] == 1 ? '^' : 'v';
     }
 }
 
-// The two rows after the header, arrows at arrowRings, and the whole frame
-// sent on.
+// The two rows after the header, arrows at arrowRings, step by step the
+// ruler, and the whole frame sent on.
 static void sendFrame(uint32_t arrowRings)
 {
     char *top = frameText + frameLength;
@@ -161,20 +188,20 @@ static void sendFrame(uint32_t arrowRings)
     drawRows(flagArray, totalItems, arrowRings, top, bottom);
     top[totalItems] = '\n';
     bottom[totalItems] = '\n';
-    bottom[totalItems + 1] = '\n';
-    putFrame(frameText, frameLength + 2 * static_cast<size_t>(totalItems) + 3);
+    char *end = writeRuler(bottom + totalItems + 1);
+    *end++ = '\n';
+    putFrame(frameText, static_cast<size_t>(end - frameText));
     frameLength = 0;
 }
 
-void printStart()
+void drawStart(bool nothingBefore)
 {
     clearScreen();
     static constexpr char header[] = "000 ------- start -------\n\n";
     memcpy(frameText, header, sizeof header - 1);
     frameLength = sizeof header - 1;
     sendFrame(0);
-    writeGuide();
-    holdFrame();
+    writeGuide(nothingBefore);
 }
 
 void drawRing(int ringNo, int direction)
@@ -184,10 +211,9 @@ void drawRing(int ringNo, int direction)
     sendFrame(uint32_t{1} << col);
 }
 
-void printBothRings(int direction)
+// Both rings' move: "1+2" in the header and an arrow in both columns.
+static void drawBothRings(int direction)
 {
-    clearScreen();
-    ++stepCounter;
     static constexpr char bothRings[] = "1+2";
     char *rings = writeHeaderStart(stepCounter);
     memcpy(rings, bothRings, sizeof bothRings - 1);
@@ -195,6 +221,16 @@ void printBothRings(int direction)
     flagArray[0] = direction;
     flagArray[1] = direction;
     sendFrame(3);
-    writeGuide();
-    holdFrame();
+}
+
+void drawMove(RingMove move)
+{
+    clearScreen();
+    if (move.both) {
+        drawBothRings(move.direction);
+    } else {
+        writeHeader(stepCounter, move.ring, directStr[move.direction]);
+        drawRing(move.ring, move.direction);
+    }
+    writeGuide(false);
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "position.h"
+
 constexpr int maxItems = 12;  // the most rings a run or a game takes
 
 extern int32_t flagArray[maxItems];     // slot i is ring i + 1; 1 on, 0 off
@@ -17,7 +19,8 @@ extern const char *const directStr[2];  // by direction: 0 "Down", 1 "Up  "
 
 // What became of a run or a game; main gives the exit status for it.
 enum class RunEnd {
-    over,         // shown to its end, or left by the person
+    over,         // a run shown to its end, or a game left or solved
+    left,         // a run left by q or Esc before its end, where it was said: no wait after it
     refused,      // more than maxItems rings: "Too many items"
     nothingToDo,  // the start was already the goal
     failed,       // a game that could not be taken up, said why on standard error
@@ -35,11 +38,6 @@ void printRing(int ringNo, int direction);
 // Records the move in flagArray and draws the two rows of the frame.
 void drawRing(int ringNo, int direction);
 
-// Shows the double move, rings 1 and 2 together in direction 0 or 1, as one
-// frame ("1+2 Down" in the header, an arrow in both columns), recorded in
-// flagArray, and returns once the frame has been held.
-void printBothRings(int direction);
-
 // The two rows of count rings whose flags are given (maxItems slots, slot i
 // is ring i + 1):
 // "O" in the top row for a ring that is on, in the bottom row for one that
@@ -49,10 +47,17 @@ void printBothRings(int direction);
 void drawRows(const int32_t flags[], int count, uint32_t arrowRings, char *top, char *bottom);
 
 // Step by step at a terminal, for a person following the moves on a real
-// puzzle: the start shown first as frame 000, and under every frame a line
-// that says how far along the way it is and what the keys do. A total of 0
-// moves leaves the frames as they are.
+// puzzle: under the rows of every frame a ruler that numbers the rings, and
+// under that a line that says how far along the way it is and what the keys
+// do. A total of 0 moves leaves the frames as they are.
 void guideSteps(long totalMoves);
 
-// Shows the position in flagArray as frame 000 with no arrow, and holds it.
-void printStart();
+// Draws move as frame stepCounter on a cleared screen, recorded in
+// flagArray; a double move ("1+2" in the header, an arrow in both columns)
+// moves rings 1 and 2. The frame is not held.
+void drawMove(RingMove move);
+
+// Draws the position in flagArray as frame 000 on a cleared screen, with no
+// arrow; not held. Step by step, nothingBefore says on the guide line that
+// there is no move to take back.
+void drawStart(bool nothingBefore = false);

@@ -20,6 +20,13 @@ bool consoleIsInteractive();
 // screen is.
 bool consoleCanRedraw();
 
+// Standard output's one channel: text handed here is buffered by the
+// console and written by it, with the frames and the game's screens in
+// order; nothing else writes to standard output.
+void putText(const char *text, size_t size);
+// text and a newline, as puts would.
+void putLine(const char *text);
+
 // Puts what is left of standard output out. If that fails, the program ends
 // there with status 1, saying why on standard error (a reader that has gone
 // needs no telling), as a frame that cannot be written does.
@@ -38,7 +45,26 @@ void clearScreen();
 void putFrame(const char *text, size_t size);
 
 // Puts everything written for the frame on the screen, then holds it.
-void holdFrame();
+// Returns whether q or Esc asked, during a paced hold at a terminal, to
+// leave the run there; other keys are not taken, and a resize draws the
+// frame again. A frame held until a key returns false at once: the key is
+// awaitStepKey's.
+bool holdFrame();
+
+// What a key does to a run step by step.
+enum class StepKey {
+    forward,  // Right, Space, Enter and any other key: the next move
+    back,     // Left, Backspace, b: the move before
+    quit,     // q or Esc, or the keyboard has gone
+};
+
+// Waits for the key that answers the frame on the screen. A resize, or
+// taking the terminal back after a stop, draws the frame again meanwhile.
+StepKey awaitStepKey();
+
+// Puts the last frame out and gives the console back as it was found, with
+// no wait: for a run left before its end.
+void closeConsole();
 
 // Puts the last frame on the screen, waits for one key press when a person
 // can give one and a frame was shown, and gives the console back as it was
@@ -47,10 +73,13 @@ void waitForKey();
 
 // A game's screen. Keys come as the character they type (a digit, a letter,
 // Space, Enter as '\n' on POSIX and '\r' on Windows, 27 for Esc, 18 for
-// Ctrl-R; Alt with a key as that key) or as one of these.
-constexpr int keyTimeout = -1;  // none came within the time asked for
-constexpr int keyEnd = -2;      // the keyboard has gone (end of input, hang-up)
-constexpr int keyRedraw = -3;   // the screen must be drawn again: resized, or back after a stop
+// Ctrl-R; Alt with a key as that key) or as one of these. This is the one
+// set of key codes: the game sees the first ones, the console's own files
+// the last two as well.
+constexpr int keyTimeout = -1;     // none came within the time asked for
+constexpr int keyEnd = -2;         // the keyboard has gone (end of input, hang-up)
+constexpr int keyRedraw = -3;      // the screen must be drawn again: resized, or back after a stop
+constexpr int keyEndRequest = -4;  // a signal asked the program to end (Ctrl-C, SIGTERM, a hang-up, ...)
 constexpr int keyLeft = 0x100;
 constexpr int keyRight = 0x101;
 constexpr int keyUp = 0x102;
@@ -58,17 +87,33 @@ constexpr int keyDown = 0x103;
 constexpr int keyOther = 0x104;  // any other key or escape sequence, as one key
 constexpr int keyF1 = 0x105;
 constexpr int keyEscape = 27;
+constexpr int keyInterrupted = -5;  // console only: a signal came first, or the terminal changed hands
+constexpr int keyNothing = -6;      // console only: bytes read whole that are no key (a mouse report, ...)
+static_assert(keyTimeout != keyEnd && keyTimeout != keyRedraw && keyTimeout != keyEndRequest &&
+                  keyTimeout != keyInterrupted && keyTimeout != keyNothing && keyEnd != keyRedraw &&
+                  keyEnd != keyEndRequest && keyEnd != keyInterrupted && keyEnd != keyNothing &&
+                  keyRedraw != keyEndRequest && keyRedraw != keyInterrupted && keyRedraw != keyNothing &&
+                  keyEndRequest != keyInterrupted && keyEndRequest != keyNothing && keyInterrupted != keyNothing,
+              "every key code names one thing");
+static_assert(keyNothing < 0 && keyEndRequest < 0 && keyInterrupted < 0 && keyLeft > 0xff,
+              "no key code is a character");
 
-// The keys that leave a step-by-step run or a game: q (also with Caps Lock)
-// and Esc.
+// The keys that leave a run at a terminal or a game: q (also with Caps
+// Lock) and Esc.
 constexpr bool isQuitKey(int key)
 {
     return key == 'q' || key == 'Q' || key == keyEscape;
 }
-// A signal asked the program to end (Ctrl-C, SIGTERM, a hang-up, ...): the
-// game says goodbye, then main calls endAsSignalled. A second such signal
-// ends the program at once, as it always does outside a game.
-constexpr int keyEndRequest = -5;
+
+// The keys that take a step back: Left, Backspace (DEL or Ctrl-H, as
+// terminals send it) and b.
+constexpr bool isBackKey(int key)
+{
+    return key == keyLeft || key == 127 || key == 8 || key == 'b' || key == 'B';
+}
+// keyEndRequest: the game says goodbye, then main calls endAsSignalled. A
+// second such signal ends the program at once, as it always does outside a
+// game.
 
 // Takes the whole screen for a game: the terminal's alternate screen where
 // it has one, keys one at a time without echo, the cursor hidden. With
@@ -138,6 +183,13 @@ struct TerminalSize {
     int lines;
 };
 TerminalSize terminalSize();
+
+#ifdef _WIN32
+// Readies standard output and error before anything is written: text for
+// the console shown as the UTF-8 it is (the console's code page put back on
+// every way out), a message left in one write. wmain calls it first.
+void openWindowsOutput();
+#endif
 
 // Whether the terminal shows colours and the user has not turned them off
 // (NO_COLOR set and not empty, or a TERM without colours).

@@ -1,9 +1,8 @@
-// The console's policy, the same on every platform: when a frame is cleared
-// and held, the pace, the step key, the prompt, the end of a run whose
-// output fails and a game's redraws. The platform's end (console_platform.h)
-// does the terminal's part.
+// The console's policy, the same on every platform: standard output's one
+// buffer, when a frame is cleared and held, the pace, the step key, the
+// prompt, the end of a run whose output fails and a game's redraws. The
+// platform's end (console_platform.h) does the terminal's part.
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,11 +16,14 @@ namespace {
 constexpr char keyPrompt[] = "Press any key to continue . . . ";
 constexpr char promptAgain[] = "\rPress any key to continue . . . ";
 constexpr long long nanosecondsPerMillisecond = 1000000;
+constexpr size_t outputRoom = 16384;  // more than the largest frame or screen
+
+std::string output;  // standard output's bytes not yet written
+int outputError;     // the errno of the first write that failed, or 0
 
 FrameHold frameHold;
-bool frameShown;  // step by step: the frame on the screen waits for its key
-bool anyFrame;    // a frame has been drawn: there is something to wait after
-bool keepFrame;   // at a terminal: the last frame is kept, to be drawn again
+bool anyFrame;   // a frame has been drawn: there is something to wait after
+bool keepFrame;  // at a terminal: the last frame is kept, to be drawn again
 std::string lastFrame;
 int frameHeldAt = -1;  // platformTimesTaken() when the last frame was put out
 ConsoleDeadline nextFrameAt = noDeadline;
@@ -38,10 +40,32 @@ bool linesOnly;                        // a game in lines: no screen to draw aga
     platformEnd(1);
 }
 
+// Writes what is buffered; a failure is kept for the caller to act on.
+int flushOutput()
+{
+    if (!output.empty()) {
+        const int error = platformWrite(output.data(), output.size());
+        output.clear();
+        outputError = outputError != 0 ? outputError : error;
+    }
+    return outputError;
+}
+
+void addOutput(const char *text, size_t size)
+{
+    if (output.capacity() < outputRoom) {
+        output.reserve(outputRoom);
+    }
+    if (output.size() + size > outputRoom) {
+        flushOutput();
+    }
+    output.append(text, size);
+}
+
 // A frame that cannot be written ends the run: there is no one to show it to.
 void flushFrame()
 {
-    const int error = platformFlush();
+    const int error = flushOutput();
     if (error != 0) {
         endForWriteError(error);
     }
@@ -49,41 +73,103 @@ void flushFrame()
 
 enum class Prompt { none, shown };
 
+// The frame that stands on the screen, drawn again whole on a cleared one.
+void redrawFrame()
+{
+    platformClearForFrame(output);
+    output += lastFrame;
+    flushFrame();
+    frameHeldAt = platformTimesTaken();
+}
+
+// After a resize, where the screen can be cleared (a terminal without
+// escape codes would only show the frame twice); returns whether it was.
+bool redrawAfterResize()
+{
+    if (!anyFrame || !consoleCanRedraw()) {
+        return false;
+    }
+    redrawFrame();
+    return true;
+}
+
 // After a stop the terminal's screen is the shell's: the frame that stood
 // there is drawn again.
 void redrawFrameIfTakenAgain()
 {
     if (anyFrame && frameHeldAt != platformTimesTaken()) {
-        platformClearForFrame();
-        fwrite(lastFrame.data(), 1, lastFrame.size(), stdout);
-        flushFrame();
-        frameHeldAt = platformTimesTaken();
+        redrawFrame();
     }
 }
 
 // One key from our terminal, taken back first after every stop, when the
-// frame on the screen is drawn again; with the prompt, written again
-// whenever the terminal was taken again.
+// frame on the screen is drawn again, as it is after a resize; with the
+// prompt, written again whenever the terminal was taken again or the frame
+// drawn again.
 int awaitKey(Prompt prompt)
 {
     int promptedAt = -1;
+    bool promptDrawn = false;
     for (;;) {
-        platformTakeOrWait(prompt == Prompt::shown ? Cursor::shown : Cursor::hidden);
+        platformTakeOrWait(prompt == Prompt::shown ? Cursor::shown : Cursor::hidden, output);
         flushFrame();
         redrawFrameIfTakenAgain();
-        if (prompt == Prompt::shown && promptedAt != platformTimesTaken()) {
+        if (prompt == Prompt::shown && (promptedAt != platformTimesTaken() || !promptDrawn)) {
             platformDropTypedKeys();  // keys typed during the run do not count
             platformWriteMessage(promptedAt < 0 ? keyPrompt : promptAgain);
             promptedAt = platformTimesTaken();
+            promptDrawn = true;
         }
         const int key = platformReadKey(noDeadline);
-        if (key != keyInterrupted && key != keyRedraw) {
+        if (key == keyRedraw) {
+            promptDrawn = !redrawAfterResize() && promptDrawn;  // a cleared screen takes the prompt with it
+        } else if (key != keyInterrupted) {
             return key;
         }
     }
 }
 
+// A paced frame's hold at a terminal: keys are read as it stands, so that q
+// or Esc can end the run at once and a resize draws the frame again; any
+// other key is let go. In the background, where no key can come, it is
+// only a wait. Returns whether the run is to be left.
+bool holdReadingKeys(ConsoleDeadline deadline)
+{
+    for (;;) {
+        const bool ours = platformTakeIfOurs(Cursor::hidden, output);
+        flushFrame();
+        if (!ours) {
+            platformSleepUntil(deadline);
+            return false;
+        }
+        const int key = platformReadKey(deadline);
+        if (key == keyTimeout) {
+            return false;
+        }
+        if (isQuitKey(key)) {
+            return true;
+        }
+        if (key == keyRedraw) {
+            redrawAfterResize();
+        } else if (key == keyEnd) {
+            platformSleepUntil(deadline);
+            return false;
+        }
+    }
+}
+
 }  // namespace
+
+void putText(const char *text, size_t size)
+{
+    addOutput(text, size);
+}
+
+void putLine(const char *text)
+{
+    addOutput(text, strlen(text));
+    addOutput("\n", 1);
+}
 
 void finishOutput()
 {
@@ -93,6 +179,12 @@ void finishOutput()
 void openConsole(FrameHold hold)
 {
     frameHold = hold;
+    anyFrame = false;
+    lastFrame.clear();
+    frameHeldAt = -1;
+    nextFrameAt = noDeadline;
+    output.clear();
+    outputError = 0;
     platformOpen(ConsoleUse::frames);
     keepFrame = platformInteractive();
 }
@@ -102,22 +194,30 @@ void putFrame(const char *text, size_t size)
     if (keepFrame) {
         lastFrame.append(text, size);
     }
-    fwrite(text, 1, size, stdout);
+    addOutput(text, size);
 }
 
 void clearScreen()
 {
-    if (frameHold.untilKey && frameShown) {
-        const int key = awaitKey(Prompt::none);
-        if (isQuitKey(key) || key == keyEnd) {
-            flushFrame();
-            platformEnd(0);
-        }
-    }
-    platformTakeIfOurs(Cursor::hidden);
-    platformClearForFrame();
+    platformTakeIfOurs(Cursor::hidden, output);
+    platformClearForFrame(output);
     lastFrame.clear();
     anyFrame = true;
+}
+
+StepKey awaitStepKey()
+{
+    const int key = awaitKey(Prompt::none);
+    if (isQuitKey(key) || key == keyEnd) {
+        return StepKey::quit;
+    }
+    return isBackKey(key) ? StepKey::back : StepKey::forward;
+}
+
+void closeConsole()
+{
+    flushFrame();
+    platformGiveBack();
 }
 
 ConsoleDeadline consoleBeatAfter(ConsoleDeadline previous, int milliseconds)
@@ -129,21 +229,25 @@ ConsoleDeadline consoleBeatAfter(ConsoleDeadline previous, int milliseconds)
 }
 
 // Unheld frames leave as the buffer fills, not one write each; a failed
-// write still ends the run at the frame after it.
-void holdFrame()
+// write still ends the run at the frame after it. Every frame put out is
+// noted as shown on the terminal as taken now, so that only a stop draws
+// the last one again.
+bool holdFrame()
 {
+    frameHeldAt = platformTimesTaken();
     if (frameHold.untilKey) {
         flushFrame();
-        frameHeldAt = platformTimesTaken();
-        frameShown = true;
     } else if (frameHold.milliseconds > 0) {
         flushFrame();
-        frameHeldAt = platformTimesTaken();
         nextFrameAt = consoleBeatAfter(nextFrameAt, frameHold.milliseconds);
+        if (platformInteractive()) {
+            return holdReadingKeys(nextFrameAt);
+        }
         platformSleepUntil(nextFrameAt);
-    } else if (platformOutputError() != 0) {
-        endForWriteError(platformOutputError());
+    } else if (outputError != 0) {
+        endForWriteError(outputError);
     }
+    return false;
 }
 
 // The prompt goes to standard error, so that standard output stays a clean
@@ -161,6 +265,10 @@ void waitForKey()
 
 void openGameScreen(bool clicks)
 {
+    drawnAt = -1;
+    shownScreen.clear();
+    drawWhole = true;
+    linesOnly = false;
     platformOpen(ConsoleUse::game);
     if (clicks) {
         platformReportClicks();
@@ -183,13 +291,14 @@ void holdUntil(ConsoleDeadline deadline)
 // what changed, where the terminal can be told where to write.
 void drawGameScreen(const char *screen)
 {
-    platformTakeOrWait(Cursor::hidden);
+    if (!platformTakeOrWait(Cursor::hidden, output)) {
+        return;  // the game is to end: no one waits for this screen
+    }
     std::vector<std::string> lines = screenLines(screen);
     if (drawWhole || drawnAt != platformTimesTaken() || !platformPlacesText()) {
-        platformPutScreen(screen);
+        platformPutScreen(screen, output);
     } else {
-        const std::string changes = screenChanges(shownScreen, lines);
-        fwrite(changes.data(), 1, changes.size(), stdout);
+        output += screenChanges(shownScreen, lines);
     }
     shownScreen = std::move(lines);
     drawWhole = false;
@@ -199,14 +308,13 @@ void drawGameScreen(const char *screen)
 
 int readGameKey(ConsoleDeadline deadline)
 {
-    if (deadline == noWait) {
-        deadline = platformNow();
-    }
     for (;;) {
         if (platformEndRequested()) {
             return keyEndRequest;
         }
-        platformTakeOrWait(linesOnly ? Cursor::shown : Cursor::hidden);
+        if (!platformTakeOrWait(linesOnly ? Cursor::shown : Cursor::hidden, output)) {
+            continue;
+        }
         flushFrame();
         if (!linesOnly && drawnAt != platformTimesTaken()) {
             return keyRedraw;  // taken again after a stop: the screen is drawn whole again

@@ -1,6 +1,7 @@
 #include "console_keys.h"
 
 #include "console.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -23,32 +24,16 @@ bool isFinalByte(unsigned char byte)
     return inRange(byte, 0x40, 0x7e);
 }
 
-// How many continuation bytes follow a UTF-8 lead byte; -1 for a byte that
-// cannot start a character.
-int continuationsAfter(unsigned char lead)
-{
-    if (inRange(lead, 0xc2, 0xdf)) {
-        return 1;
-    }
-    if (inRange(lead, 0xe0, 0xef)) {
-        return 2;
-    }
-    if (inRange(lead, 0xf0, 0xf4)) {
-        return 3;
-    }
-    return -1;
-}
-
 DecodedKey decodeCharacter(const unsigned char *bytes, size_t count, MoreBytes more)
 {
     if (bytes[0] < 0x80) {
         return {bytes[0], 1};
     }
-    const int following = continuationsAfter(bytes[0]);
-    if (following < 0) {
+    const int lead = utf8Length(bytes[0]);
+    if (lead == 0) {
         return {keyOther, 1};
     }
-    const auto length = static_cast<size_t>(following) + 1;
+    const auto length = static_cast<size_t>(lead);
     for (size_t i = 1; i < length; ++i) {
         if (i == count) {
             return incomplete(count, more, keyOther);

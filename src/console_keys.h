@@ -4,9 +4,7 @@
 
 #include <cstddef>
 
-// What a decoded key can be besides those in console.h: bytes consumed whole
-// that do nothing (a mouse report, a paste's start or end marker).
-constexpr int keyNothing = -5;
+#include "console.h"
 
 // Whether more bytes can still come for the key begun: while they can, bytes
 // that may begin a longer key are waited for; once they cannot, what is there
@@ -14,7 +12,7 @@ constexpr int keyNothing = -5;
 enum class MoreBytes { mayCome, none };
 
 struct DecodedKey {
-    int key;        // a character, a key of console.h, or keyNothing
+    int key;        // a character, a key of console.h, or keyNothing (a mouse report, a paste's marker)
     size_t length;  // the bytes it took; 0 when the key may go on: wait for more
 };
 

@@ -1,13 +1,17 @@
 // What each platform's end of the console gives the core (console_core.cpp):
-// console_posix.cpp and console_windows.cpp each implement all of it. Only
-// the console's own files include this.
+// console_posix.cpp and console_windows.cpp each implement all of it, and
+// the unit tests put a stand-in of their own under the real core. Only the
+// console's own files include this.
+//
+// The core owns the one output buffer. The calls that put sequences of
+// their own on the screen (a clear, the cursor, the alternate screen) add
+// them to the buffer they are given, so that they leave with the frame;
+// platformWrite is the one way out to standard output.
 #pragma once
 
-#include "console.h"
+#include <string>
 
-// What platformReadKey gives besides a key: a signal came first (POSIX), or
-// the terminal was given away and taken back; look at the terminal again.
-constexpr int keyInterrupted = -4;
+#include "console.h"
 
 enum class ConsoleUse {
     frames,
@@ -28,29 +32,34 @@ void platformReportClicks();
 bool platformInteractive();
 
 // Takes the terminal if it is ours now (nothing changes otherwise), with the
-// cursor so. Returns whether it is ours.
-bool platformTakeIfOurs(Cursor cursor);
+// cursor so; what that writes goes to out. If the terminal changed hands
+// since out was begun, what is in out is dropped first. Returns whether the
+// terminal is ours.
+bool platformTakeIfOurs(Cursor cursor, std::string &out);
 
 // Waits until the terminal is ours (in the background it stops, as any
-// reader there is stopped), then takes it.
-void platformTakeOrWait(Cursor cursor);
+// reader there is stopped), then takes it, as platformTakeIfOurs. Returns
+// false, without waiting, once an ending request is pending.
+bool platformTakeOrWait(Cursor cursor, std::string &out);
 
 // How often the terminal has been taken, counting each time it is taken back.
 int platformTimesTaken();
 
 // Empties the screen for the next frame, in the frame's own write where the
 // terminal allows.
-void platformClearForFrame();
+void platformClearForFrame(std::string &out);
 
-// Puts a game's screen (lines ended by '\n') into the output, over the old one.
-void platformPutScreen(const char *screen);
+// Puts a game's screen (lines ended by '\n') into out, over the old one.
+void platformPutScreen(const char *screen, std::string &out);
 
 // Whether the screen takes VT sequences that place text, so that a game's
 // screen can be changed in place by what differs.
 bool platformPlacesText();
 
-// A key, keyTimeout at deadline, keyRedraw after a resize, keyEnd when the
-// keyboard has gone, or keyInterrupted.
+// A key, keyTimeout at deadline (noWait: unless one has come already),
+// keyRedraw after a resize, keyEnd when the
+// keyboard has gone, or keyInterrupted (a signal came first, or the
+// terminal changed hands: look at it again).
 int platformReadKey(ConsoleDeadline deadline);
 
 // Drops the keys typed so far, so that they do not answer a prompt.
@@ -58,14 +67,14 @@ void platformDropTypedKeys();
 
 ConsoleDeadline platformNow();  // nanoseconds on a monotonic clock
 
-// Holds until deadline, taking the terminal whenever it becomes ours.
+// Holds until deadline (or an ending request), taking the terminal whenever
+// it becomes ours.
 void platformSleepUntil(ConsoleDeadline deadline);
 
-// Puts out what is buffered for the screen: 0, or the errno that failed.
-int platformFlush();
-
-// The errno of an output that has failed since the start, or 0.
-int platformOutputError();
+// Writes size bytes of text to standard output: 0, or the errno that failed.
+// What cannot be written because the terminal changed hands meanwhile, or
+// because the program is to end and output is stopped, is dropped.
+int platformWrite(const char *text, size_t size);
 
 // Text for standard error, such as the prompt, in one write.
 void platformWriteMessage(const char *text);

@@ -1,5 +1,6 @@
 #include "console_screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -24,7 +25,7 @@ bool isFinalByte(char byte)
 size_t characterBytes(const std::string &line, size_t at)
 {
     const auto lead = static_cast<unsigned char>(line[at]);
-    size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+    size_t length = std::max(utf8Length(lead), 1);
     for (size_t i = 1; i < length; ++i) {
         if (at + i >= line.size() || (static_cast<unsigned char>(line[at + i]) & 0xc0) != 0x80) {
             length = i;

@@ -3,21 +3,28 @@
 // 40 ms each under Wine, 8 % of the run) and leave the console's modes to
 // it. Here the clear goes into the frame's own write where the console takes
 // VT sequences, with the Console API as the fallback; the cursor is hidden
-// through the API; keys are read without echo, as the console's key events;
-// a game's screen is drawn through the API.
+// through the API; keys are read without echo, as the console's key events.
+// A game has a screen buffer of its own, changed through the API where it
+// differs, so that the user's buffer and its scrollback stay as they were.
 //
 // As on POSIX, the console is changed only when standard input and output
 // are both the console, and only from the first frame (or screen) on; every
 // way out (the last key, q, a write error, Ctrl-C, Ctrl-Break, closing the
-// window) puts its modes and cursor back.
+// window) puts its modes, cursor, code page and screen buffer back.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "console.h"
 #include "console_platform.h"
+#include "console_screen.h"
 
 const char *const promptLineEnd = "\r\n";
 
@@ -33,9 +40,13 @@ constexpr LONGLONG oneSecond = 1000000000LL;
 
 // Big enough for the largest frame, so that a frame leaves in one write.
 char outputBuffer[16384];
+// MinGW's fprintf hands an unbuffered stream one character at a time.
+char messageBuffer[4096];
 
-HANDLE screen;
+HANDLE screen;  // the user's screen buffer, standard output
 HANDLE keyboard;
+HANDLE gameBuffer;  // the game's own screen buffer, while it is the one shown
+HANDLE userBuffer;  // then the user's, to be shown again
 bool screenIsConsole;
 bool interactive;      // standard input and output are both the console
 bool virtualTerminal;  // the console takes VT sequences
@@ -45,48 +56,185 @@ int timesTaken;
 CONSOLE_CURSOR_INFO savedCursor;
 DWORD savedScreenMode;
 DWORD savedKeyboardMode;
+UINT savedCodePage;                   // the console's output code page, while it is UTF-8 instead
+std::vector<std::string> shownLines;  // the game's screen as its buffer shows it
+bool drawWhole = true;                // the game's buffer is new or resized
 
-// Read by the control handler, which runs on a thread of its own.
-volatile LONG consoleTaken;
+// The console has one owner at a time. The main thread takes it and gives it
+// back under this lock; the control handler, on a thread of its own, takes
+// the lock to give it back and ends the process still holding it, so that
+// the main thread cannot take the console again in between.
+SRWLOCK ownerLock = SRWLOCK_INIT;
+bool taken;  // under ownerLock
+
+// Also read by the control handler.
+volatile LONG lineOpen;    // a message that ends no line (the prompt) is the last thing shown
 volatile LONG endRequest;  // Ctrl-C or Ctrl-Break asked a game to end
 HANDLE endRequested;       // signalled then, to wake the game's wait for a key
 
 LARGE_INTEGER ticksPerSecond;
+int writeFailed;  // the errno of the first write to standard output that failed
 
-// Blanks the whole screen buffer and homes the cursor, as CLS does, where
-// the console takes no VT sequences.
-void clearThroughApi()
+// Blanks the whole of buffer and homes its cursor, as CLS does.
+void clearThroughApi(HANDLE buffer)
 {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(screen, &info)) {
+    if (!GetConsoleScreenBufferInfo(buffer, &info)) {
         return;
     }
     const COORD home = {0, 0};
     const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     DWORD written;
-    FillConsoleOutputCharacterA(screen, ' ', cells, home, &written);
-    FillConsoleOutputAttribute(screen, info.wAttributes, cells, home, &written);
-    SetConsoleCursorPosition(screen, home);
+    FillConsoleOutputCharacterW(buffer, L' ', cells, home, &written);
+    FillConsoleOutputAttribute(buffer, info.wAttributes, cells, home, &written);
+    SetConsoleCursorPosition(buffer, home);
 }
 
-// Puts modes and cursor back as they were found, and leaves a game's screen
-// cleared; safe from any thread.
-void giveBackConsole()
+std::wstring utf16Of(const std::string &text)
 {
-    if (InterlockedExchange(&consoleTaken, 0) == 0) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring converted(static_cast<size_t>(size > 0 ? size : 0), L' ');
+    if (size > 0) {
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &converted[0], size);
+    }
+    return converted;
+}
+
+void writeStandardError(const char *text, size_t size)
+{
+    DWORD written;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(size), &written, nullptr);
+}
+
+void restoreCodePage()
+{
+    if (savedCodePage != 0) {
+        SetConsoleOutputCP(savedCodePage);
+        savedCodePage = 0;
+    }
+}
+
+// What stdio holds is written first, in the code page it was meant for
+// (atexit's functions run before the C runtime flushes).
+void putBackCodePage()
+{
+    if (savedCodePage == 0) {
+        return;
+    }
+    fflush(stdout);
+    fflush(stderr);
+    restoreCodePage();
+}
+
+void closeIfOpen(HANDLE handle)
+{
+    if (handle != INVALID_HANDLE_VALUE && handle != nullptr) {
+        CloseHandle(handle);
+    }
+}
+
+void hideCursor(HANDLE buffer)
+{
+    CONSOLE_CURSOR_INFO hidden = savedCursor;
+    hidden.bVisible = FALSE;
+    SetConsoleCursorInfo(buffer, &hidden);
+}
+
+// A buffer for the game, as large as the user's window and no larger (no
+// scrollback), shown in place of the user's; nullptr where the console has
+// none to give. The user's buffer is held by a handle of its own: under Wine
+// standard output follows whichever buffer is shown.
+HANDLE openGameBuffer()
+{
+    userBuffer = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    const HANDLE buffer = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                    nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (userBuffer == INVALID_HANDLE_VALUE || buffer == INVALID_HANDLE_VALUE ||
+        !GetConsoleScreenBufferInfo(userBuffer, &info) || !SetConsoleActiveScreenBuffer(buffer)) {
+        closeIfOpen(buffer);
+        closeIfOpen(userBuffer);
+        userBuffer = nullptr;
+        return nullptr;
+    }
+    // Its size and its window both set to the user's window, in the order
+    // that the larger of the two allows.
+    const COORD size = {static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1),
+                        static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1)};
+    const SMALL_RECT window = {0, 0, static_cast<SHORT>(size.X - 1), static_cast<SHORT>(size.Y - 1)};
+    if (!SetConsoleScreenBufferSize(buffer, size)) {
+        SetConsoleWindowInfo(buffer, TRUE, &window);
+        SetConsoleScreenBufferSize(buffer, size);
+    }
+    SetConsoleWindowInfo(buffer, TRUE, &window);
+    return buffer;
+}
+
+// Without echo and without line input, so that keys typed during the run
+// are neither shown nor lined up; Ctrl-C still ends the program. A game
+// shows its own buffer; frames go on the user's.
+void takeLocked()
+{
+    taken = true;
+    ++timesTaken;
+    GetConsoleCursorInfo(screen, &savedCursor);
+    const DWORD quiet = (savedKeyboardMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT)) |
+                        ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
+    SetConsoleMode(keyboard, quiet);
+    // Under Wine the terminal below stops echoing only once the input has
+    // been waited on; on Windows this costs nothing.
+    WaitForSingleObject(keyboard, 0);
+    gameBuffer = gameScreen ? openGameBuffer() : nullptr;
+    drawWhole = true;
+    if (gameBuffer != nullptr) {
+        hideCursor(gameBuffer);
+        return;
+    }
+    // '\n' starts a line of its own: the console gets stdio's bytes as they are.
+    const DWORD framed = (savedScreenMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &
+                         ~static_cast<DWORD>(DISABLE_NEWLINE_AUTO_RETURN);
+    virtualTerminal = SetConsoleMode(screen, framed) != 0;
+    // The cursor goes through the API in both modes: Wine's console takes
+    // the clear as a VT sequence but not the cursor's.
+    hideCursor(screen);
+}
+
+// The user's buffer shown again (a game's drawn on it, where there was no
+// buffer of its own, is cleared), the modes and cursor as they were found.
+void giveBackLocked()
+{
+    if (!taken) {
+        return;
+    }
+    taken = false;
+    SetConsoleMode(keyboard, savedKeyboardMode);
+    if (gameBuffer != nullptr) {
+        SetConsoleActiveScreenBuffer(userBuffer);
+        CloseHandle(gameBuffer);
+        CloseHandle(userBuffer);
+        gameBuffer = nullptr;
+        userBuffer = nullptr;
         return;
     }
     if (gameScreen) {
-        clearThroughApi();
+        clearThroughApi(screen);
     }
-    SetConsoleMode(keyboard, savedKeyboardMode);
     SetConsoleMode(screen, savedScreenMode);
     SetConsoleCursorInfo(screen, &savedCursor);
 }
 
+void giveBackConsole()
+{
+    AcquireSRWLockExclusive(&ownerLock);
+    giveBackLocked();
+    ReleaseSRWLockExclusive(&ownerLock);
+}
+
 // Ctrl-C, Ctrl-Break and the window's close button end the program. Ended
 // by a key, it ends with the status Windows gives that (Wine's own default
-// would give 0, as if the run had been seen to its end).
+// would give 0, as if the run had been seen to its end), the prompt's line
+// ended.
 BOOL WINAPI onControl(DWORD event)
 {
     const bool asked = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
@@ -94,37 +242,57 @@ BOOL WINAPI onControl(DWORD event)
         SetEvent(endRequested);  // the game leaves the way q does; a second Ctrl-C ends it at once
         return TRUE;
     }
-    giveBackConsole();
-    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    AcquireSRWLockExclusive(&ownerLock);  // kept: the process ends with it
+    giveBackLocked();
+    if (InterlockedExchange(&lineOpen, 0) != 0) {
+        writeStandardError(promptLineEnd, strlen(promptLineEnd));
+    }
+    restoreCodePage();
+    if (asked) {
         ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
     }
     return FALSE;  // the default handler ends the process
 }
 
-// Without echo and without line input, so that keys typed during the run
-// are neither shown nor lined up; Ctrl-C still ends the program.
-void takeConsole()
+// The errno of the write that failed. A pipe whose reader has gone fails
+// with ERROR_NO_DATA or ERROR_PIPE_NOT_CONNECTED, which the C runtime calls
+// EINVAL; it is EPIPE here, as on POSIX, so that it ends the run quietly.
+int writeError()
 {
-    if (!interactive || consoleTaken != 0) {
-        return;
+    const unsigned long error = _doserrno;
+    if (error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED || error == ERROR_BROKEN_PIPE) {
+        return EPIPE;
     }
-    GetConsoleCursorInfo(screen, &savedCursor);
-    InterlockedExchange(&consoleTaken, 1);
-    ++timesTaken;
-    SetConsoleCtrlHandler(onControl, TRUE);
-    const DWORD quiet = (savedKeyboardMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT)) |
-                        ENABLE_PROCESSED_INPUT | (gameScreen ? ENABLE_WINDOW_INPUT : 0);
-    SetConsoleMode(keyboard, quiet);
-    // Under Wine the terminal below stops echoing only once the input has
-    // been waited on; on Windows this costs nothing.
-    WaitForSingleObject(keyboard, 0);
-    virtualTerminal =
-        SetConsoleMode(screen, savedScreenMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-    // The cursor goes through the API in both modes: Wine's console takes
-    // the clear as a VT sequence but not the cursor's.
-    CONSOLE_CURSOR_INFO hidden = savedCursor;
-    hidden.bVisible = FALSE;
-    SetConsoleCursorInfo(screen, &hidden);
+    return errno != 0 ? errno : EIO;
+}
+
+// Changes the lines of the game's buffer that differ from what it shows:
+// each written whole, blanks over what was longer before.
+void changeGameBuffer(const char *text)
+{
+    std::vector<std::string> lines = screenLines(text);
+    if (drawWhole) {
+        clearThroughApi(gameBuffer);
+        shownLines.clear();
+        drawWhole = false;
+    }
+    for (size_t row = 0; row < lines.size() || row < shownLines.size(); ++row) {
+        const std::string none;
+        const std::string &was = row < shownLines.size() ? shownLines[row] : none;
+        const std::string &is = row < lines.size() ? lines[row] : none;
+        if (was == is) {
+            continue;
+        }
+        std::wstring wide = utf16Of(is);
+        const size_t wasWidth = utf16Of(was).size();
+        if (wide.size() < wasWidth) {
+            wide.append(wasWidth - wide.size(), L' ');
+        }
+        DWORD written;
+        WriteConsoleOutputCharacterW(gameBuffer, wide.data(), static_cast<DWORD>(wide.size()),
+                                     {0, static_cast<SHORT>(row)}, &written);
+    }
+    shownLines = std::move(lines);
 }
 
 LONGLONG ticksNow()
@@ -201,7 +369,6 @@ void platformOpen(ConsoleUse use)
     if (gameKeys) {
         endRequested = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     }
-    setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     screen = GetStdHandle(STD_OUTPUT_HANDLE);
     keyboard = GetStdHandle(STD_INPUT_HANDLE);
     screenIsConsole = GetConsoleMode(screen, &savedScreenMode) != 0;
@@ -214,19 +381,27 @@ bool platformInteractive()
     return interactive;
 }
 
-bool platformTakeIfOurs(Cursor cursor)
+bool platformTakeIfOurs(Cursor cursor, std::string & /*out*/)
 {
-    takeConsole();
-    if (cursor == Cursor::shown && consoleTaken != 0) {
-        SetConsoleCursorInfo(screen, &savedCursor);
+    if (!interactive) {
+        return false;
     }
-    return interactive;
+    AcquireSRWLockExclusive(&ownerLock);
+    if (!taken) {
+        takeLocked();
+    }
+    if (cursor == Cursor::shown) {
+        SetConsoleCursorInfo(gameBuffer != nullptr ? gameBuffer : screen, &savedCursor);
+    }
+    ReleaseSRWLockExclusive(&ownerLock);
+    return true;
 }
 
 // The console has no background to wait in.
-void platformTakeOrWait(Cursor cursor)
+bool platformTakeOrWait(Cursor cursor, std::string &out)
 {
-    platformTakeIfOurs(cursor);
+    platformTakeIfOurs(cursor, out);
+    return endRequest == 0;
 }
 
 int platformTimesTaken()
@@ -234,28 +409,50 @@ int platformTimesTaken()
     return timesTaken;
 }
 
-void platformClearForFrame()
+namespace {
+
+// What the core has buffered goes out before the API changes the screen.
+void writeBefore(std::string &out)
 {
-    if (virtualTerminal) {
-        fputs(clearSequence, stdout);
-    } else if (screenIsConsole) {
-        fflush(stdout);
-        clearThroughApi();
+    if (!out.empty()) {
+        platformWrite(out.data(), out.size());
+        out.clear();
     }
 }
 
-// Cleared through the API, then written. Wine's console draws a VT clear
-// followed by lines it already shows out of place, and it keeps no
-// alternate screen of its own: a game leaves its screen cleared.
-void platformPutScreen(const char *text)
+}  // namespace
+
+void platformClearForFrame(std::string &out)
 {
-    fflush(stdout);
-    clearThroughApi();
-    fputs(text, stdout);
+    if (virtualTerminal) {
+        out += clearSequence;
+    } else if (screenIsConsole) {
+        writeBefore(out);
+        clearThroughApi(screen);
+    }
 }
 
-// Wine's console draws text placed by VT sequences out of place, so the
-// game's screen is drawn whole through the API every time.
+// In the game's own buffer, by the lines that changed. Where the console
+// gives no buffer, cleared through the API, then written: Wine's console
+// draws a VT clear followed by lines it already shows out of place.
+void platformPutScreen(const char *text, std::string &out)
+{
+    writeBefore(out);
+    AcquireSRWLockExclusive(&ownerLock);  // the buffer stays open while it is drawn
+    const bool ownBuffer = gameBuffer != nullptr;
+    if (ownBuffer) {
+        changeGameBuffer(text);
+    }
+    ReleaseSRWLockExclusive(&ownerLock);
+    if (!ownBuffer) {
+        clearThroughApi(screen);
+        out += text;
+    }
+}
+
+// The game's buffer is changed through the API (platformPutScreen), which
+// places text on every console; Wine's console draws text placed by VT
+// sequences out of place.
 bool platformPlacesText()
 {
     return false;
@@ -263,6 +460,9 @@ bool platformPlacesText()
 
 int platformReadKey(ConsoleDeadline deadline)
 {
+    if (deadline == noWait) {
+        deadline = platformNow();
+    }
     for (;;) {
         const HANDLE waitedOn[] = {keyboard, endRequested};
         const DWORD waited =
@@ -279,6 +479,7 @@ int platformReadKey(ConsoleDeadline deadline)
             return keyEnd;
         }
         if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            drawWhole = true;
             return keyRedraw;
         }
         const KEY_EVENT_RECORD &key = record.Event.KeyEvent;
@@ -315,21 +516,29 @@ void platformSleepUntil(ConsoleDeadline deadline)
     }
 }
 
-int platformFlush()
+// Through stdio, which keeps CRLF for a pipe or a file; its buffer is as
+// large as the core's (openWindowsOutput), so that what the core hands over
+// leaves in one write. The first failure is kept and given for every write
+// after it, so that one made before the API drew (writeBefore) is told too.
+int platformWrite(const char *text, size_t size)
 {
-    return fflush(stdout) != 0 ? errno : 0;
+    if (writeFailed == 0) {
+        const bool written = fwrite(text, 1, size, stdout) == size;
+        writeFailed = fflush(stdout) != 0 || !written || ferror(stdout) != 0 ? writeError() : 0;
+    }
+    return writeFailed;
 }
 
-int platformOutputError()
-{
-    return ferror(stdout) != 0 ? errno : 0;
-}
-
-// Text in one call, so that the console shows it whole.
+// Text in one call, so that the console shows it whole, after what stdio
+// holds for standard error.
 void platformWriteMessage(const char *text)
 {
-    DWORD written;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+    fflush(stderr);
+    const size_t size = strlen(text);
+    writeStandardError(text, size);
+    if (size > 0) {
+        InterlockedExchange(&lineOpen, text[size - 1] != '\n' ? 1 : 0);
+    }
 }
 
 void platformGiveBack()
@@ -340,6 +549,8 @@ void platformGiveBack()
 void platformEnd(int status)
 {
     giveBackConsole();
+    fflush(stderr);
+    putBackCodePage();
     ExitProcess(static_cast<UINT>(status));
 }
 
@@ -353,11 +564,40 @@ void platformEndAsRequested()
     platformEnd(static_cast<int>(STATUS_CONTROL_C_EXIT));
 }
 
-// The window onto the screen buffer, which is what a person sees.
+// Whether stream is the console; if so, its bytes go to it as they are (no
+// CRLF: the console starts a new line at '\n'), for the console to read as
+// UTF-8. In text mode Wine's C runtime would hand the console each byte as
+// a character of its own.
+bool sendsRawToConsole(FILE *stream, DWORD handleNumber)
+{
+    DWORD mode;
+    if (!GetConsoleMode(GetStdHandle(handleNumber), &mode)) {
+        return false;
+    }
+    _setmode(_fileno(stream), _O_BINARY);
+    return true;
+}
+
+void openWindowsOutput()
+{
+    setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    setvbuf(stderr, messageBuffer, _IOFBF, sizeof messageBuffer);
+    const bool console = sendsRawToConsole(stdout, STD_OUTPUT_HANDLE);
+    if (sendsRawToConsole(stderr, STD_ERROR_HANDLE) || console) {
+        const UINT codePage = GetConsoleOutputCP();
+        if (codePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+            savedCodePage = codePage;
+            atexit(putBackCodePage);
+        }
+    }
+    SetConsoleCtrlHandler(onControl, TRUE);
+}
+
+// The window onto the screen buffer shown, which is what a person sees.
 TerminalSize terminalSize()
 {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+    if (!GetConsoleScreenBufferInfo(gameBuffer != nullptr ? gameBuffer : GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
         return {0, 0};
     }
     return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};

@@ -9,8 +9,14 @@
 extern RunEnd runEnd;
 
 // Set by main for a run step by step at a terminal: the start comes first as
-// frame 000, and every frame has a line saying how far along the way it is.
+// frame 000, every frame has a ruler and a line saying how far along the
+// way it is, and a key steps forward or back.
 extern bool guidedSteps;
+
+// Set by main for a run at a terminal, which q or Esc can leave; it then
+// ends with a line that says where it was left and the command that goes on
+// from there. Such a run, and one step by step, is walked move by move.
+extern bool runAtTerminal;
 
 // Shows the moves that take ringCount rings off, from all rings on.
 // More than maxItems rings are refused with "Too many items".

@@ -1,21 +1,18 @@
 #include "game.h"
 
+#include <utility>
+
 namespace {
 
 // The lowest ring of a set of rings (bit k - 1 for ring k), or 0.
 int firstRingOf(uint32_t rings)
 {
-    int ring = 1;
-    while (rings != 0 && (rings & 1) == 0) {
-        rings >>= 1;
-        ++ring;
-    }
-    return rings == 0 ? 0 : ring;
+    return rings == 0 ? 0 : lowestBit(rings) + 1;
 }
 
-Turn said(const Game &game, Event event, int ring = 0)
+Turn said(Game game, Event event, int ring = 0)
 {
-    return {game, {event, ring, 0, {}, ""}};
+    return {std::move(game), {event, ring, 0, {}, ""}};
 }
 
 // The game after its record changed: the arrows mark what moved, and the
@@ -28,7 +25,7 @@ Turn changed(Game game, Position before, Event event)
     if (event != Event::moved) {
         game.goingAway = false;
     }
-    return {game, {event, firstRingOf(change), change, {}, ""}};
+    return {std::move(game), {event, firstRingOf(change), change, {}, ""}};
 }
 
 // A move by the player: said when it starts a stretch of moves away from
@@ -41,87 +38,87 @@ Turn moveMade(Game game, RingMove move, StepKind kind)
     const bool away = toGo(game) > farBefore;
     const bool startsStretch = away && !game.goingAway;
     game.goingAway = away;
-    Turn turn = changed(game, before, kind == StepKind::solveKey ? Event::solveStep : Event::moved);
+    Turn turn = changed(std::move(game), before, kind == StepKind::solveKey ? Event::solveStep : Event::moved);
     turn.outcome.event = startsStretch ? Event::movedAway : turn.outcome.event;
     return turn;
 }
 
-Turn moveRing(const Game &game, int ring)
+Turn moveRing(Game game, int ring)
 {
-    Game named = game;
     if (ring < 1 || ring > ringCount(game)) {
-        return said(named, Event::noSuchRing, ring);
+        return said(std::move(game), Event::noSuchRing, ring);
     }
-    named.chosen = ring;
+    game.chosen = ring;
     const Position position = current(game);
-    const std::string refusal = moveRefusal(position, ring);
+    std::string refusal = moveRefusal(position, ring);
     if (!refusal.empty()) {
-        return {named, {Event::ringRefused, ring, 0, {}, refusal}};
+        return {std::move(game), {Event::ringRefused, ring, 0, {}, std::move(refusal)}};
     }
-    return moveMade(named, {ring, ringIsOn(position, ring) ? 0 : 1}, StepKind::move);
+    return moveMade(std::move(game), {ring, ringIsOn(position, ring) ? 0 : 1}, StepKind::move);
 }
 
-Turn moveBoth(const Game &game)
+Turn moveBoth(Game game)
 {
     const Position position = current(game);
     if (!withDouble(game)) {
-        return said(game, Event::doubleNeeded);
+        return said(std::move(game), Event::doubleNeeded);
     }
     if (position.rings < 2) {
-        return said(game, Event::noRingTwo, 2);
+        return said(std::move(game), Event::noRingTwo, 2);
     }
     if (!mayMoveBoth(position)) {
-        return said(game, Event::doubleRefused);
+        return said(std::move(game), Event::doubleRefused);
     }
-    return moveMade(game, {1, ringIsOn(position, 1) ? 0 : 1, true}, StepKind::move);
+    return moveMade(std::move(game), {1, ringIsOn(position, 1) ? 0 : 1, true}, StepKind::move);
 }
 
 Turn choose(Game game, int by)
 {
     const int ring = game.chosen + by;
-    game.chosen = ring < 1 ? 1 : ring > ringCount(game) ? ringCount(game) : ring;
-    return said(game, Event::chosen, game.chosen);
+    const int chosen = ring < 1 ? 1 : ring > ringCount(game) ? ringCount(game) : ring;
+    game.chosen = chosen;
+    return said(std::move(game), Event::chosen, chosen);
 }
 
 Turn hint(Game game)
 {
     const RingMove move = nextMove(current(game), game.record.goal, game.record.rule);
     game.chosen = move.ring;
-    return {game, {Event::hint, move.ring, 0, move, ""}};
+    return {std::move(game), {Event::hint, move.ring, 0, move, ""}};
 }
 
 Turn undo(Game game)
 {
     GameRecord &record = game.record;
     if (record.at == 0) {
-        return said(game, Event::nothingToUndo);
+        return said(std::move(game), Event::nothingToUndo);
     }
     const Position before = current(game);
     const bool wasRestart = record.steps[record.at].kind == StepKind::restart;
     --record.at;
-    return changed(game, before, wasRestart ? Event::undoneRestart : Event::undone);
+    return changed(std::move(game), before, wasRestart ? Event::undoneRestart : Event::undone);
 }
 
 Turn redo(Game game)
 {
     GameRecord &record = game.record;
     if (record.at + 1 >= record.steps.size()) {
-        return said(game, Event::nothingToRedo);
+        return said(std::move(game), Event::nothingToRedo);
     }
     const Position before = current(game);
     ++record.at;
-    return changed(game, before,
-                   record.steps[record.at].kind == StepKind::restart ? Event::redoneRestart : Event::redone);
+    const Event event = record.steps[record.at].kind == StepKind::restart ? Event::redoneRestart : Event::redone;
+    return changed(std::move(game), before, event);
 }
 
 Turn restart(Game game)
 {
     const Position before = current(game);
     if (before == game.record.start) {
-        return said(game, Event::alreadyAtStart);
+        return said(std::move(game), Event::alreadyAtStart);
     }
     takeGameStep(game.record, game.record.start, StepKind::restart);
-    return changed(game, before, Event::restarted);
+    return changed(std::move(game), before, Event::restarted);
 }
 
 }  // namespace
@@ -179,32 +176,42 @@ uint32_t movableOnlyTogether(const Game &game)
     return onlyTogether ? 2 : 0;
 }
 
-Turn takeOrder(const Game &game, Order order)
+// The game is taken by value and moved along, so that a change costs the
+// same however long its record has grown.
+Turn takeOrder(Game game, Order order)
 {
     if (solved(game) && order.command != Command::undo && order.command != Command::restart) {
-        return said(game, Event::nothing);
+        return said(std::move(game), Event::nothing);
     }
+    const int chosen = game.chosen;
     switch (order.command) {
     case Command::moveRing:
-        return moveRing(game, order.ring);
+        return moveRing(std::move(game), order.ring);
     case Command::moveChosen:
-        return moveRing(game, game.chosen);
+        return moveRing(std::move(game), chosen);
     case Command::moveBoth:
-        return moveBoth(game);
+        return moveBoth(std::move(game));
     case Command::chooseLeft:
-        return choose(game, -1);
+        return choose(std::move(game), -1);
     case Command::chooseRight:
-        return choose(game, 1);
+        return choose(std::move(game), 1);
     case Command::hint:
-        return hint(game);
+        return hint(std::move(game));
     case Command::undo:
-        return undo(game);
+        return undo(std::move(game));
     case Command::redo:
-        return redo(game);
+        return redo(std::move(game));
     case Command::restart:
-        return restart(game);
-    case Command::solveStep:
-        return moveMade(game, nextMove(current(game), game.record.goal, game.record.rule), StepKind::solveKey);
+        return restart(std::move(game));
+    case Command::solveStep: {
+        const RingMove next = nextMove(current(game), game.record.goal, game.record.rule);
+        return moveMade(std::move(game), next, StepKind::solveKey);
     }
-    return said(game, Event::nothing);
+    }
+    return said(std::move(game), Event::nothing);
+}
+
+Change changeOf(Command command)
+{
+    return command == Command::undo ? Change::undo : command == Command::redo ? Change::redo : Change::step;
 }

@@ -87,4 +87,7 @@ uint32_t movableRings(const Game &game);
 uint32_t movableOnlyTogether(const Game &game);
 
 // What the command does. At the goal only undo and restart change anything.
-Turn takeOrder(const Game &game, Order order);
+Turn takeOrder(Game game, Order order);
+
+// The journal's kind of change for a command that changed the game.
+Change changeOf(Command command);

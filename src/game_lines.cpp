@@ -12,11 +12,6 @@ namespace {
 
 constexpr size_t longestEcho = 40;  // of a refused command, the characters said again
 
-std::string counted(long count, const char *thing)
-{
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-}
-
 // "1, 2, 4, 5": the rings that are on; "none".
 std::string ringsOnList(Position position)
 {
@@ -51,11 +46,6 @@ int firstRing(uint32_t change)
         ++ring;
     }
     return ring;
-}
-
-std::string ringsWords(uint32_t change)
-{
-    return change == 3 ? "rings 1 and 2" : "ring " + std::to_string(firstRing(change));
 }
 
 std::string ringsOf(uint32_t change)
@@ -163,8 +153,7 @@ std::string stateLine(const Game &game)
     }
     const long bySolveKey = solveKeyMoves(game.record);
     return "On: " + ringsOnList(current(game)) + ". Goal: " + positionWords(game.record.goal) + ". " +
-           counted(movesMade(game.record), "move") + " made" +
-           (bySolveKey > 0 ? " (" + std::to_string(bySolveKey) + " by the solve key)" : "") + ", " +
+           counted(movesMade(game.record), "move") + " made" + solveShare(bySolveKey, " by the solve key") + ", " +
            std::to_string(toGo(game)) + " to go.";
 }
 

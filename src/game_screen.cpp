@@ -5,6 +5,7 @@
 
 #include "board.h"
 #include "game_keys.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ constexpr char shortRuleText[] =
     "Ring 1 moves freely; any other only when the one just before it is on and all before that are off.";
 constexpr char doubleRuleText[] = " Rings 1 and 2 may also move together, both on or both off.";
 constexpr char shortDoubleRuleText[] = " Rings 1 and 2 may also move together.";
+
+}  // namespace
 
 std::string counted(long count, const char *thing)
 {
@@ -38,6 +41,8 @@ std::string ringsWords(uint32_t change)
     }
     return change == 3 ? "rings 1 and 2" : "ring " + std::to_string(ring);
 }
+
+namespace {
 
 std::string goalWords(const Game &game)
 {
@@ -259,8 +264,9 @@ size_t displayWidth(const std::string &line)
             if (at == std::string::npos) {
                 break;
             }
-        } else if ((static_cast<unsigned char>(line[at]) & 0xc0) != 0x80) {
+        } else {
             ++width;
+            at += static_cast<size_t>(std::max(utf8Length(static_cast<unsigned char>(line[at])), 1) - 1);
         }
     }
     return width;

@@ -41,6 +41,14 @@ struct GameScreen {
 // lines indented by indent; false where a word alone is too long.
 bool wrapWords(const std::string &text, int columns, std::vector<std::string> &lines, size_t indent = 0);
 
+// "1 move", "12 moves".
+std::string counted(long count, const char *thing);
+// " (12 by the solve key)" where the solve key made any of the moves, with
+// words after the count; otherwise nothing.
+std::string solveShare(long bySolveKey, const char *words);
+// The rings a change moved: "ring 3", "rings 1 and 2".
+std::string ringsWords(uint32_t change);
+
 // What happened, in words, for the message line; empty for a plain move.
 Message outcomeWords(const Game &game, const Outcome &outcome);
 

@@ -1,4 +1,11 @@
 #include <cstdio>
+#ifdef _WIN32
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+#endif
 
 #include "board.h"
 #include "console.h"
@@ -13,7 +20,7 @@ static int statusOf(RunEnd end)
     return end == RunEnd::refused || end == RunEnd::failed ? 1 : 0;
 }
 
-int main(int argc, char *argv[])
+static int run(int argc, char *argv[])
 {
     const Options options = parseOptions(argc, argv, {consoleIsInteractive(), consoleCanRedraw()});
     if (options.action == Action::badUsage) {
@@ -21,7 +28,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (options.action == Action::help || options.action == Action::version) {
-        fputs(options.text.c_str(), stdout);
+        putText(options.text.data(), options.text.size());
         finishOutput();
         return 0;
     }
@@ -41,11 +48,48 @@ int main(int argc, char *argv[])
     }
     openConsole({options.step, options.delay});
     guidedSteps = options.step;
+    runAtTerminal = consoleIsInteractive();
     if (options.walk || options.rule == Rule::withDouble) {  // the recursion knows the single rule only
         startWalk(options.rings, options.from, options.to, options.rule);
     } else {
         options.up ? startAllRingUp(options.rings) : startAllRingDown(options.rings);
     }
-    waitForKey();
+    runEnd == RunEnd::left ? finishOutput() : waitForKey();
     return statusOf(runEnd);
 }
+
+#ifdef _WIN32
+static std::string utf8Of(const wchar_t *text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string converted(size > 1 ? static_cast<size_t>(size) : 1, '\0');
+    if (size > 1) {
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, &converted[0], size, nullptr, nullptr);
+    }
+    converted.resize(converted.size() - 1);
+    return converted;
+}
+
+// The command line as it was typed: Windows holds it in UTF-16, and the
+// options read UTF-8, as they do on POSIX. A narrow main would get it in the
+// code page, with lookalikes put in by best fit (a full-width 3 as 3) and
+// the rest as '?'. wmain rather than CommandLineToArgvW: the C runtime splits
+// the line by the same rules as for main, and shell32.dll stays out. A
+// manifest asking for the UTF-8 code page would do it only from Windows 10
+// 1903 on.
+int wmain(int argc, wchar_t *wideArgv[])
+{
+    openWindowsOutput();
+    std::vector<std::string> arguments(static_cast<size_t>(argc));
+    std::transform(wideArgv, wideArgv + argc, arguments.begin(), utf8Of);
+    std::vector<char *> argv(arguments.size() + 1, nullptr);
+    std::transform(arguments.begin(), arguments.end(), argv.begin(),
+                   [](std::string &argument) { return &argument[0]; });
+    return run(argc, argv.data());
+}
+#else
+int main(int argc, char *argv[])
+{
+    return run(argc, argv);
+}
+#endif

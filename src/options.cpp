@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "position.h"
+#include "shown_text.h"
 
 #if !defined(CHINESE_RINGS_VERSION) || !defined(CHINESE_RINGS_NAME)
 #error "CHINESE_RINGS_VERSION and CHINESE_RINGS_NAME come from the build"
@@ -21,6 +22,13 @@ constexpr int maxDelay = 60000;
 constexpr int noMouseOption = 0x100;  // long only
 constexpr int plainOption = 0x101;    // long only
 
+// Where the game is saved, as --help names it on this platform.
+#ifdef _WIN32
+#define SAVE_PLACE "%LOCALAPPDATA%\\" CHINESE_RINGS_NAME "\\game"
+#else
+#define SAVE_PLACE "$XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game\n(~/.local/state/" CHINESE_RINGS_NAME "/game)"
+#endif
+
 // One line of the literal for each line of the text.
 // clang-format off
 constexpr char usage[] =
@@ -30,10 +38,10 @@ constexpr char usage[] =
     "\n"
     "  -n, --rings=N        N rings, 1 to 12 (default 7)\n"
     "  -u, --up             put all rings on instead of taking them off\n"
-    "  -f, --from=POSITION  start from POSITION instead of all rings on\n"
+    "  -f, --from=POSITION  start from POSITION instead of all on (all off with -u)\n"
     "  -t, --to=POSITION    end at POSITION instead of all rings off\n"
     "  -d, --delay=MS       hold each frame MS milliseconds, 0 to 60000 (default 500)\n"
-    "  -s, --step           hold each frame until a key is pressed; q quits\n"
+    "  -s, --step           hold each frame until a key: b or Left goes back\n"
     "  -p, --play           play the puzzle: move the rings yourself, with hints\n"
     "  -c, --continue       take up the game left unfinished, where it was left\n"
     "  -2, --double         rings 1 and 2 may also move together, as one move\n"
@@ -47,16 +55,19 @@ constexpr char usage[] =
     "and so do --play and --continue without --plain, which plays in lines (as\n"
     "where TERM is dumb or unset), from keys or one command a line from a pipe;\n"
     "--step cannot go with --delay or --play, nor --up with --to; --continue goes\n"
-    "only with --delay, --no-mouse and --plain. A game is saved\n"
-    "after every move in $XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game\n"
-    "(~/.local/state/" CHINESE_RINGS_NAME "/game).\n"
+    "only with --delay, --no-mouse and --plain. A game is saved after every\n"
+    "move in " SAVE_PLACE ".\n"
     "\n"
     "With --double, rings 1 and 2 may also move together, as one move: both off\n"
     "when both are on, both on when both are off; seven rings then come off in 64\n"
     "moves instead of 85. A saved game is taken up under the rule it was begun with.\n"
     "\n"
-    "Exit status: 0 when the run or the game is over, 1 if it was refused, there\n"
-    "was no game to continue or its output could not be written, 2 for bad usage.\n";
+    "At a terminal q or Esc leaves a run, paced or step by step, at once, with a\n"
+    "line that gives the move reached and the command that goes on from there.\n"
+    "\n"
+    "Exit status: 0 when the run or the game is over; 1 if more than 12 rings were\n"
+    "asked for, there was no game to continue or the output could not be written;\n"
+    "2 for bad usage; 128+N when signal N ended it (130 for Ctrl-C).\n";
 // clang-format on
 
 const option longOptions[] = {
@@ -110,61 +121,11 @@ bool readRingCount(const char *text, int &rings)
     return false;
 }
 
-// The length of the well-formed UTF-8 character at text, or 0.
-size_t characterLength(const unsigned char *text)
-{
-    const int following = text[0] >= 0xf0 && text[0] <= 0xf4   ? 3
-                          : text[0] >= 0xe0 && text[0] <= 0xef ? 2
-                          : text[0] >= 0xc2 && text[0] <= 0xdf ? 1
-                                                               : -1;
-    for (int i = 1; i <= following; ++i) {
-        if ((text[i] & 0xc0) != 0x80) {
-            return 0;
-        }
-    }
-    return following < 0 ? 0 : static_cast<size_t>(following) + 1;
-}
-
-// The characters that turn the direction of text (U+061C, U+200E, U+200F,
-// U+202A to U+202E, U+2066 to U+2069), which could make a message read
-// other than it is written.
-bool turnsDirection(const unsigned char *c, size_t length)
-{
-    if (length == 2) {
-        return c[0] == 0xd8 && c[1] == 0x9c;
-    }
-    return length == 3 && c[0] == 0xe2 &&
-           ((c[1] == 0x80 && (c[2] == 0x8e || c[2] == 0x8f || (c[2] >= 0xaa && c[2] <= 0xae))) ||
-            (c[1] == 0x81 && c[2] >= 0xa6 && c[2] <= 0xa9));
-}
-
-// The text between quotes, with control characters written as escapes, so
-// that what was typed can neither break the message's line nor reach the
-// terminal as a command: C0 and C1 controls, as bytes or as the characters
-// U+0080 to U+009F, and the characters that turn the text's direction.
+// The text between quotes, escaped so that what was typed can neither break
+// the message's line nor reach the terminal as a command.
 std::string quoted(const char *text)
 {
-    static const char hex[] = "0123456789abcdef";
-    const auto escaped = [](unsigned char byte) { return std::string("\\x") + hex[byte >> 4] + hex[byte & 0xf]; };
-    std::string shown = "'";
-    for (const auto *c = reinterpret_cast<const unsigned char *>(text); *c != '\0';) {
-        const size_t length = *c >= 0x80 ? characterLength(c) : 1;
-        if (*c == '\n') {
-            shown += "\\n";
-        } else if (*c == '\t') {
-            shown += "\\t";
-        } else if (*c < 0x20 || *c == 0x7f || (length == 0 && *c < 0xa0)) {
-            shown += escaped(*c);
-        } else if ((length == 2 && c[0] == 0xc2 && c[1] < 0xa0) || turnsDirection(c, length)) {
-            for (size_t i = 0; i < length; ++i) {
-                shown += escaped(c[i]);
-            }
-        } else {
-            shown.append(reinterpret_cast<const char *>(c), std::max(length, size_t{1}));
-        }
-        c += std::max(length, size_t{1});
-    }
-    return shown + "'";
+    return "'" + escapedText(text) + "'";
 }
 
 // The start and the goal as typed, before they are checked together.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console.h"
@@ -18,108 +19,46 @@ namespace {
 
 constexpr int leavingLineColumns = 80;
 
-// Where the game stands with its save.
-enum class SaveState {
-    none,           // nothing of this game is saved yet
-    changed,        // changed since it was last saved
-    saved,          // the save is this game as it is now
-    failed,         // the last save failed, and that was said
-    changedFailed,  // changed since a save failed
-    blocked,        // another game's damaged save is in the way: this one is not saved
-};
-
 struct Session {
     Game game;
     Message message;
     GameLook look;
-    SaveState save;
+    SaveState save;                // what the saved game is to this one
     bool help;                     // the help screen is up
     bool shownFits;                // the screen last drawn showed the game, not "Too small"
     bool boxes;                    // box-drawing characters for the large rings
     std::vector<ClickSpot> spots;  // where a click on the screen last drawn acts as a key
 };
 
-// The saved game's part of the loop: what the start finds, a change kept,
-// and what the leaving line may promise.
-
-// A new game: another game's save is said, and replaced only at this
-// game's first change; one that cannot be read is kept and this game is
-// not saved.
-void loadAtStart(Session &session)
+// What the save said of this game (at the start, or on a change), with the
+// shorter forms that the smaller layouts show.
+Message saveWords(SaveState save, const std::string &said)
 {
-    std::string text;
-    std::string problem;
-    const SaveFound found = loadSavedGame(text, problem);
-    GameRecord saved = {};
-    if (found == SaveFound::read && problem.empty()) {
-        problem = readSavedText(text, saved);
+    switch (save) {
+    case SaveState::keptDamaged:
+        return {said, "The saved game cannot be read: it is kept, and this game is not saved.", "Not saved: see -c"};
+    case SaveState::heldElsewhere:
+        return {said, "The save is in use elsewhere: this game is not saved", "Not saved"};
+    case SaveState::writeFailed:
+        return {said, "Cannot save the game"};
+    case SaveState::notYet:
+    case SaveState::saved:
+        break;
     }
-    if (found != SaveFound::none && !problem.empty()) {
-        session.message = {"The saved game in " + savedGamePath() + " cannot be read (" + problem +
-                               "), so it is kept and this game is not saved.",
-                           "The saved game cannot be read: it is kept, and this game is not saved.",
-                           "Not saved: see -c"};
-        session.save = SaveState::blocked;
-    } else if (found == SaveFound::read) {
-        session.message = {
-            "A game left unfinished is saved: " CHINESE_RINGS_NAME " -c takes it up. Your first move here replaces it.",
-            "A game is saved: -c takes it up; a move here replaces it.", "A game is saved: see -c", "Saved game: -c"};
-    }
+    return {said, "A game is saved: -c takes it up; a move here replaces it.", "A game is saved: see -c",
+            "Saved game: -c"};
 }
 
-// The saved game for --continue, or false with what is wrong said on
-// standard error (a save that cannot be read is left as it is).
-bool loadToContinue(GameRecord &record)
+// The change just made is saved before any screen shows it; what the save
+// says of it (it cannot be saved, another game holds the save) takes the
+// change's own message's place.
+void saveChange(Session &session, Change change)
 {
-    std::string text;
-    std::string problem;
-    const SaveFound found = loadSavedGame(text, problem);
-    if (found == SaveFound::none) {
-        fputs(CHINESE_RINGS_NAME ": no game to continue\n", stderr);
-        return false;
+    std::string said;
+    session.save = keepChange(session.save, session.game.record, change, said);
+    if (!said.empty()) {
+        session.message = saveWords(session.save, said);
     }
-    if (found == SaveFound::read) {
-        problem = readSavedText(text, record);
-    }
-    if (!problem.empty()) {
-        fprintf(stderr, CHINESE_RINGS_NAME ": cannot continue the game saved in %s: %s\n", savedGamePath().c_str(),
-                problem.c_str());
-        return false;
-    }
-    return true;
-}
-
-void changeToSave(Session &session)
-{
-    if (session.save == SaveState::failed) {
-        session.save = SaveState::changedFailed;
-    } else if (session.save != SaveState::blocked && session.save != SaveState::changedFailed) {
-        session.save = SaveState::changed;
-    }
-}
-
-// Saves the game if it has changed since it was last saved, or removes the
-// save once it is solved: before the game waits for a key, so that keys
-// typed ahead in a burst are saved once. A save that fails is said once.
-// Whether the message changed.
-bool saveChange(Session &session)
-{
-    if (session.save != SaveState::changed && session.save != SaveState::changedFailed) {
-        return false;
-    }
-    if (solved(session.game)) {
-        removeSavedGame();
-        session.save = SaveState::none;
-        return false;
-    }
-    const bool saidBefore = session.save == SaveState::changedFailed;
-    const std::string problem = storeSavedGame(savedText(session.game.record));
-    session.save = problem.empty() ? SaveState::saved : SaveState::failed;
-    if (problem.empty() || saidBefore) {
-        return false;
-    }
-    session.message = {"Cannot save the game: " + problem, "Cannot save the game"};
-    return true;
 }
 
 // The line on leaving, within 80 columns: a line too long breaks before
@@ -131,14 +70,14 @@ void leave(const Session &session)
         std::vector<std::string> lines;
         wrapWords(solvedText(game), leavingLineColumns + 1, lines);
         for (const std::string &line : lines) {
-            printf("%s\n", line.c_str());
+            putLine(line.c_str());
         }
         return;
     }
     const std::string where = leftAtText(game);
     const std::string command = resumeCommand(game, session.save == SaveState::saved);
     const bool oneLine = where.size() + 1 + command.size() <= static_cast<size_t>(leavingLineColumns);
-    printf("%s%s%s\n", where.c_str(), oneLine ? " " : "\n", command.c_str());
+    putLine((where + (oneLine ? " " : "\n") + command).c_str());
 }
 
 // Whether the locale's characters are UTF-8, so that the large rings may be
@@ -179,11 +118,14 @@ void drawScreen(Session &session)
 
 void takeOrderHere(Session &session, Order order)
 {
-    const Turn turn = takeOrder(session.game, order);
-    session.game = turn.game;
-    session.message = outcomeWords(turn.game, turn.outcome);
+    Turn turn = takeOrder(std::move(session.game), order);
+    session.game = std::move(turn.game);
+    session.message = outcomeWords(session.game, turn.outcome);
+    if (order.command == Command::solveStep && !solved(session.game)) {
+        session.message = solvingWords;
+    }
     if (turn.outcome.change != 0) {
-        changeToSave(session);
+        saveChange(session, changeOf(order.command));
     }
 }
 
@@ -200,14 +142,10 @@ Next solveRest(Session &session, int &lastKey)
     session.message = solvingWords;
     ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, session.look.delay);
     while (!solved(session.game)) {
-        saveChange(session);
         drawScreen(session);
         const int key = readGameKey(nextMoveAt);
         if (key == keyTimeout) {
             takeOrderHere(session, {Command::solveStep, 0});
-            if (!solved(session.game)) {
-                session.message = solvingWords;
-            }
             nextMoveAt = consoleBeatAfter(nextMoveAt, session.look.delay);
         } else if (endingKey(key)) {
             lastKey = key;
@@ -274,9 +212,6 @@ RunEnd runGame(Session &session)
         drawScreen(session);
         int key = readGameKey(noWait);
         if (key == keyTimeout) {
-            if (saveChange(session)) {
-                continue;  // the save's trouble is shown before the wait
-            }
             key = readGameKey(noDeadline);
         }
         key = isClick(key) ? keyOfClick(session, key) : key;
@@ -292,15 +227,15 @@ RunEnd runGame(Session &session)
         }
         next = takeKey(session, key, lastKey);
     }
-    saveChange(session);
     closeGameScreen();
+    letGoOfSave();
     leave(session);
     return lastKey == keyEndRequest ? RunEnd::signalled : RunEnd::over;
 }
 
 Session sessionOf(const GameRecord &record, GameLook look)
 {
-    return {gameOf(record), {}, look, SaveState::none, false, true, utf8Locale(), {}};
+    return {gameOf(record), {}, look, SaveState::notYet, false, true, utf8Locale(), {}};
 }
 
 }  // namespace
@@ -311,18 +246,29 @@ RunEnd playGame(int ringCount, Position from, Position to, GameLook look, Rule r
         return RunEnd::refused;
     }
     if (from == to) {
-        puts(alreadyThereText);
+        putLine(alreadyThereText);
         return RunEnd::nothingToDo;
     }
     Session session = sessionOf(newRecord(from, to, rule), look);
-    loadAtStart(session);
+    std::string said;
+    std::string refusal;
+    session.save = lookAtSave(said, refusal);
+    if (!refusal.empty()) {
+        fprintf(stderr, "%s\n", refusal.c_str());
+        return RunEnd::failed;
+    }
+    if (!said.empty()) {
+        session.message = saveWords(session.save, said);
+    }
     return runGame(session);
 }
 
 RunEnd continueGame(GameLook look)
 {
     GameRecord record = {};
-    if (!loadToContinue(record)) {
+    const std::string refusal = takeUpSave(record);
+    if (!refusal.empty()) {
+        fprintf(stderr, "%s\n", refusal.c_str());
         return RunEnd::failed;
     }
     Session session = sessionOf(record, look);

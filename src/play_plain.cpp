@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "console.h"
 #include "game.h"
@@ -13,86 +14,13 @@
 
 namespace {
 
-// Where the game stands with its save.
-enum class PlainSave {
-    notYet,   // nothing of this game is saved yet: its first change saves it
-    saved,    // the save is this game as the last line tells it
-    failed,   // a save failed, which was said: this game is not saved any more
-    blocked,  // another game's save cannot be read: it is kept, and this game is not saved
-};
-
 struct PlainGame {
     Game game;
     GameLook look;
     LineInput input;
-    PlainSave save;
+    SaveState save;
     int lastKey;
 };
-
-// The save, in four small steps: what a new game finds, the game taken up
-// for --continue, each change kept before its line is written, and the
-// save let go of at the end.
-
-// What a new game finds in the save, with what to say of it (perhaps nothing).
-PlainSave lookAtSaveHere(std::string &said)
-{
-    std::string text;
-    std::string problem;
-    const SaveFound found = loadSavedGame(text, problem);
-    GameRecord saved = {};
-    if (found == SaveFound::read && problem.empty()) {
-        problem = readSavedText(text, saved);
-    }
-    if (found != SaveFound::none && !problem.empty()) {
-        said = "The saved game in " + savedGamePath() + " cannot be read (" + problem +
-               "), so it is kept and this game is not saved.";
-        return PlainSave::blocked;
-    }
-    if (found == SaveFound::read) {
-        said =
-            "A game left unfinished is saved: " CHINESE_RINGS_NAME " -c takes it up. Your first move here replaces it.";
-    }
-    return PlainSave::notYet;
-}
-
-// The saved game for --continue, or the line for standard error that says
-// why not.
-std::string takeUpSaveHere(GameRecord &record)
-{
-    std::string text;
-    std::string problem;
-    const SaveFound found = loadSavedGame(text, problem);
-    if (found == SaveFound::none) {
-        return CHINESE_RINGS_NAME ": no game to continue";
-    }
-    if (found == SaveFound::read) {
-        problem = readSavedText(text, record);
-    }
-    return problem.empty()
-               ? ""
-               : CHINESE_RINGS_NAME ": cannot continue the game saved in " + savedGamePath() + ": " + problem;
-}
-
-// Keeps the change just made, before its line is written; a solved game
-// removes its save. What to say when saving has just failed.
-PlainSave keepChangeHere(PlainSave save, const GameRecord &record, std::string &said)
-{
-    if (save == PlainSave::failed || save == PlainSave::blocked) {
-        return save;
-    }
-    if (currentPosition(record) == record.goal) {
-        removeSavedGame();
-        return PlainSave::notYet;
-    }
-    const std::string problem = storeSavedGame(savedText(record));
-    if (!problem.empty()) {
-        said = "Cannot save the game: " + problem;
-        return PlainSave::failed;
-    }
-    return PlainSave::saved;
-}
-
-void letGoOfSaveHere() {}
 
 // The console, in as few steps: open, a line out, the next key or
 // command, a hold, closed.
@@ -106,8 +34,7 @@ void openLines(const PlainGame &plain)
 
 void say(const std::string &line)
 {
-    fputs(line.c_str(), stdout);
-    fputc('\n', stdout);
+    putLine(line.c_str());
     finishOutput();
 }
 
@@ -155,11 +82,11 @@ bool endingKey(int key)
 
 void takeOrderHere(PlainGame &plain, Order order)
 {
-    const Turn turn = takeOrder(plain.game, order);
-    plain.game = turn.game;
+    Turn turn = takeOrder(std::move(plain.game), order);
+    plain.game = std::move(turn.game);
     std::string trouble;
     if (turn.outcome.change != 0) {
-        plain.save = keepChangeHere(plain.save, plain.game.record, trouble);
+        plain.save = keepChange(plain.save, plain.game.record, changeOf(order.command), trouble);
     }
     say(outcomeLine(plain.game, turn.outcome));
     if (!trouble.empty()) {
@@ -238,7 +165,7 @@ std::string leavingLine(const PlainGame &plain)
     if (solved(plain.game)) {
         return solvedText(plain.game);
     }
-    return leftAtText(plain.game) + " " + resumeCommand(plain.game, plain.save == PlainSave::saved);
+    return leftAtText(plain.game) + " " + resumeCommand(plain.game, plain.save == SaveState::saved);
 }
 
 RunEnd runPlain(PlainGame &plain, const std::string &said)
@@ -257,14 +184,14 @@ RunEnd runPlain(PlainGame &plain, const std::string &said)
         next = takeKey(plain, key, command);
     }
     closeLines(plain);
-    letGoOfSaveHere();
+    letGoOfSave();
     say(leavingLine(plain));
     return plain.lastKey == keyEndRequest ? RunEnd::signalled : RunEnd::over;
 }
 
 PlainGame plainGameOf(const GameRecord &record, GameLook look)
 {
-    return {gameOf(record), look, consoleIsInteractive() ? LineInput::keys : LineInput::commands, PlainSave::notYet, 0};
+    return {gameOf(record), look, consoleIsInteractive() ? LineInput::keys : LineInput::commands, SaveState::notYet, 0};
 }
 
 }  // namespace
@@ -280,19 +207,24 @@ RunEnd playPlainGame(int ringCount, Position from, Position to, GameLook look, R
     }
     PlainGame plain = plainGameOf(newRecord(from, to, rule), look);
     std::string said;
-    plain.save = lookAtSaveHere(said);
+    std::string refusal;
+    plain.save = lookAtSave(said, refusal);
+    if (!refusal.empty()) {
+        fprintf(stderr, "%s\n", refusal.c_str());
+        return RunEnd::failed;
+    }
     return runPlain(plain, said);
 }
 
 RunEnd continuePlainGame(GameLook look)
 {
     GameRecord record = {};
-    const std::string refusal = takeUpSaveHere(record);
+    const std::string refusal = takeUpSave(record);
     if (!refusal.empty()) {
         fprintf(stderr, "%s\n", refusal.c_str());
         return RunEnd::failed;
     }
     PlainGame plain = plainGameOf(record, look);
-    plain.save = PlainSave::saved;
+    plain.save = SaveState::saved;
     return runPlain(plain, takenUpWords(plain.game)[0]);
 }

@@ -10,12 +10,7 @@ uint32_t ringsMask(int rings)
 // The ring that changes between places p - 1 and p: the lowest set bit of p.
 int ringChangedAt(uint32_t place)
 {
-    int ring = 1;
-    while ((place & 1) == 0) {
-        place >>= 1;
-        ++ring;
-    }
-    return ring;
+    return lowestBit(place) + 1;
 }
 
 uint32_t grayOf(uint32_t place)

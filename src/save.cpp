@@ -4,11 +4,12 @@
 #include <cstdlib>
 
 #include "board.h"
+#include "shown_text.h"
 
 namespace {
 
 constexpr char firstLine[] = CHINESE_RINGS_NAME " saved game ";
-constexpr int version = 2;  // version 1 had no rule line: its games are of the single rule
+constexpr int version = 3;  // 1 had no rule line; 1 and 2 were written whole, with counts to check
 
 char letterOf(StepKind kind)
 {
@@ -24,21 +25,29 @@ bool isMove(StepKind kind)
 }
 
 // The saved text, a line at a time, each line's number at hand for the
-// message that says what is wrong.
+// message that says what is wrong. A CR before a line's LF is not part of
+// the line.
 struct Lines {
-    std::vector<std::string> lines;
-    size_t next;
+    const std::string &text;
+    size_t from;  // where the next line begins
+    size_t next;  // the number of lines taken
 };
 
-Lines linesOf(const std::string &text)
+bool moreLines(const Lines &lines)
 {
-    Lines lines = {{}, 0};
-    size_t from = 0;
-    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', from)) {
-        lines.lines.push_back(text.substr(from, end - from));
-        from = end + 1;
+    return lines.from < lines.text.size();
+}
+
+std::string takeLine(Lines &lines)
+{
+    const size_t end = lines.text.find('\n', lines.from);
+    std::string line = lines.text.substr(lines.from, end - lines.from);
+    lines.from = end == std::string::npos ? lines.text.size() : end + 1;
+    ++lines.next;
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
     }
-    return lines;
+    return line;
 }
 
 std::string lineNumber(const Lines &lines)
@@ -46,20 +55,32 @@ std::string lineNumber(const Lines &lines)
     return "line " + std::to_string(lines.next) + ": ";
 }
 
+// A piece of a line for a message: short, and escaped.
+std::string excerpt(const std::string &text, size_t length)
+{
+    return "'" + escapedText(text.substr(0, length)) + "'";
+}
+
+std::string cutShort(const Lines &lines)
+{
+    return "cut short after line " + std::to_string(lines.next);
+}
+
 // The value of the next line, which must be "name value"; or the fault.
 std::string takeValue(Lines &lines, const std::string &name, std::string &value)
 {
-    if (lines.next >= lines.lines.size()) {
-        return "cut short after line " + std::to_string(lines.lines.size());
+    if (!moreLines(lines)) {
+        return cutShort(lines);
     }
-    const std::string &line = lines.lines[lines.next++];
+    const std::string line = takeLine(lines);
     if (line.compare(0, name.size() + 1, name + " ") != 0) {
-        return lineNumber(lines) + "wanted '" + name + " ...', found '" + line.substr(0, 40) + "'";
+        return lineNumber(lines) + "wanted '" + name + " ...', found " + excerpt(line, 40);
     }
     value = line.substr(name.size() + 1);
     return "";
 }
 
+// A count of decimal digits and nothing else, from 0 to high.
 std::string takeCount(Lines &lines, const std::string &name, long high, long &count)
 {
     std::string value;
@@ -70,16 +91,16 @@ std::string takeCount(Lines &lines, const std::string &name, long high, long &co
     char *end = nullptr;
     errno = 0;
     count = value.empty() || value[0] < '0' || value[0] > '9' ? -1 : strtol(value.c_str(), &end, 10);
-    if (count < 0 || errno != 0 || *end != '\0' || count > high) {
-        return lineNumber(lines) + "'" + value.substr(0, 20) + "' is not a count from 0 to " + std::to_string(high);
+    if (count < 0 || errno != 0 || end != value.c_str() + value.size() || count > high) {
+        return lineNumber(lines) + excerpt(value, 20) + " is not a count from 0 to " + std::to_string(high);
     }
     return "";
 }
 
 std::string checkPosition(const Lines &lines, const std::string &text, int rings, Position &position)
 {
-    if (readPosition(text, position) != PositionText::valid) {
-        return lineNumber(lines) + "'" + text.substr(0, 20) + "' is not a position of 1s and 0s";
+    if (text.find('\0') != std::string::npos || readPosition(text, position) != PositionText::valid) {
+        return lineNumber(lines) + excerpt(text, 20) + " is not a position of 1s and 0s";
     }
     if (position.rings != rings) {
         return lineNumber(lines) + "the position " + text + " has " + std::to_string(position.rings) +
@@ -95,24 +116,11 @@ std::string takePosition(Lines &lines, const std::string &name, int rings, Posit
     return problem.empty() ? checkPosition(lines, value, rings, position) : problem;
 }
 
-// One step of the history: its kind and where it leaves the rings, which
-// must follow from where the step before left them.
-std::string takeStep(Lines &lines, GameRecord &record)
+// Whether a step to after of that kind may be taken from where the record
+// is; the fault if not.
+std::string checkStep(const Lines &lines, const GameRecord &record, GameStep step)
 {
-    if (lines.next >= lines.lines.size()) {
-        return "cut short after line " + std::to_string(lines.lines.size());
-    }
-    const std::string &line = lines.lines[lines.next++];
-    const std::string kinds = "msr";
-    if (line.size() < 3 || kinds.find(line[0]) == std::string::npos || line[1] != ' ') {
-        return lineNumber(lines) + "'" + line.substr(0, 20) + "' is not a step (m, s or r, then a position)";
-    }
-    GameStep step = {{}, line[0] == 'm' ? StepKind::move : line[0] == 's' ? StepKind::solveKey : StepKind::restart};
-    std::string problem = checkPosition(lines, line.substr(2), record.start.rings, step.after);
-    if (!problem.empty()) {
-        return problem;
-    }
-    const Position before = record.steps.back().after;
+    const Position before = currentPosition(record);
     if (step.kind == StepKind::restart && step.after != record.start) {
         return lineNumber(lines) + "a restart that does not go back to the start";
     }
@@ -132,8 +140,31 @@ std::string takeStep(Lines &lines, GameRecord &record)
     if (isMove(step.kind) && !both && !mayMove(before, ring)) {
         return lineNumber(lines) + "ring " + std::to_string(ring) + " cannot move at " + positionText(before);
     }
-    record.steps.push_back(step);
     return "";
+}
+
+// A step of the history, "m", "s" or "r" and where it leaves the rings,
+// which must follow from where the game is; taken if it does.
+std::string takeStep(const Lines &lines, const std::string &line, GameRecord &record, const char *wanted)
+{
+    const std::string kinds = "msr";
+    if (line.size() < 3 || kinds.find(line[0]) == std::string::npos || line[1] != ' ') {
+        return lineNumber(lines) + excerpt(line, 20) + " is not " + wanted;
+    }
+    GameStep step = {{},
+                     line[0] == 'm'   ? StepKind::move
+                     : line[0] == 's' ? StepKind::solveKey
+                                      : StepKind::restart,
+                     0,
+                     0};
+    std::string problem = checkPosition(lines, line.substr(2), record.start.rings, step.after);
+    if (problem.empty()) {
+        problem = checkStep(lines, record, step);
+    }
+    if (problem.empty()) {
+        takeGameStep(record, step.after, step.kind);
+    }
+    return problem;
 }
 
 std::string takeRule(Lines &lines, Rule &rule)
@@ -144,15 +175,13 @@ std::string takeRule(Lines &lines, Rule &rule)
         return problem;
     }
     if (value != ruleWords[0] && value != ruleWords[1]) {
-        return lineNumber(lines) + "'" + value.substr(0, 20) + "' is not a rule (" + ruleWords[0] + " or " +
-               ruleWords[1] + ")";
+        return lineNumber(lines) + excerpt(value, 20) + " is not a rule (" + ruleWords[0] + " or " + ruleWords[1] + ")";
     }
     rule = value == ruleWords[1] ? Rule::withDouble : Rule::single;
     return "";
 }
 
-// Everything after the ring count and the rule, read into record.
-std::string readGame(Lines &lines, int rings, GameRecord &record)
+std::string takeEnds(Lines &lines, int rings, GameRecord &record)
 {
     std::string problem = takePosition(lines, "start", rings, record.start);
     if (problem.empty()) {
@@ -161,6 +190,16 @@ std::string readGame(Lines &lines, int rings, GameRecord &record)
     if (problem.empty() && record.start == record.goal) {
         problem = lineNumber(lines) + "the goal is the start";
     }
+    record.steps.assign(1, {record.start, StepKind::start, 0, 0});
+    record.at = 0;
+    return problem;
+}
+
+// A game of versions 1 and 2, after the ring count and the rule: where it
+// is and its counts, then the history, then how far it was undone.
+std::string readCountedGame(Lines &lines, int rings, GameRecord &record)
+{
+    std::string problem = takeEnds(lines, rings, record);
     Position position = {};
     long moves = 0;
     long bySolveKey = 0;
@@ -175,14 +214,14 @@ std::string readGame(Lines &lines, int rings, GameRecord &record)
     for (int i = 0; i < 4 && problem.empty(); ++i) {
         problem = takeCount(lines, names[i], most, *counts[i]);
     }
-    record.steps.assign(1, {record.start, StepKind::start});
     for (long i = 0; i < undo + redo && problem.empty(); ++i) {
-        problem = takeStep(lines, record);
+        problem = moreLines(lines) ? takeStep(lines, takeLine(lines), record, "a step (m, s or r, then a position)")
+                                   : cutShort(lines);
     }
     if (!problem.empty()) {
         return problem;
     }
-    if (lines.next < lines.lines.size()) {
+    if (moreLines(lines)) {
         ++lines.next;
         return lineNumber(lines) + "more than the history holds";
     }
@@ -196,11 +235,73 @@ std::string readGame(Lines &lines, int rings, GameRecord &record)
     return "";
 }
 
+// A journal, after the ring count and the rule: the start and the goal,
+// then its changes replayed.
+std::string readJournal(Lines &lines, int rings, GameRecord &record, size_t &changes)
+{
+    std::string problem = takeEnds(lines, rings, record);
+    for (changes = 0; problem.empty() && moreLines(lines); ++changes) {
+        const std::string line = takeLine(lines);
+        if (line == "u" && record.at == 0) {
+            problem = lineNumber(lines) + "an undo with nothing to undo";
+        } else if (line == "u") {
+            --record.at;
+        } else if (line == "U" && record.at + 1 >= record.steps.size()) {
+            problem = lineNumber(lines) + "a redo with nothing to redo";
+        } else if (line == "U") {
+            ++record.at;
+        } else {
+            problem = takeStep(lines, line, record, "a change (m, s or r and a position; u or U)");
+        }
+    }
+    return problem;
+}
+
+// The format's version from the first line, or 0.
+int versionOf(const std::string &first)
+{
+    for (int known = 1; known <= version; ++known) {
+        if (first == firstLine + std::to_string(known)) {
+            return known;
+        }
+    }
+    return 0;
+}
+
+// The version and the text to read: a journal's last line without its
+// newline dropped, CR LF taken as LF; or the fault.
+std::string checkFirstLine(const std::string &text, SavedShape &shape, size_t &length)
+{
+    if (text.empty()) {
+        return "the file is empty";
+    }
+    std::string first = text.substr(0, text.find('\n'));
+    if (!first.empty() && first.back() == '\r') {
+        first.pop_back();
+    }
+    if (first.compare(0, sizeof firstLine - 1, firstLine) != 0) {
+        return "not a game saved by " CHINESE_RINGS_NAME;
+    }
+    shape.version = versionOf(first);
+    if (shape.version == 0) {
+        return "saved in version " + excerpt(first.substr(sizeof firstLine - 1), 20) + " of the format; this " +
+               CHINESE_RINGS_NAME " reads versions 1 to " + std::to_string(version);
+    }
+    shape.whole = text.back() == '\n';
+    length = text.size();
+    if (!shape.whole && shape.version == version && text.find('\n') != std::string::npos) {
+        length = text.rfind('\n') + 1;
+    } else if (!shape.whole) {
+        return "cut short: the last line is not whole";
+    }
+    return "";
+}
+
 }  // namespace
 
 GameRecord newRecord(Position start, Position goal, Rule rule)
 {
-    return {start, goal, rule, {{start, StepKind::start}}, 0};
+    return {start, goal, rule, {{start, StepKind::start, 0, 0}}, 0};
 }
 
 Position currentPosition(const GameRecord &record)
@@ -210,26 +311,22 @@ Position currentPosition(const GameRecord &record)
 
 long movesMade(const GameRecord &record)
 {
-    long moves = 0;
-    for (size_t i = record.at; i > 0 && record.steps[i].kind != StepKind::restart; --i) {
-        ++moves;
-    }
-    return moves;
+    return record.steps[record.at].moves;
 }
 
 long solveKeyMoves(const GameRecord &record)
 {
-    long moves = 0;
-    for (size_t i = record.at; i > 0 && record.steps[i].kind != StepKind::restart; --i) {
-        moves += record.steps[i].kind == StepKind::solveKey ? 1 : 0;
-    }
-    return moves;
+    return record.steps[record.at].bySolveKey;
 }
 
 void takeGameStep(GameRecord &record, Position after, StepKind kind)
 {
+    const GameStep &before = record.steps[record.at];
+    const bool afresh = kind == StepKind::restart;
+    const GameStep step = {after, kind, afresh ? 0 : before.moves + 1,
+                           afresh ? 0 : before.bySolveKey + (kind == StepKind::solveKey ? 1 : 0)};
     record.steps.resize(record.at + 1);
-    record.steps.push_back({after, kind});
+    record.steps.push_back(step);
     ++record.at;
 }
 
@@ -245,49 +342,57 @@ std::string savedText(const GameRecord &record)
     text += std::string("rule ") + ruleWords[record.rule == Rule::withDouble ? 1 : 0] + "\n";
     text += "start " + positionText(record.start) + "\n";
     text += "goal " + positionText(record.goal) + "\n";
-    text += "position " + positionText(currentPosition(record)) + "\n";
-    text += "moves " + std::to_string(movesMade(record)) + "\n";
-    text += "solve-key " + std::to_string(solveKeyMoves(record)) + "\n";
-    text += "undo " + std::to_string(record.at) + "\n";
-    text += "redo " + std::to_string(record.steps.size() - 1 - record.at) + "\n";
     for (size_t i = 1; i < record.steps.size(); ++i) {
         text += std::string(1, letterOf(record.steps[i].kind)) + " " + positionText(record.steps[i].after) + "\n";
+    }
+    for (size_t i = record.at + 1; i < record.steps.size(); ++i) {
+        text += "u\n";
     }
     return text;
 }
 
-std::string readSavedText(const std::string &text, GameRecord &record)
+std::string changeLine(const GameRecord &record, Change change)
 {
-    if (text.empty()) {
-        return "the file is empty";
+    if (change != Change::step) {
+        return change == Change::undo ? "u\n" : "U\n";
     }
-    if (text.back() != '\n') {
-        return "cut short: the last line is not whole";
+    const GameStep &step = record.steps[record.at];
+    return std::string(1, letterOf(step.kind)) + " " + positionText(step.after) + "\n";
+}
+
+std::string readSavedText(const std::string &text, GameRecord &record, SavedShape &shape)
+{
+    SavedShape read = {0, false, 0};
+    size_t length = 0;
+    std::string problem = checkFirstLine(text, read, length);
+    if (!problem.empty()) {
+        return problem;
     }
-    Lines lines = linesOf(text);
-    const std::string &first = lines.lines[lines.next++];
-    if (first.compare(0, sizeof firstLine - 1, firstLine) != 0) {
-        return "not a game saved by " CHINESE_RINGS_NAME;
-    }
-    const bool firstVersion = first == firstLine + std::string("1");
-    if (!firstVersion && first != firstLine + std::to_string(version)) {
-        return "saved in version '" + first.substr(sizeof firstLine - 1, 20) + "' of the format; this " +
-               CHINESE_RINGS_NAME " reads versions 1 to " + std::to_string(version);
-    }
+    const std::string kept = length == text.size() ? std::string() : text.substr(0, length);
+    Lines lines = {length == text.size() ? text : kept, 0, 0};
+    takeLine(lines);
     long rings = 0;
-    std::string problem = takeCount(lines, "rings", maxItems, rings);
+    problem = takeCount(lines, "rings", maxItems, rings);
     if (problem.empty() && rings < 1) {
         problem = "line 2: a game has 1 to " + std::to_string(maxItems) + " rings";
     }
-    GameRecord read = {};
-    if (problem.empty() && !firstVersion) {
-        problem = takeRule(lines, read.rule);
+    GameRecord game = {};
+    if (problem.empty() && read.version > 1) {
+        problem = takeRule(lines, game.rule);
     }
     if (problem.empty()) {
-        problem = readGame(lines, static_cast<int>(rings), read);
+        problem = read.version == version ? readJournal(lines, static_cast<int>(rings), game, read.changes)
+                                          : readCountedGame(lines, static_cast<int>(rings), game);
     }
     if (problem.empty()) {
-        record = read;
+        record = game;
+        shape = read;
     }
     return problem;
+}
+
+std::string readSavedText(const std::string &text, GameRecord &record)
+{
+    SavedShape shape = {};
+    return readSavedText(text, record, shape);
 }

@@ -1,6 +1,8 @@
 // A game's record, everything that undo and redo need, and its saved form:
-// a short text, versioned in its first line. Nothing here reads or writes
-// a file; save_file.h does that.
+// a journal, a header (the format's version, the rings, the rule, the
+// start and the goal) and then one short line per change, which replayed
+// under the rule give the game. Nothing here reads or writes a file;
+// save_file.h does that.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +21,8 @@ enum class StepKind {
 struct GameStep {
     Position after;  // where the rings are after the step
     StepKind kind;
+    long moves;       // the moves made since the start or the last restart, this one too
+    long bySolveKey;  // how many of them the solve key made
 };
 
 struct GameRecord {
@@ -45,8 +49,26 @@ void takeGameStep(GameRecord &record, Position after, StepKind kind);
 // 0 at the start.
 uint32_t lastChange(const GameRecord &record);
 
+// What a change to the record was: a step taken (a move, a double move, a
+// solve-key move, a restart), or an undo, or a redo.
+enum class Change { step, undo, redo };
+
+// The journal whole: its header and the lines that replay the record.
 std::string savedText(const GameRecord &record);
 
-// Reads a saved game back: an empty text with record filled in, or what is
-// wrong with it ("line 3: ...") and record untouched.
+// The journal's line for the change just made to record, newline and all.
+std::string changeLine(const GameRecord &record, Change change);
+
+// How a saved text that was read is laid out.
+struct SavedShape {
+    int version;     // 3 for a journal; 1 and 2 were written whole, with counts
+    bool whole;      // it ends with a newline: nothing was dropped
+    size_t changes;  // the lines after the header
+};
+
+// Reads a saved game back: an empty text with record and shape filled in,
+// or what is wrong with it ("line 3: ...", any text from the file escaped)
+// and record untouched. A journal's last line without its newline was never
+// written whole, so it is dropped; CR LF is read as LF.
+std::string readSavedText(const std::string &text, GameRecord &record, SavedShape &shape);
 std::string readSavedText(const std::string &text, GameRecord &record);

@@ -1,26 +1,46 @@
-// Where the game is saved, and the file itself: written whole to a
-// temporary file in the same folder and renamed over the old one, so that
-// the folder holds the old save or the new one, never half of one.
+// Where the game is saved, and the file itself: a journal that a game holds
+// locked while it plays it, so that one game at a time is saved there.
+// Every change is one line appended by one write, which has returned before
+// the screen shows the change. The file is written whole (to a temporary
+// file in the same folder, renamed over the old one, so that the folder
+// holds the old save or the new one, never half of one) only when a game
+// first saves, when an older save is taken up, and when undone and replaced
+// changes make the journal much longer than the game it holds.
 // $XDG_STATE_HOME/chinese-rings/game (~/.local/state/chinese-rings/game by
-// default); %LOCALAPPDATA%\chinese-rings\game on Windows.
+// default); %LOCALAPPDATA%\chinese-rings\game on Windows. A save that is a
+// symbolic link is read and written where the link points.
 #pragma once
 
 #include <string>
 
+#include "save.h"
+
+// What the save is to the game being played.
+enum class SaveState {
+    notYet,         // nothing of this game is saved (yet): its next change starts the save
+    saved,          // the save is this game as the screen shows it, and this game holds it
+    heldElsewhere,  // another game holds the save: this one is not saved
+    writeFailed,    // a write failed, which was said: this game is not saved any more
+    keptDamaged,    // the save cannot be read: it is kept as it is, and this game is not saved
+};
+
 // The file's name, or an empty text when there is no place for it.
 std::string savedGamePath();
 
-enum class SaveFound {
-    none,        // no saved game
-    read,        // text holds the file
-    unreadable,  // problem says why
-};
+// For a new game: what the save is to it (notYet, heldElsewhere or
+// keptDamaged) and what its first screen says of it (perhaps nothing). A
+// save that is not a file of its own (a FIFO, a device, a folder) refuses
+// the game: refusal is then the line for standard error.
+SaveState lookAtSave(std::string &message, std::string &refusal);
 
-SaveFound loadSavedGame(std::string &text, std::string &problem);
+// For --continue: the saved game read into record and held by this game
+// (then an empty text), or the line for standard error that says why not.
+std::string takeUpSave(GameRecord &record);
 
-// Replaces the saved game by text, making the folder if need be: an empty
-// text, or why it could not.
-std::string storeSavedGame(const std::string &text);
+// Saves the change just made to record, before the screen shows it: the
+// state after it, with message set to say so when saving has just failed. A
+// solved game removes its save.
+SaveState keepChange(SaveState state, const GameRecord &record, Change change, std::string &message);
 
-// Removes the saved game, if there is one.
-void removeSavedGame();
+// Once the game is over: lets go of the save, for another game to take up.
+void letGoOfSave();

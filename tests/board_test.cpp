@@ -108,13 +108,14 @@ TEST(Board, slotsBeyondTheRunAreNeitherDrawnNorMoved)
 TEST(Board, theDoubleMoveIsOneFrameWithBothArrows)
 {
     totalItems = 4;
-    stepCounter = 998;
+    stepCounter = 999;
     std::fill(std::begin(flagArray), std::end(flagArray), 0);
     flagArray[3] = 1;
-    EXPECT_EQ(captureOutput([] { printBothRings(1); }), "999 ------- 1+2 Up   -------\n\nOO O\n^^O \n\n");
-    EXPECT_EQ(captureOutput([] { printBothRings(0); }), "1000 ------- 1+2 Down -------\n\nvv O\nOOO \n\n");
+    EXPECT_EQ(captureOutput([] { drawMove({1, 1, true}); }), "999 ------- 1+2 Up   -------\n\nOO O\n^^O \n\n");
+    stepCounter = 1000;
+    EXPECT_EQ(captureOutput([] { drawMove({1, 0, true}); }), "1000 ------- 1+2 Down -------\n\nvv O\nOOO \n\n");
     EXPECT_EQ(stepCounter, 1000);
-    EXPECT_EQ(consoleLog().size(), 2u) << "a clear and a hold";
+    EXPECT_EQ(consoleLog().size(), 1u) << "a clear, and no hold";
     EXPECT_EQ(captureOutput([] { printRing(2, 1); }), "1001 ------- 2 Up   -------\n\n O O\nO^O \n\n")
         << "a one-ring frame after it is drawn as ever";
 }

@@ -168,4 +168,17 @@ TEST(ScreenLines, cutAtEveryLineEnd)
     EXPECT_EQ(screenLines(""), (std::vector<std::string>{""}));
 }
 
+TEST(Utf8, leadBytesGiveTheirCharactersLength)
+{
+    const struct {
+        unsigned char first, last;
+        int length;
+    } ranges[] = {{0x00, 0x7f, 1}, {0x80, 0xc1, 0}, {0xc2, 0xdf, 2}, {0xe0, 0xef, 3}, {0xf0, 0xf4, 4}, {0xf5, 0xff, 0}};
+    for (const auto &range : ranges) {
+        for (int byte = range.first; byte <= range.last; ++byte) {
+            EXPECT_EQ(utf8Length(static_cast<unsigned char>(byte)), range.length) << byte;
+        }
+    }
+}
+
 }  // namespace

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "board.h"
+#include "console.h"
 #include "driver.h"
 #include "frames.h"
 #include "search.h"
@@ -256,31 +258,106 @@ TEST(Walks, atTheGoalOrWithTooManyRingsShowNoFrame)
 
 namespace {
 
-// Step by step the start comes first, as frame 000, and a line under every
-// frame says where the run stands; without it the frames are as ever.
-TEST(Driver, stepByStepShowsTheStartAndHowFarAlongEachMoveIs)
+// Step by step the start comes first, as frame 000, and under every
+// frame's rows a ruler and a line that says where the run stands; without
+// it the frames are as ever.
+TEST(Driver, stepByStepShowsTheStartTheRulerAndHowFarAlongEachMoveIs)
 {
+    gameConsole().keys = {' ', ' ', ' ', ' '};
     guidedSteps = true;
     const CapturedRun run = captureRun([] { startWalk(4, positionOf("0110"), positionOf("0000")); });
     guidedSteps = false;
     ASSERT_EQ(run.frames.size(), 5u);
-    EXPECT_EQ(run.frames[0],
-              "000 ------- start -------\n\n OO \nO  O\n\nstart, 4 moves to go   any key: first move   q: quit\n");
-    EXPECT_EQ(run.frames[1], "001 ------- 3 Down -------\n\n Ov \nO OO\n\nmove 1 of 4   any key: next   q: quit\n");
-    EXPECT_EQ(run.frames[3].substr(run.frames[3].rfind('\n', run.frames[3].size() - 2) + 1),
-              "move 3 of 4   any key: next   q: quit\n");
-    EXPECT_EQ(run.frames[4].substr(run.frames[4].rfind('\n', run.frames[4].size() - 2) + 1), "move 4 of 4\n");
+    EXPECT_TRUE(gameConsole().keys.empty()) << "a key after each frame but the last";
+    EXPECT_EQ(
+        run.frames[0],
+        "000 ------- start -------\n\n OO \nO  O\n1234\n\nstart, 4 moves to go   any key: first move   q: quit\n");
+    EXPECT_EQ(run.frames[1],
+              "001 ------- 3 Down -------\n\n Ov \nO OO\n1234\n\nmove 1 of 4   any key: next   b: back   q: quit\n");
+    EXPECT_EQ(run.frames[4], "004 ------- 1 Down -------\n\nv   \nOOOO\n1234\n\nmove 4 of 4\n");
     EXPECT_EQ(std::count_if(consoleLog().begin(), consoleLog().end(),
                             [](const ConsoleEvent &event) { return event.call == ConsoleCall::hold; }),
               5);
+    EXPECT_EQ(runEnd, RunEnd::over);
     const CapturedRun plain = captureRun([] { startWalk(4, positionOf("0110"), positionOf("0000")); });
     EXPECT_EQ(plain.frames.size(), 4u);
     EXPECT_EQ(plain.frames[0].find("move"), std::string::npos);
+    EXPECT_EQ(plain.frames[0].find("1234"), std::string::npos);
+}
+
+// Counts in English, and a ruler with a line of tens from ten rings on.
+TEST(Driver, stepByStepCountsInWordsAndNumbersTwoDigitRings)
+{
+    struct Case {
+        const char *from;
+        const char *to;
+        const char *startFrame;
+    };
+    const Case cases[] = {
+        {"1", "0", "000 ------- start -------\n\nO\n \n1\n\nstart, 1 move to go   any key: first move   q: quit\n"},
+        {"0000000001", "0000000000",
+         "000 ------- start -------\n\n         O\nOOOOOOOOO \n         1\n1234567890\n\n"
+         "start, 1023 moves to go   any key: first move   q: quit\n"},
+        {"111111111111", "011111111111",
+         "000 ------- start -------\n\nOOOOOOOOOOOO\n            \n         111\n123456789012\n\n"
+         "start, 1 move to go   any key: first move   q: quit\n"},
+    };
+    for (const Case &c : cases) {
+        guidedSteps = true;
+        const Position from = positionOf(c.from);
+        const CapturedRun run = captureRun([&] { startWalk(from.rings, from, positionOf(c.to)); });
+        guidedSteps = false;
+        ASSERT_FALSE(run.frames.empty()) << c.from;
+        EXPECT_EQ(run.frames[0].substr(0, strlen(c.startFrame)), c.startFrame) << c.from;
+        EXPECT_EQ(run.frames[0].find("Left at move 0 of"), strlen(c.startFrame))
+            << "no key came: the run is left at its start";
+    }
+}
+
+// Back and forth: back draws the frame before again, with its count; at the
+// start back does nothing but say so; q leaves with the command that goes on.
+TEST(Driver, stepByStepGoesBackAndLeavesSayingWhere)
+{
+    const std::string ruler = "1234\n\n";
+    const std::string start = "000 ------- start -------\n\n OO \nO  O\n" + ruler;
+    const std::string first = "001 ------- 3 Down -------\n\n Ov \nO OO\n" + ruler;
+    const std::string second = "002 ------- 1 Up   -------\n\nOO  \n^ OO\n" + ruler;
+    struct Case {
+        std::vector<int> keys;
+        std::vector<std::string> frames;  // each without its guide line
+        std::string leaving;
+    };
+    const Case cases[] = {
+        {{'b', 'x', ' ', keyLeft, 127, 8, 'q'},
+         {start, start, first, second, first, start, start},
+         "Left at move 0 of 4 (rings 0110): chinese-rings --from 0110 --to 0000 --step\n"},
+        {{'\n', keyRight, 'B', keyEscape},
+         {start, first, second, first},
+         "Left at move 1 of 4 (rings 0100): chinese-rings --from 0100 --to 0000 --step\n"},
+    };
+    for (const Case &c : cases) {
+        gameConsole().keys = c.keys;
+        guidedSteps = true;
+        const CapturedRun run = captureRun([] { startWalk(4, positionOf("0110"), positionOf("0000")); });
+        guidedSteps = false;
+        ASSERT_EQ(run.frames.size(), c.frames.size());
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            EXPECT_EQ(run.frames[i].substr(0, c.frames[i].size()), c.frames[i]) << "frame " << i;
+        }
+        EXPECT_NE(run.frames[1].find(c.keys[0] == 'b' ? "nothing to take back" : "move 1 of 4"), std::string::npos);
+        const std::string &last = run.frames.back();
+        EXPECT_EQ(last.substr(last.size() - c.leaving.size()), c.leaving);
+        EXPECT_EQ(consoleLog().back().call, ConsoleCall::giveBack);
+        EXPECT_EQ(runEnd, RunEnd::left);
+    }
+    gameConsole().keys = {'n', 'q'};
     guidedSteps = true;
-    const CapturedRun off = captureRun([] { startAllRingDown(3); });
+    const CapturedRun run = captureRun([] { startWalk(3, positionOf("111"), positionOf("000"), Rule::withDouble); });
     guidedSteps = false;
-    EXPECT_EQ(off.frames.at(0),
-              "000 ------- start -------\n\nOOO\n   \n\nstart, 5 moves to go   any key: first move   q: quit\n");
+    EXPECT_NE(run.output.find("\nLeft at move 1 of 4 (rings 011): chinese-rings --from 011 --to 000 --step --double\n"),
+              std::string::npos)
+        << run.output;
+    gameConsole().keys.clear();
 }
 
 }  // namespace

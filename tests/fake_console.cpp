@@ -14,21 +14,14 @@
 #endif
 
 #include "console.h"
+#include "console_platform.h"
+#include "save_file.h"
 
 namespace {
 
-FILE *captureFile;
-int savedStdout = -1;
-
-long outputSoFar()
-{
-    fflush(stdout);
-    struct stat info = {};
-    if (captureFile == nullptr || fstat(fileno(captureFile), &info) != 0) {
-        return -1;
-    }
-    return static_cast<long>(info.st_size);
-}
+std::string sink;   // what reached standard output
+bool endRequested;  // a scripted ending signal came
+constexpr long long nanosecondsPerMillisecond = 1000000;
 
 std::string savedGameIn(const std::string &folder)
 {
@@ -60,12 +53,14 @@ void pointStateAt(const std::string &folder)
 #endif
 }
 
-void record(ConsoleCall call)
+void record(ConsoleCall call, size_t buffered)
 {
-    consoleLog().push_back({call, outputSoFar()});
+    consoleLog().push_back({call, static_cast<long>(sink.size() + buffered)});
 }
 
 }  // namespace
+
+const char *const promptLineEnd = "\n";
 
 std::vector<ConsoleEvent> &consoleLog()
 {
@@ -73,47 +68,24 @@ std::vector<ConsoleEvent> &consoleLog()
     return log;
 }
 
+const std::string &sinkBytes()
+{
+    return sink;
+}
+
 void beginCapture()
 {
-    fflush(stdout);
-    captureFile = tmpfile();
-    savedStdout = dup(STDOUT_FILENO);
-    if (captureFile == nullptr || savedStdout < 0 || dup2(fileno(captureFile), STDOUT_FILENO) < 0) {
-        throw std::runtime_error("cannot capture standard output");
-    }
+    gameConsole().interactive = false;  // a person and a failing sink only where a test sets them after this
+    gameConsole().writeError = 0;
+    sink.clear();
     consoleLog().clear();
+    openConsole({false, 1});
 }
 
 std::string endCapture()
 {
-    fflush(stdout);
-    dup2(savedStdout, STDOUT_FILENO);
-    close(savedStdout);
-    std::string output;
-    rewind(captureFile);
-    char chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, captureFile)) > 0) {
-        output.append(chunk, got);
-    }
-    fclose(captureFile);
-    captureFile = nullptr;
-    return output;
-}
-
-void clearScreen()
-{
-    record(ConsoleCall::clear);
-}
-
-void putFrame(const char *text, size_t size)
-{
-    fwrite(text, 1, size, stdout);
-}
-
-void holdFrame()
-{
-    record(ConsoleCall::hold);
+    finishOutput();
+    return sink;
 }
 
 GameConsole &gameConsole()
@@ -122,50 +94,150 @@ GameConsole &gameConsole()
     return console;
 }
 
-void openGameScreen(bool clicks)
+bool consoleIsInteractive()
 {
-    gameConsole().clicks = clicks;
-    gameConsole().open = true;
-    ++gameConsole().openings;
+    return gameConsole().interactive;
 }
 
-void drawGameScreen(const char *screen)
+bool consoleCanRedraw()
+{
+    return gameConsole().interactive;
+}
+
+void platformOpen(ConsoleUse use)
+{
+    endRequested = false;
+    if (use == ConsoleUse::game) {
+        gameConsole().open = true;
+        gameConsole().clicks = false;
+        ++gameConsole().openings;
+    }
+}
+
+void platformReportClicks()
+{
+    gameConsole().clicks = true;
+}
+
+bool platformInteractive()
+{
+    return gameConsole().interactive;
+}
+
+bool platformTakeIfOurs(Cursor /*cursor*/, std::string & /*out*/)
+{
+    return gameConsole().interactive;
+}
+
+bool platformTakeOrWait(Cursor /*cursor*/, std::string & /*out*/)
+{
+    return !endRequested;
+}
+
+int platformTimesTaken()
+{
+    return gameConsole().timesTaken;
+}
+
+// cppcheck-suppress constParameter ; the platform's own ends add to it
+void platformClearForFrame(std::string &out)
+{
+    record(ConsoleCall::clear, out.size());
+}
+
+void platformPutScreen(const char *screen, std::string & /*out*/)
 {
     if (!gameConsole().open) {
         throw std::logic_error("drawn on a screen that is not open");
     }
     gameConsole().screens.emplace_back(screen);
+    if (gameConsole().watchSave) {
+        std::string text;
+        FILE *file = fopen(savedGamePath().c_str(), "rb");
+        for (int c = file != nullptr ? fgetc(file) : EOF; c != EOF; c = fgetc(file)) {
+            text += static_cast<char>(c);
+        }
+        if (file != nullptr) {
+            fclose(file);
+        }
+        gameConsole().savesAtDraws.push_back(text);
+    }
 }
 
-ConsoleDeadline consoleBeatAfter(ConsoleDeadline previous, int milliseconds)
+bool platformPlacesText()
 {
-    const long long now = gameConsole().now;
-    const long long next = (previous == noDeadline ? now : previous) + milliseconds;
-    return next > now ? next : now + milliseconds;
+    return false;
 }
 
-int readGameKey(ConsoleDeadline deadline)
+int platformReadKey(ConsoleDeadline deadline)
 {
     GameConsole &console = gameConsole();
-    console.deadlines.push_back(deadline);
+    console.deadlines.push_back(deadline < 0 ? deadline : deadline / nanosecondsPerMillisecond);
     const int key = console.keys.empty() ? (deadline != noDeadline ? keyTimeout : keyEnd) : console.keys.front();
     if (!console.keys.empty()) {
         console.keys.erase(console.keys.begin());
     }
-    if (key == keyTimeout && deadline != noDeadline) {
-        console.now = std::max(console.now, deadline);
+    if (key == keyTimeout && deadline >= 0) {
+        console.now = std::max(console.now, deadline / nanosecondsPerMillisecond);
+    }
+    if (key == scriptStop) {
+        ++console.timesTaken;
+        return keyInterrupted;
+    }
+    if (key == keyEndRequest) {
+        endRequested = true;
+        return keyInterrupted;
     }
     return key;
 }
 
-void closeGameScreen()
+void platformDropTypedKeys() {}
+
+ConsoleDeadline platformNow()
 {
+    return gameConsole().now * nanosecondsPerMillisecond;
+}
+
+void platformSleepUntil(ConsoleDeadline deadline)
+{
+    record(ConsoleCall::hold, 0);
+    gameConsole().now = std::max(gameConsole().now, deadline / nanosecondsPerMillisecond);
+}
+
+int platformWrite(const char *text, size_t size)
+{
+    if (gameConsole().writeError != 0) {
+        return gameConsole().writeError;
+    }
+    sink.append(text, size);
+    return 0;
+}
+
+void platformWriteMessage(const char *text)
+{
+    gameConsole().messages += text;
+}
+
+void platformGiveBack()
+{
+    record(ConsoleCall::giveBack, 0);
     gameConsole().open = false;
 }
 
-void endAsSignalled()
+bool platformEndRequested()
 {
-    throw std::logic_error("the program would end here");
+    return endRequested;
+}
+
+void platformEndAsRequested()
+{
+    throw ProgramEnd{-1};
+}
+
+void platformEnd(int status)
+{
+    gameConsole().endedWith = status;
+    throw ProgramEnd{status};
 }
 
 TerminalSize terminalSize()

@@ -1,14 +1,15 @@
-// A stand-in for the console that the board and the game call: it neither
-// clears nor sleeps nor reads a keyboard. For the board it keeps a log of
-// what it was asked to do, each call with the number of bytes that had
-// reached standard output by then; for the game it gives keys from a script
-// and keeps every screen drawn.
+// A stand-in for the platform's end of the console (console_platform.h),
+// under the real core: a clock that moves only when it is waited on, keys
+// from a script, and a byte sink for standard output. It neither clears nor
+// sleeps nor reads a keyboard. It keeps a log of the clears, holds and
+// give-backs the core asks for, each with the number of bytes that had
+// reached the sink or the core's buffer by then, and every game screen drawn.
 #pragma once
 
 #include <string>
 #include <vector>
 
-enum class ConsoleCall { clear, hold };
+enum class ConsoleCall { clear, hold, giveBack };
 
 struct ConsoleEvent {
     ConsoleCall call;
@@ -20,7 +21,9 @@ std::vector<ConsoleEvent> &consoleLog();
 void beginCapture();
 std::string endCapture();
 
-// Runs body with standard output caught in a file; returns what it wrote.
+// Runs body with a run's console opened (frames held 1 ms, so that each is
+// written and held), the sink emptied, no person at it and every write
+// succeeding; returns what reached the sink.
 // consoleLog() is emptied first, and its sizes count from the start of it.
 template <typename Body> std::string captureOutput(Body body)
 {
@@ -29,16 +32,29 @@ template <typename Body> std::string captureOutput(Body body)
     return endCapture();
 }
 
+// Keys of the script that are no key: the terminal is given away and taken
+// back (a stop and fg), which the core sees as keyInterrupted; an ending
+// signal, which the core sees through platformEndRequested.
+constexpr int scriptStop = -100;
+constexpr int scriptEndSignal = -101;
+
 struct GameConsole {
-    std::vector<int> keys;             // what readGameKey gives, in order
+    std::vector<int> keys;             // what the platform's keyboard gives, in order
     std::vector<std::string> screens;  // every screen drawn
-    std::vector<long long> deadlines;  // what each readGameKey was given, on the stand-in's clock
-    long long now = 0;                 // the stand-in's clock, in milliseconds: a timeout moves it on
+    std::vector<long long> deadlines;  // what each key was asked for by, in ms on the stand-in's clock
+    long long now = 0;                 // the stand-in's clock, in milliseconds: a timeout or a hold moves it on
     bool open = false;                 // between openGameScreen and closeGameScreen
     bool clicks = false;               // asked for by openGameScreen
     int openings = 0;
     int columns = 80;  // what terminalSize gives
     int lines = 24;
+    bool interactive = false;               // a person at a terminal: frames are kept, the prompt shown
+    int writeError = 0;                     // the errno every write fails with, or 0
+    std::string messages;                   // what went to standard error
+    int timesTaken = 1;                     // a scriptStop adds one
+    int endedWith = -1;                     // platformEnd's status, once called
+    bool watchSave = false;                 // keep what the saved game's file held at each drawing
+    std::vector<std::string> savesAtDraws;  // the file as each screen was drawn ("" where there was none)
 };
 
 // Emptied by the test before a game. Once the script is used up, a key
@@ -46,6 +62,14 @@ struct GameConsole {
 // without a limit finds the keyboard gone (keyEnd). A keyTimeout moves the
 // clock to the deadline.
 GameConsole &gameConsole();
+
+// What platformEnd and platformEndAsRequested throw: the program would end here.
+struct ProgramEnd {
+    int status;  // -1 for an end as the signal
+};
+
+// What has reached the sink so far.
+const std::string &sinkBytes();
 
 // A folder of the test's own for the saved game, named by XDG_STATE_HOME
 // (LOCALAPPDATA on Windows), so that no test touches the real one. Made on

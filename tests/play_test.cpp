@@ -21,6 +21,13 @@
 #include "save_file.h"
 #include "search.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 struct Played {
@@ -815,7 +822,7 @@ TEST(Play, aDamagedSaveIsNeitherTakenUpNorReplaced)
     EXPECT_EQ(gameConsole().openings, 0);
     const Played played = play("111", "000", {'1', '3', 'q'}, 500, {120, 24}, true);
     EXPECT_EQ(messageOn(played.screens.at(0)), "The saved game in " + savedGamePath() +
-                                                   " cannot be read (cut short: the last line is not whole), so "
+                                                   " cannot be read (cut short after line 2), so "
                                                    "it is kept and this game is not saved.");
     EXPECT_EQ(savedFile(), damaged);
     EXPECT_EQ(played.ending, "Left at 010 after 2 moves, 3 to go: chinese-rings --play --from 010\n");
@@ -835,12 +842,13 @@ TEST(Play, aNewGameReplacesTheSaveOnlyAtItsFirstMove)
     EXPECT_NE(savedFile(), older);
     EXPECT_EQ(savedFile().find("start 111\n") != std::string::npos, true) << savedFile();
     breakStateFolder();
-    // keyTimeout: no key waiting, so the game saves before it waits for one
-    const Played unsaved = play("1111", "0000", {'1', keyTimeout, '3', keyTimeout, 'q'}, 500, {80, 24}, true);
-    const std::string said = messageOn(unsaved.screens.at(2));
-    EXPECT_EQ(said.rfind("Cannot save the game: cannot make ", 0), 0u) << unsaved.screens.at(2);
-    EXPECT_EQ(messageOn(unsaved.screens.at(3)), "") << "said once";
-    EXPECT_EQ(positionOn(unsaved.screens.at(3)), "0101");
+    // wide enough for the whole message with the long folder a Windows test names
+    const Played unsaved = play("1111", "0000", {'1', '3', 'q'}, 500, {200, 24}, true);
+    const std::string said = messageOn(unsaved.screens.at(1));
+    const std::string folder = savedGamePath().substr(0, savedGamePath().size() - 5);
+    EXPECT_EQ(said.rfind("Cannot save the game: cannot make " + folder + ": ", 0), 0u) << "the folder wanted named";
+    EXPECT_EQ(messageOn(unsaved.screens.at(2)), "") << "said once";
+    EXPECT_EQ(positionOn(unsaved.screens.at(2)), "0101");
     emptyStateFolder();
 }
 
@@ -883,6 +891,169 @@ TEST(Play, clicksActAsTheKeysUnderThem)
     EXPECT_FALSE(play("1111111", "0000000", keysOf("q")).screens.empty());
     EXPECT_FALSE(gameConsole().clicks) << "not asked for without the mouse";
 }
+
+// Every change is on disk before the screen shows it, a line at a time:
+// each screen's game is what the save then held.
+TEST(Play, everyChangeIsSavedBeforeItIsDrawn)
+{
+    emptyStateFolder();
+    gameConsole() = GameConsole{};
+    gameConsole().watchSave = true;
+    gameConsole().keys = keysOf("13u1Ur1uuUs");
+    gameConsole().keys.insert(gameConsole().keys.end(), {keyTimeout, keyTimeout, 'x', 'q'});
+    captureOutput([] { playGame(5, allOn(5), allOff(5), {500, false, false}); });
+    const GameConsole &console = gameConsole();
+    ASSERT_EQ(console.savesAtDraws.size(), console.screens.size());
+    EXPECT_EQ(console.savesAtDraws[0], "") << "nothing saved before the first move";
+    for (size_t i = 1; i < console.screens.size(); ++i) {
+        GameRecord saved = {};
+        ASSERT_EQ(readSavedText(console.savesAtDraws[i], saved), "") << i;
+        EXPECT_EQ(positionText(currentPosition(saved)), positionOn(console.screens[i])) << console.screens[i];
+        EXPECT_EQ(movesMade(saved), countsOn(console.screens[i]).first) << console.screens[i];
+        if (i > 1) {
+            EXPECT_EQ(console.savesAtDraws[i].rfind(console.savesAtDraws[i - 1], 0), 0u) << "appended to: " << i;
+            EXPECT_LE(console.savesAtDraws[i].size(), console.savesAtDraws[i - 1].size() + 15) << i;
+        }
+    }
+    emptyStateFolder();
+}
+
+// Undoing and redoing for ever keeps the journal in proportion to the game:
+// it is written whole once it grows much longer.
+TEST(Play, theJournalStaysInProportionToTheGame)
+{
+    std::vector<int> keys = keysOf("13");
+    for (int i = 0; i < 3000; ++i) {
+        keys.push_back(i % 2 == 0 ? 'u' : 'U');
+    }
+    keys.push_back('q');
+    const Played played = play("1111111", "0000000", keys);
+    EXPECT_EQ(played.ending, "Left at 0101111 after 2 moves, 83 to go: chinese-rings --continue\n");
+    EXPECT_LT(savedFile().size(), 2000u) << savedFile().size();
+    const Played again = continued(keysOf("q"));
+    EXPECT_EQ(again.ending, played.ending);
+    emptyStateFolder();
+}
+
+#ifndef _WIN32
+// The lock that another game, in another process, would hold on the save.
+int holdSaveElsewhere()
+{
+    const int file = open(savedGamePath().c_str(), O_RDONLY);
+    EXPECT_GE(file, 0);
+    EXPECT_EQ(flock(file, LOCK_EX | LOCK_NB), 0);
+    return file;
+}
+
+// One game at a time plays the saved game: while one holds it, a new game
+// says it is not saved and gives the command that starts it again, and
+// --continue is refused.
+TEST(Play, aSaveHeldByAnotherGameIsLeftAlone)
+{
+    play("1111111", "0000000", keysOf("1q"));
+    const std::string kept = savedFile();
+    int other = holdSaveElsewhere();
+    const Played second = play("111", "000", keysOf("13q"), 500, {80, 24}, true);
+    EXPECT_EQ(messageOn(second.screens.at(0)),
+              "Another chinese-rings is playing the saved game: this one is not saved");
+    EXPECT_EQ(second.ending, "Left at 010 after 2 moves, 3 to go: chinese-rings --play --from 010\n");
+    // a small terminal shows a shorter form whole rather than none
+    std::string shown;
+    for (const std::string &line : linesOf(play("111", "000", keysOf("q"), 500, {30, 10}, true).screens.at(0))) {
+        shown += " " + line;
+    }
+    EXPECT_NE(shown.find(" The save is in use elsewhere: this game is not saved "), std::string::npos) << shown;
+    GameRecord record = {};
+    EXPECT_EQ(takeUpSave(record), "chinese-rings: the saved game is being played in another terminal");
+    EXPECT_EQ(savedFile(), kept);
+    close(other);
+    // a new game that waited while another took the save up finds it held at its first move
+    std::string message;
+    std::string refusal;
+    EXPECT_EQ(lookAtSave(message, refusal), SaveState::notYet);
+    other = holdSaveElsewhere();
+    record = newRecord(allOn(3), allOff(3));
+    takeGameStep(record, positionOf("011"), StepKind::move);
+    EXPECT_EQ(keepChange(SaveState::notYet, record, Change::step, message), SaveState::heldElsewhere);
+    EXPECT_EQ(message, "Another chinese-rings is playing the saved game: this one is not saved");
+    EXPECT_EQ(savedFile(), kept);
+    close(other);
+    // once it is let go, -c takes it up
+    const Played again = continued(keysOf("q"));
+    EXPECT_EQ(again.ending, "Left at 0111111 after 1 move, 84 to go: chinese-rings --continue\n");
+    emptyStateFolder();
+}
+
+// Only a regular file is read: a FIFO (which would block a reader) or a
+// folder refuses the game at once; a symbolic link is read and written
+// where it points, and stays a link.
+TEST(Play, aSaveThatIsNoFileIsRefusedAndALinkIsFollowed)
+{
+    emptyStateFolder();
+    const std::string path = savedGamePath();
+    for (const bool fifo : {true, false}) {
+        emptyStateFolder();
+        mkdir(path.substr(0, path.size() - 5).c_str(), 0700);
+        ASSERT_EQ(fifo ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
+        gameConsole() = GameConsole{};
+        EXPECT_EQ(continueGame({500, false, false}), RunEnd::failed);
+        EXPECT_EQ(playGame(3, allOn(3), allOff(3), {500, false, false}), RunEnd::failed);
+        EXPECT_EQ(gameConsole().openings, 0);
+        fifo ? unlink(path.c_str()) : rmdir(path.c_str());
+    }
+    emptyStateFolder();
+    const std::string target = path + "-elsewhere";
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    writeSavedFile("chinese-rings saved game 3\nrings 3\nrule single\nstart 111\ngoal 000\n");
+    const Played played = continued(keysOf("13q"));
+    EXPECT_EQ(played.ending, "Left at 010 after 2 moves, 3 to go: chinese-rings --continue\n");
+    struct stat link = {};
+    ASSERT_EQ(lstat(path.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    GameRecord saved = {};
+    ASSERT_EQ(readSavedText(savedFile(), saved), "");
+    EXPECT_EQ(positionText(currentPosition(saved)), "010");
+    for (int i = 0; i < 2000; ++i) {  // written whole, through the link
+        continued(keysOf("uUq"));
+    }
+    ASSERT_EQ(lstat(path.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_LT(savedFile().size(), 1000u);
+    unlink(target.c_str());
+    emptyStateFolder();
+}
+
+// The messages name the real fault: a state folder that is not absolute,
+// one under a file.
+TEST(Play, aSaveWithNoPlaceSaysWhy)
+{
+    const char *home = getenv("HOME");
+    const std::string oldHome = home != nullptr ? home : "";
+    const struct {
+        const char *state;
+        bool withHome;
+        const char *problem;
+    } cases[] = {
+        {"relative/state", false,
+         "Cannot save the game: there is no folder for it (XDG_STATE_HOME is not an absolute path and HOME is not "
+         "set)"},
+        {"", false, "Cannot save the game: there is no folder for it (XDG_STATE_HOME and HOME are not set)"},
+        {"/dev/null", true, "Cannot save the game: cannot make /dev/null/chinese-rings: Not a directory"},
+    };
+    for (const auto &c : cases) {
+        emptyStateFolder();
+        setenv("XDG_STATE_HOME", c.state, 1);
+        if (!c.withHome) {
+            unsetenv("HOME");
+        }
+        const Played played = play("1111", "0000", keysOf("1q"), 500, {80, 24}, true);
+        EXPECT_EQ(messageOn(played.screens.at(1)), c.problem);
+        EXPECT_EQ(played.ending, "Left at 0111 after 1 move, 11 to go: chinese-rings --play --from 0111\n");
+        setenv("HOME", oldHome.c_str(), 1);
+    }
+    emptyStateFolder();
+}
+#endif
 
 TEST(Play, aStartAtTheGoalOrTooManyRingsTakeNoScreen)
 {

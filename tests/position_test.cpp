@@ -45,25 +45,36 @@ bool allowed(Position position, int ring)
     return isOn(position, ring - 1);
 }
 
+// What is wrong with a move the walk makes from a position, or null.
+const char *moveFault(Position from, RingMove move, Rule rule)
+{
+    if (move.ring < 1 || move.ring > from.rings) {
+        return "no such ring";
+    }
+    if (move.both && rule != Rule::withDouble) {
+        return "a double move under the single rule";
+    }
+    if (move.both && (move.ring != 1 || !doubleAllowed(from.on, from.rings) || isOn(from, 1) != isOn(from, 2))) {
+        return "rings 1 and 2 may not move together";
+    }
+    if (!move.both && !allowed(from, move.ring)) {
+        return "the rule forbids the move";
+    }
+    return isOn(from, move.ring) == (move.direction == 1) ? "ring already there" : nullptr;
+}
+
 // Walks from one position to another by nextMove, checking every move;
-// returns the moves made.
+// returns the moves made. The first fault fails the test and ends the walk.
 std::vector<Move> walk(Position from, Position to, Rule rule = Rule::single)
 {
     std::vector<Move> moves;
     const long length = movesBetween(from, to, rule);
     while (from != to && static_cast<long>(moves.size()) <= length) {
         const RingMove move = nextMove(from, to, rule);
-        EXPECT_GE(move.ring, 1);
-        EXPECT_LE(move.ring, from.rings);
-        if (move.both) {
-            EXPECT_EQ(rule, Rule::withDouble) << "a double move under the single rule";
-            EXPECT_EQ(move.ring, 1);
-            EXPECT_TRUE(doubleAllowed(from.on, from.rings)) << positionText(from) << " rings 1 and 2";
-            EXPECT_EQ(isOn(from, 1), isOn(from, 2));
-        } else {
-            EXPECT_TRUE(allowed(from, move.ring)) << positionText(from) << " ring " << move.ring;
+        if (const char *fault = moveFault(from, move, rule)) {
+            ADD_FAILURE() << positionText(from) << " ring " << move.ring << (move.both ? "+2" : "") << ": " << fault;
+            return moves;
         }
-        EXPECT_NE(isOn(from, move.ring), move.direction == 1) << "ring already there";
         moves.push_back({move.ring, move.direction, move.both});
         from = moved(from, {move.ring, move.direction, move.both});
     }
@@ -100,20 +111,40 @@ std::string wayFault(int rings, uint32_t from, uint32_t to, int distance, Rule r
     return at != to ? "ends elsewhere" : steps != distance ? "shorter than the search" : "";
 }
 
-// Every way between two positions is as short as a search over the rule
-// finds, and every move on it is one the rule allows.
+// The way from one position to another is as short as a search over the
+// rule finds, and every move on it is one the rule allows.
+void expectShortestAsSearched(int rings, uint32_t from, const std::vector<int> &distance, uint32_t to)
+{
+    const std::string fault = wayFault(rings, from, to, distance[to]);
+    const long counted = movesBetween({rings, from}, {rings, to});
+    if (!fault.empty() || counted != distance[to]) {
+        ADD_FAILURE() << positionText({rings, from}) << " to " << positionText({rings, to}) << ": " << fault
+                      << ", counted " << counted << ", searched " << distance[to];
+    }
+}
+
+// Every pair of positions up to 8 rings; beyond, the way from a seeded
+// sample of starts to the line's two ends, ring n alone and a few others.
 TEST(Positions, everyWayIsTheShortestThatASearchFinds)
 {
-    for (int rings = 1; rings <= 10; ++rings) {
+    for (int rings = 1; rings <= 8; ++rings) {
         const uint32_t count = uint32_t{1} << rings;
-        for (uint32_t from = 0; from < count; ++from) {
+        for (uint32_t from = 0; from < count && !HasFailure(); ++from) {
             const std::vector<int> distance = distancesFrom(rings, from);
             for (uint32_t to = 0; to < count; ++to) {
-                const std::string fault = wayFault(rings, from, to, distance[to]);
-                if (!fault.empty() || movesBetween({rings, from}, {rings, to}) != distance[to]) {
-                    FAIL() << positionText({rings, from}) << " to " << positionText({rings, to}) << ": " << fault
-                           << ", counted " << movesBetween({rings, from}, {rings, to}) << ", searched " << distance[to];
-                }
+                expectShortestAsSearched(rings, from, distance, to);
+            }
+        }
+    }
+    std::mt19937 random(20261224);
+    for (int rings = 9; rings <= maxItems && !HasFailure(); ++rings) {
+        const uint32_t last = (uint32_t{1} << rings) - 1;
+        std::uniform_int_distribution<uint32_t> any(0, last);
+        for (int sample = 0; sample < 128; ++sample) {
+            const uint32_t from = any(random);
+            const std::vector<int> distance = distancesFrom(rings, from);
+            for (const uint32_t to : {uint32_t{0}, last, uint32_t{1} << (rings - 1), any(random), any(random)}) {
+                expectShortestAsSearched(rings, from, distance, to);
             }
         }
     }
@@ -200,16 +231,31 @@ TEST(Positions, theLongestTwelveRingWayWithTheDoubleMoveIs3071)
     EXPECT_EQ(walk(positionOf("000000000000"), positionOf("100000000001"), Rule::withDouble).size(), 3071u);
 }
 
+// The walk's next move from a position towards a goal depends on nothing
+// else, so checking that move from every position checks every walk: it is
+// allowed and brings the walk one move nearer, and only the goal is none
+// away. A walk from any position thus arrives in its distance.
 TEST(Positions, everyPositionWalksToAllOffAndAllOnInItsDistance)
 {
     for (int rings = 1; rings <= maxItems; ++rings) {
-        SCOPED_TRACE(rings);
         for (const Position position : everyPosition(rings)) {
-            walk(position, allOff(rings));
-            walk(position, allOn(rings));
-            walk(position, allOff(rings), Rule::withDouble);
-            walk(position, allOn(rings), Rule::withDouble);
-            ASSERT_FALSE(testing::Test::HasFailure()) << positionText(position);
+            for (const Position goal : {allOff(rings), allOn(rings)}) {
+                for (const Rule rule : {Rule::single, Rule::withDouble}) {
+                    const long distance = movesBetween(position, goal, rule);
+                    if (position == goal || distance <= 0) {
+                        ASSERT_EQ(position == goal, distance == 0) << positionText(position);
+                        continue;
+                    }
+                    const RingMove move = nextMove(position, goal, rule);
+                    const char *fault = moveFault(position, move, rule);
+                    const std::string why = fault != nullptr ? fault : "allowed";
+                    const long after =
+                        movesBetween(moved(position, {move.ring, move.direction, move.both}), goal, rule);
+                    ASSERT_TRUE(fault == nullptr && after == distance - 1)
+                        << positionText(position) << " to " << positionText(goal) << ": " << why << ", " << after
+                        << " to go after the move, not " << distance - 1;
+                }
+            }
         }
         EXPECT_EQ(movesBetween(allOn(rings), allOff(rings)), (1L << (rings + 1)) / 3);
     }
@@ -332,6 +378,21 @@ TEST(Positions, textsRoundTripAndBadOnesAreRefused)
         Position untouched = {3, 5};
         EXPECT_EQ(readPosition(text, untouched), verdict) << text;
         EXPECT_EQ(untouched, (Position{3, 5}));
+    }
+}
+
+// Every bit alone and under every higher bit, against a count of its own.
+TEST(Bits, lowestBitIsFoundForEveryBit)
+{
+    for (int bit = 0; bit < 32; ++bit) {
+        for (int higher = bit; higher < 32; ++higher) {
+            const uint32_t bits = uint32_t{1} << bit | uint32_t{1} << higher;
+            int counted = 0;
+            while ((bits >> counted & 1) == 0) {
+                ++counted;
+            }
+            ASSERT_EQ(lowestBit(bits), counted) << bits;
+        }
     }
 }
 

@@ -1,11 +1,14 @@
-// The saved game's text: written and read back the same, and every damaged
-// file refused with what is wrong, the record left as it was.
+// The saved game's text: a journal written and read back the same, the
+// older formats still read, and every damaged file refused with what is
+// wrong, the record left as it was.
 #include "save.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "frames.h"
 
@@ -73,13 +76,122 @@ TEST(Save, aGameIsReadBackAsItWasSaved)
     takeGameStep(record, positionOf("0010"), StepKind::solveKey);
     takeGameStep(record, positionOf("1011"), StepKind::restart);
     --record.at;
-    EXPECT_EQ(savedText(record), "chinese-rings saved game 2\nrings 4\nrule single\nstart 1011\ngoal 0000\n"
-                                 "position 0010\nmoves 2\nsolve-key 1\nundo 2\nredo 1\nm 0011\ns 0010\nr 1011\n");
+    EXPECT_EQ(savedText(record), "chinese-rings saved game 3\nrings 4\nrule single\nstart 1011\ngoal 0000\n"
+                                 "m 0011\ns 0010\nr 1011\nu\n");
     GameRecord both = newRecord(positionOf("1111"), positionOf("0000"), Rule::withDouble);
     takeGameStep(both, positionOf("0011"), StepKind::move);
     takeGameStep(both, positionOf("1011"), StepKind::solveKey);
-    EXPECT_EQ(savedText(both), "chinese-rings saved game 2\nrings 4\nrule double\nstart 1111\ngoal 0000\n"
-                               "position 1011\nmoves 2\nsolve-key 1\nundo 2\nredo 0\nm 0011\ns 1011\n");
+    EXPECT_EQ(savedText(both), "chinese-rings saved game 3\nrings 4\nrule double\nstart 1111\ngoal 0000\n"
+                               "m 0011\ns 1011\n");
+}
+
+// Every change is one short line, and the whole text with those lines
+// appended reads back as the game after the changes.
+TEST(Save, eachChangeIsOneLineThatReplaysIt)
+{
+    GameRecord record = newRecord(allOn(12), allOff(12), Rule::withDouble);
+    std::string journal = savedText(record);
+    const auto change = [&](Change kind) {
+        const std::string line = changeLine(record, kind);
+        EXPECT_LE(line.size(), 32u) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+        journal += line;
+        GameRecord read = {};
+        SavedShape shape = {};
+        ASSERT_EQ(readSavedText(journal, read, shape), "") << journal;
+        EXPECT_TRUE(sameRecord(read, record)) << journal;
+        EXPECT_EQ(shape.version, 3);
+        EXPECT_EQ(movesMade(read), movesMade(record));
+        EXPECT_EQ(solveKeyMoves(read), solveKeyMoves(record));
+    };
+    takeGameStep(record, positionOf("011111111111"), StepKind::move);
+    change(Change::step);
+    takeGameStep(record, positionOf("111111111111"), StepKind::solveKey);
+    change(Change::step);
+    takeGameStep(record, positionOf("001111111111"), StepKind::move);  // rings 1 and 2 together
+    change(Change::step);
+    takeGameStep(record, record.start, StepKind::restart);
+    change(Change::step);
+    --record.at;
+    change(Change::undo);
+    --record.at;
+    change(Change::undo);
+    ++record.at;
+    change(Change::redo);
+    takeGameStep(record, positionOf("101111111111"), StepKind::move);  // drops what could be redone
+    change(Change::step);
+    EXPECT_EQ(movesMade(record), 4);
+    EXPECT_EQ(solveKeyMoves(record), 1);
+    EXPECT_EQ(journal.substr(journal.find("goal")), "goal 000000000000\nm 011111111111\ns 111111111111\n"
+                                                    "m 001111111111\nr 111111111111\nu\nu\nU\nm 101111111111\n");
+}
+
+// A journal's last line without its newline was never written whole: the
+// game before it is read. CR LF is read as LF.
+TEST(Save, aJournalCutInItsLastLineIsReadWithoutIt)
+{
+    const std::string header = "chinese-rings saved game 3\nrings 4\nrule single\nstart 1111\ngoal 0000\n";
+    const std::string journal = header + "m 0111\nm 0101\nu\nU\n";
+    const std::vector<std::string> positions = {"1111", "0111", "0101", "0111", "0101"};
+    size_t lines = 0;
+    for (size_t length = header.size(); length <= journal.size(); ++length) {
+        lines += journal[length - 1] == '\n' ? 1 : 0;
+        GameRecord read = {};
+        SavedShape shape = {};
+        ASSERT_EQ(readSavedText(journal.substr(0, length), read, shape), "") << length;
+        EXPECT_EQ(positionText(currentPosition(read)), positions[lines - 1]) << journal.substr(0, length);
+        EXPECT_EQ(shape.changes, lines - 1);
+        EXPECT_EQ(shape.whole, journal[length - 1] == '\n');
+    }
+    // cut in the header, it is refused
+    for (size_t length = 0; length < header.size(); ++length) {
+        GameRecord read = {};
+        EXPECT_NE(readSavedText(journal.substr(0, length), read), "") << length;
+    }
+    std::string crlf;
+    for (const char c : journal) {
+        crlf += c == '\n' ? "\r\n" : std::string(1, c);
+    }
+    GameRecord read = {};
+    ASSERT_EQ(readSavedText(crlf, read), "");
+    EXPECT_EQ(positionText(currentPosition(read)), "0101");
+    std::string olderCrlf;
+    for (const char c : std::string("chinese-rings saved game 2\nrings 2\nrule single\nstart 11\ngoal 00\n"
+                                    "position 01\nmoves 1\nsolve-key 0\nundo 1\nredo 0\nm 01\n")) {
+        olderCrlf += c == '\n' ? "\r\n" : std::string(1, c);
+    }
+    ASSERT_EQ(readSavedText(olderCrlf, read), "");
+    EXPECT_EQ(positionText(currentPosition(read)), "01");
+}
+
+// Any byte of a small journal made something else (a NUL, a letter, a
+// digit, an escape) gives a game that follows the rule or a refusal; never
+// one that breaks it, and no refusal carries a control byte.
+TEST(Save, damageAtAnyByteOfAJournalIsRefusedOrAGame)
+{
+    const std::string journal =
+        "chinese-rings saved game 3\nrings 4\nrule double\nstart 1111\ngoal 0000\nm 0111\nm 0101\nu\nU\ns 0100\n";
+    for (size_t i = 0; i < journal.size(); ++i) {
+        for (const char byte : {'\0', 'x', '1', '0', 'u', '\x1b', '\r', ' '}) {
+            std::string damaged = journal;
+            damaged[i] = byte;
+            GameRecord read = {};
+            const std::string problem = readSavedText(damaged, read);
+            const bool control = std::any_of(problem.begin(), problem.end(),
+                                             [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+            EXPECT_FALSE(control) << problem;
+            if (problem.empty()) {
+                GameRecord again = {};
+                EXPECT_EQ(readSavedText(savedText(read), again), "") << damaged;
+                EXPECT_TRUE(sameRecord(again, read)) << damaged;
+            }
+        }
+        const std::string withLine = journal.substr(0, i) + "\n" + journal.substr(i);
+        GameRecord read = {};
+        if (readSavedText(withLine, read).empty()) {
+            EXPECT_LE(read.steps.size(), 6u) << withLine;
+        }
+    }
 }
 
 // A save of the first version, before the rule had a line, is a game of
@@ -114,10 +226,29 @@ TEST(Save, aDamagedSaveIsRefusedWithWhatIsWrong)
         {good.substr(0, good.size() - 1), "cut short: the last line is not whole"},
         {good.substr(0, good.find("m 0011")), "cut short after line 10"},
         {"PK\x03\x04 zip\n", "not a game saved by chinese-rings"},
-        {"chinese-rings saved game 3\n" + good.substr(good.find('\n') + 1),
-         "saved in version '3' of the format; this chinese-rings reads versions 1 to 2"},
+        {"chinese-rings saved game 4\n" + good.substr(good.find('\n') + 1),
+         "saved in version '4' of the format; this chinese-rings reads versions 1 to 3"},
+        {"chinese-rings saved game 2\x1b]0;PWNED\x07\x1b[31m\n",
+         "saved in version '2\\x1b]0;PWNED\\x07\\x1b[31m' of "
+         "the format; this chinese-rings reads versions 1 to 3"},
+        {"chinese-rings saved game 3\nrings 4\nrule single\nstart 1111\ngoal 0000\nm 0111\n\xc2\x9b"
+         "31m\n",
+         "line 7: '\\xc2\\x9b31m' is not a change (m, s or r and a position; u or U)"},
+        {"chinese-rings saved game 3\nrings 4\nrule single\nstart 1111\ngoal 0000\nu\n",
+         "line 6: an undo with nothing to undo"},
+        {"chinese-rings saved game 3\nrings 4\nrule single\nstart 1111\ngoal 0000\nm 0111\nU\n",
+         "line 7: a redo with nothing to redo"},
+        {"chinese-rings saved game 3\nrings 4\nrule single\nstart 1111\ngoal 0000\nm 0111\nu\nm 1101\n",
+         "line 8: ring 3 cannot move at 1111"},
+        {"chinese-rings saved game 3\nrings 1\nrule single\nstart 1\ngoal 0\nm 0\nm 1\n",
+         "line 7: from 0 to 1 is not one move"},
         {"chinese-rings saved game 2\nrings 13\n", "line 2: '13' is not a count from 0 to 12"},
         {"chinese-rings saved game 2\nrings 0\n", "line 2: a game has 1 to 12 rings"},
+        {std::string("chinese-rings saved game 3\nrings 4\0\nrule single\n", 36),
+         "line 2: '4\\x00' is not a count from 0 to 12"},
+        {"chinese-rings saved game 2\nrings 4 \n", "line 2: '4 ' is not a count from 0 to 12"},
+        {"chinese-rings saved game 3\nrings 4\nrule single\nstart 1111\ngoal 0000\nm 0111\x1b\n",
+         "line 6: '0111\\x1b' is not a position of 1s and 0s"},
         {"chinese-rings saved game 2\nrings 4\nstart 1011\n", "line 3: wanted 'rule ...', found 'start 1011'"},
         {"chinese-rings saved game 2\nrings 4\nrule triple\n", "line 3: 'triple' is not a rule (single or double)"},
         {"chinese-rings saved game 2\nrings 4\nrule single\nstart 10111\n",

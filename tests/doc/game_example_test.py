@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""The README's short game is the program's own: played again in a
-pseudo-terminal, each screen after each key is the one the README shows.
-So is the line a game prints on leaving, which the README and the manual
-quote, and the manual's list of keys is the one the help screen shows.
+"""The short game that doc/playing.md shows is the program's own: played
+again in a pseudo-terminal, each screen after each key is the one the page
+shows. So is the line a game prints on leaving, which the page and the
+manual quote, and the manual's list of keys is the one the help screen shows.
 
-Usage: game_example_test.py BINARY README MANUAL
+Usage: game_example_test.py BINARY PAGE MANUAL
 
-The README marks the game with a line `<!-- game: ARGUMENTS | KEYS -->`
+The page marks the game with a line `<!-- game: ARGUMENTS | KEYS -->`
 (KEYS separated by blanks) and `<!-- end of game -->`; between them stands
 one fenced block per key, the screen drawn after that key. A line
 `<!-- leaving: ARGUMENTS | KEYS -->` stands before the paragraph that quotes
@@ -30,9 +30,9 @@ def last_screen(raw):
 
 
 def leaving_problems(binary, text, manual):
-    found = re.search(r"<!-- leaving: (.*?) \| (.*?) -->\n(.*?)\n\n", text, re.S)
+    found = re.search(r"<!-- leaving: (.*?) \| (.*?) -->\n(.*?)(?:\n\n|\n?$)", text, re.S)
     if not found:
-        return ["the README marks no leaving line"]
+        return ["the page marks no leaving line"]
     with Terminal([os.path.abspath(binary)] + found.group(1).split()) as term:
         term.expect(DRAWN, 3)
         for key in found.group(2).split():
@@ -44,7 +44,7 @@ def leaving_problems(binary, text, manual):
         return ["the game printed no leaving line: %r" % term.output[-200:]]
     problems = []
     if left[0] not in " ".join(found.group(3).split()):
-        problems.append("the README does not quote the leaving line %r" % left[0])
+        problems.append("the page does not quote the leaving line %r" % left[0])
     with open(manual) as page:
         if left[0] not in page.read().replace("\\-", "-"):
             problems.append("the manual does not quote the leaving line %r" % left[0])
@@ -94,7 +94,7 @@ def main(binary, readme, manual):
         text = page.read()
     found = re.search(r"<!-- game: (.*?) \| (.*?) -->\n(.*?)<!-- end of game -->", text, re.S)
     if not found:
-        print("FAILED: the README shows no game")
+        print("FAILED: the page shows no game")
         return 1
     argv, keys = found.group(1).split(), found.group(2).split()
     blocks = [[line.rstrip() for line in block.split("\n")]
@@ -120,7 +120,7 @@ def main(binary, readme, manual):
     for problem in problems:
         print("FAILED: " + problem)
     if not problems:
-        print("passed: %d screens of the README's game, and its leaving line" % len(keys))
+        print("passed: %d screens of the game on the page, and its leaving line" % len(keys))
     return 1 if problems else 0
 
 

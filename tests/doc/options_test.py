@@ -7,7 +7,9 @@ gives.
 Usage: options_test.py BINARY MANUAL README
 """
 import re
+import resource
 import shutil
+import signal
 import subprocess
 import sys
 
@@ -16,6 +18,10 @@ OPTION = re.compile(r"^\s+(-\w), (--[a-z]+)(=\w+)?\s*$|^\s+(-\w), (--[a-z]+)(=\w
 # A command line for each status the README's exit-status paragraph lists.
 STATUSES = ((0, "0 when", ["--version"]), (1, "1 when", ["-n", "13"]), (1, "1 when", ["-n", "99999999999"]),
             (2, "2 for", ["--bogus"]), (2, "2 for", ["--from", "10x1"]))
+# How each text names the status of a run that a signal ended.
+BY_SIGNAL = (("--help", "128+N when signal N ended it (130 for Ctrl-C)"),
+             ("the manual", "128+n Ended by signal n"),
+             ("the README", "128 + n when signal n ended it: 130 for Ctrl-C, 131 for Ctrl-\\"))
 
 
 def options_in(text):
@@ -33,6 +39,17 @@ def manual_problems(manual):
     if rendered.returncode != 0 or rendered.stderr:
         problems.append("groff -man -ww: %s" % rendered.stderr.strip())
     return problems
+
+
+def ended_by(binary, number):
+    """The status of a run through a pipe that signal `number` ends after its first frame."""
+    no_core = lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # noqa: E731 (SIGQUIT would leave one)
+    with subprocess.Popen([binary, "-d", "60000"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          preexec_fn=no_core) as run:
+        run.stdout.read(1)
+        run.send_signal(number)
+        run.stdout.read()
+        return run.wait(10)
 
 
 def main(binary, manual, readme):
@@ -58,6 +75,16 @@ def main(binary, manual, readme):
     after_usage = readme_text.find(usage) + len(usage)
     listed = readme_text[readme_text.index("Exit status: 0", after_usage):]
     listed = " ".join(listed[:listed.index("\n\n")].split())
+    page_statuses = " ".join(page[page.index("EXIT STATUS"):page.index("ENVIRONMENT")].split())
+    for name, text in zip((entry[0] for entry in BY_SIGNAL), (" ".join(usage.split()), page_statuses, listed)):
+        wanted = dict(BY_SIGNAL)[name]
+        if wanted not in text:
+            problems.append("%s does not say %r" % (name, wanted))
+    for number in (signal.SIGINT, signal.SIGQUIT, signal.SIGTERM):
+        status = ended_by(binary, number)
+        if status != -number:
+            problems.append("signal %d ended the run with %r, not as that signal (status %d)"
+                            % (number, status, 128 + number))
     for status, words, argv in STATUSES:
         if words not in listed:
             problems.append("the README's exit statuses do not say %r" % words)

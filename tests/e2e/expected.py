@@ -44,18 +44,42 @@ def take_off_frames(rings=7):
     return run_frames(rings)
 
 
-def step_frames(start, frames):
-    """The frames of a run step by step at a terminal: the start first, as
-    frame 000, and under each frame the line that says how far along it is."""
-    total = len(frames)
+def moves(count):
+    return "%d move%s" % (count, "" if count == 1 else "s")
+
+
+def ruler(rings):
+    """The rings' numbers under their columns: a line of tens from ten rings on, then the units."""
+    units = "".join(str(ring % 10) for ring in range(1, rings + 1)) + "\n"
+    if rings < 10:
+        return units
+    return "".join(str(ring // 10) if ring >= 10 else " " for ring in range(1, rings + 1)) + "\n" + units
+
+
+def with_ruler(frame, rings):
+    """A frame with the ruler under its two rows, before the empty line that ends it."""
+    return frame[:-1] + ruler(rings).encode() + b"\n"
+
+
+def start_frame(start, total, note=""):
     top = "".join("O" if digit == "1" else " " for digit in start)
     bottom = "".join(" " if digit == "1" else "O" for digit in start)
-    shown = [("000 ------- start -------\n\n%s\n%s\n\nstart, %d moves to go   any key: first move   q: quit\n"
-              % (top, bottom, total)).encode()]
-    for number, frame in enumerate(frames, start=1):
-        guide = "move %d of %d" % (number, total) + ("   any key: next   q: quit" if number < total else "")
-        shown.append(frame + (guide + "\n").encode())
-    return shown
+    return ("000 ------- start -------\n\n%s\n%s\n%s\nstart, %s to go   %sany key: first move   q: quit\n"
+            % (top, bottom, ruler(len(start)), moves(total), note)).encode()
+
+
+def step_frame(frame, rings, number, total):
+    guide = "move %d of %d" % (number, total) + ("   any key: next   b: back   q: quit" if number < total else "")
+    return with_ruler(frame, rings) + (guide + "\n").encode()
+
+
+def step_frames(start, frames):
+    """The frames of a run step by step at a terminal: the start first, as
+    frame 000, a ruler under the rows of each, and under that the line that
+    says how far along it is."""
+    total = len(frames)
+    return [start_frame(start, total)] + [step_frame(frame, len(start), number, total)
+                                          for number, frame in enumerate(frames, start=1)]
 
 
 def double_walk_frames(start, goal):

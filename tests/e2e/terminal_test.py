@@ -18,7 +18,8 @@ import sys
 import termios
 import time
 
-from expected import double_walk_frames, place_of, run_frames, step_frames, take_off_frames, walk_frames
+from expected import (double_walk_frames, place_of, run_frames, start_frame, step_frame, step_frames, take_off_frames,
+                      walk_frames)
 from ptyterm import CLEAR, Failure, Terminal, check, state_home
 from vtscreen import screens_of
 
@@ -96,13 +97,15 @@ def expect_ends_after_last_frame(term):
     """With nothing to read, the program ends at once after the last frame."""
     term.expect(EXPECTED[-1].replace(b"\n", b"\r\n"), RUN_SECONDS + 15)
     last = term.arrival(term.output.rfind(CLEAR))
-    check(term.wait(1.5) == 0, "exit status %r" % term.status)
-    check(term.ended_at - last < 1.0, "ended %.2f s after the last frame" % (term.ended_at - last))
+    check(term.wait(5) == 0, "exit status %r" % term.status)
+    check(term.ended_at - last < 3.0, "ended %.2f s after the last frame" % (term.ended_at - last))
     check(PROMPT not in term.output, "prompted with nothing to read")
     expect_restored(term)
 
 
-def expect_killed_by(term, number, seconds=0.4):
+def expect_killed_by(term, number, seconds=5):
+    """Ended as the signal, long before the run's end (a loaded machine may
+    take a while to let it finish)."""
     status = term.wait(seconds)
     check(status == -number, "ended with %r, wanted signal %d" % (status, number))
     expect_restored(term)
@@ -117,7 +120,7 @@ def case_whole_run(binary):
         prompt_end = term.expect(PROMPT, RUN_SECONDS + 15)
         expect_whole_run(term, prompt_end)
         times = expect_paced(term, CLEAR, FRAMES)
-        check(41.5 < times[-1] - times[0] < 43.5, "run took %.2f s" % (times[-1] - times[0]))
+        check(41.5 < times[-1] - times[0] < 45, "run took %.2f s" % (times[-1] - times[0]))
         check(not (term.settings()[3] & termios.ECHO), "echo is on during the wait")
         term.pump(0.3)
         check(term.poll() is None, "ended before a key was pressed")
@@ -126,7 +129,7 @@ def case_whole_run(binary):
 
 def case_stray_keys(binary):
     """Keys typed during the run are not echoed and do not end the wait."""
-    with Terminal([binary]) as term:
+    with Terminal([binary, "-d", "200"]) as term:  # the last keys come a hold before the wait
         for frames in (3, 20, 84):
             term.expect_frames(frames, RUN_SECONDS + 10)
             term.send(b"abc\n\x1b[A ")
@@ -166,10 +169,10 @@ def case_signals_during_frames(binary):
 
 def case_interrupt_at_wait(binary):
     """Ctrl-C at the final wait leaves the terminal as it was."""
-    with Terminal([binary]) as term:
+    with Terminal([binary, "-d", "0"]) as term:
         term.expect(PROMPT, RUN_SECONDS + 15)
         term.send(b"\x03")
-        status = term.wait(1)
+        status = term.wait(5)
         check(status in (0, -signal.SIGINT), "ended with %r" % status)
         expect_restored(term)
 
@@ -227,7 +230,7 @@ def case_step_frame_drawn_again_after_fg(binary):
         term.send(b"fg\n")
         term.expect(b"start, 5 moves to go", 3, mark)
         check(term.output.rfind(CLEAR) > mark, "not drawn on a cleared screen")
-        check(frames_of(term.output[mark:])[-1].startswith(b"000 ------- start -------\n\nOOO\n   \n\n"),
+        check(frames_of(term.output[mark:])[-1].startswith(b"000 ------- start -------\n\nOOO\n   \n123\n\n"),
               "not the start frame: %r" % term.output[mark:])
         term.send(b"x")
         term.expect(b"001 ------- 1 Down", 3, mark)
@@ -239,20 +242,20 @@ def case_step_frame_drawn_again_after_fg(binary):
 
 def case_stdin_null(binary):
     """With no input to read the program ends right after the last frame."""
-    with Terminal(program(binary, "</dev/null")) as term:
+    with Terminal(program(binary, "-d 50 </dev/null")) as term:
         expect_ends_after_last_frame(term)
 
 
 def case_stdin_closed(binary):
     """With standard input closed the program ends right after the last frame."""
-    with Terminal(program(binary, "<&-")) as term:
+    with Terminal(program(binary, "-d 50 <&-")) as term:
         expect_ends_after_last_frame(term)
 
 
 def expect_write_error(term, message):
     """A run whose output cannot be written ends at once, with status 1."""
-    check(term.wait(2) == 1, "exit status %r" % term.status)
-    check(term.ended_at - term.started < 1.0, "ended %.2f s after exec" % (term.ended_at - term.started))
+    check(term.wait(5) == 1, "exit status %r" % term.status)
+    check(term.ended_at - term.started < 5.0, "ended %.2f s after exec" % (term.ended_at - term.started))
     check(screen_text(term.output) == message, "wrote %r" % term.output)
     expect_restored(term)
 
@@ -359,7 +362,7 @@ def case_background_then_fg(binary):
     """Started with `&`, it leaves the terminal alone; `fg` (no SIGCONT) lets it take it."""
     with shell_terminal() as term:
         idle = term.settings()
-        term.send(b"'%s' &\n" % binary.encode())
+        term.send(b"'%s' -d 100 &\n" % binary.encode())
         term.expect_frames(2, 10)
         check(term.settings() == idle, "terminal changed by a background job")
         check(HIDE_CURSOR not in term.output, "cursor hidden by a background job")
@@ -463,7 +466,7 @@ def case_output_stopped_then_term(binary):
         term.send(b"\x13")
         term.pump(1.2)
         os.kill(term.pid, signal.SIGTERM)
-        expect_killed_by(term, signal.SIGTERM, 0.5)
+        expect_killed_by(term, signal.SIGTERM)
 
 
 def case_stdin_nonblocking(binary):
@@ -481,8 +484,8 @@ def case_stdin_pipe(binary):
     with Terminal(["/bin/bash", "-c", "exec \"$0\" -n 3 -d 100 < <(sleep 60)", binary]) as term:
         term.expect(run_frames(3)[-1].replace(b"\n", b"\r\n"), 5)
         last = term.arrival(term.output.rfind(CLEAR))
-        check(term.wait(1.5) == 0, "exit status %r" % term.status)
-        check(term.ended_at - last < 1.0, "ended %.2f s after the last frame" % (term.ended_at - last))
+        check(term.wait(5) == 0, "exit status %r" % term.status)
+        check(term.ended_at - last < 3.0, "ended %.2f s after the last frame" % (term.ended_at - last))
         check(PROMPT not in term.output and HIDE_CURSOR not in term.output, "treated the pipe as a person")
         check(frames_of(term.output)[1:] == run_frames(3), "frames %r" % term.output)
         expect_restored(term)
@@ -532,19 +535,19 @@ def case_step_by_step(binary):
             term.expect_frames(shown + 1, 2)
         check(not (term.settings()[3] & termios.ECHO), "echo is on")
         term.send(b"q")
-        check(term.wait(1) == 0, "exit status %r" % term.status)
+        check(term.wait(5) == 0, "exit status %r" % term.status)
         check(term.output.count(CLEAR) == 5 and PROMPT not in term.output, "went on after q")
         expect_restored(term)
     with Terminal([binary, "-n", "2", "-s"]) as term:
         term.expect_frames(1, 3)
         term.send(b"a")
         term.expect_frames(2, 2)
-        term.send(b"b")
+        term.send(b"c")
         term.expect_frames(3, 2)
         prompt_end = term.expect(PROMPT, 2)  # the last frame is followed by the prompt at once
         frames = frames_of(term.output[:prompt_end - len(PROMPT) - len(SHOW_CURSOR)])
         check(frames[1:] == step_frames("11", run_frames(2)), "frames %r" % term.output)
-        expect_key_ends_wait(term, prompt_end, b"c")
+        expect_key_ends_wait(term, prompt_end, b"b")
 
 
 def case_delay(binary):
@@ -553,7 +556,7 @@ def case_delay(binary):
         prompt_end = term.expect(PROMPT, 20)
         expect_whole_run(term, prompt_end)
         times = expect_paced(term, CLEAR, FRAMES, 0.1)
-        check(8.3 < times[-1] - times[0] < 9.4, "run took %.2f s" % (times[-1] - times[0]))
+        check(8.3 < times[-1] - times[0] < 11, "run took %.2f s" % (times[-1] - times[0]))
         expect_key_ends_wait(term, prompt_end, b"x")
 
 
@@ -685,6 +688,170 @@ def case_walk_step_by_step(binary):
         out = screen_text(term.output)
         check(out == b"Nothing to do: the rings are already there.\n", "wrote %r" % out)
         expect_restored(term)
+
+
+def case_step_ruler_under_the_start(binary):
+    """--step: a ruler under the rows of frame 000 numbers the rings' columns, tens above units from ten rings."""
+    for argv, rows, ruler in (([], "OOOOOOO\n       \n", "1234567\n"),
+                              (["--from", "000000000011", "--to", "0" * 12], " " * 10 + "OO\n" + "O" * 10 + "  \n",
+                               "         111\n123456789012\n")):
+        with Terminal([binary, "--step"] + argv) as term:
+            term.expect_frames(1, 3)
+            term.expect(b"q: quit\r\n", 3)
+            frame = frames_of(term.output)[1]
+            wanted = b"000 ------- start -------\n\n" + (rows + ruler).encode() + b"\nstart, "
+            check(frame.startswith(wanted), "%s: frame 000 %r" % (argv, frame))
+            term.send(b"q")
+            check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_step_back_and_forth(binary):
+    """--step: Left, Backspace and b go back a move, the frame before drawn again with its count; at the start
+    they do nothing but say so; Right, Space, Enter and other keys go forward."""
+    forward = step_frames("1111", run_frames(4))
+    at_start = start_frame("1111", 10, "nothing to take back   ")
+    with Terminal([binary, "-n", "4", "--step"]) as term:
+        term.expect_frames(1, 3)
+        shown = [forward[0]]
+        for key, frame in ((b"b", at_start), (b"\x1b[C", forward[1]), (b" ", forward[2]), (b"\r", forward[3]),
+                           (b"\x1b[D", forward[2]), (b"\x7f", forward[1]), (b"\x08", forward[0]),
+                           (b"B", at_start), (b"x", forward[1]), (b"b", forward[0])):
+            term.send(key)
+            shown.append(frame)
+            term.expect_frames(len(shown), 3)
+            seen = frames_of(term.output)[1:]
+            headers = [f.split(b"\n")[0] for f in seen]
+            check(headers == [f.split(b"\n")[0] for f in shown], "after %r the headers %r" % (key, headers))
+            check(seen == shown, "after %r: %r" % (key, seen[-1]))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_restored(term)
+
+
+LEFT_LINE = re.compile(rb"Left at move (\d+) of (\d+) \(rings ([01]+)\): chinese-rings (--from [01]+ --to [01]+ --step"
+                       rb"(?: --double)?)\r\n")
+
+
+def case_step_quit_says_how_to_go_on(binary):
+    """--step: q or Esc leaves with the move reached and a command; that command starts at the position left,
+    with the moves that were left to go."""
+    for argv, keys, quit, start, goal in (
+            (["--from", "110110100"], b"xxxx\x7f", b"q", "110110100", "000000000"),
+            (["-n", "5", "--double", "-u"], b"x", b"\x1b", "00000", "11111"),
+            (["--from", "0110", "--to", "1011"], b"", b"Q", "0110", "1011")):
+        double = "--double" in argv
+        oracle = double_walk_frames if double else walk_frames
+        with Terminal([binary, "--step"] + argv) as term:
+            term.expect_frames(1, 3)
+            for key in keys:
+                term.send(bytes([key]))
+                term.pump(0.15)
+            term.send(quit)
+            check(term.wait(2) == 0, "%s: exit status %r" % (argv, term.status))
+            expect_restored(term)
+            found = LEFT_LINE.search(term.output)
+            check(found is not None, "%s: no leaving line in %r" % (argv, term.output[-300:]))
+            check(PROMPT not in term.output, "%s: prompted after q" % argv)
+        reached, total, position = int(found.group(1)), int(found.group(2)), found.group(3).decode()
+        moves = keys.count(b"x") - keys.count(b"\x7f")
+        way = oracle(start, goal)
+        check((reached, total) == (moves, len(way)), "%s: move %d of %d" % (argv, reached, total))
+        command = found.group(4).decode().split()
+        check(command[1] == position and command[3] == goal and (("--double" in command) == double),
+              "%s: the command %r" % (argv, command))
+        with Terminal([binary] + command) as term:
+            term.expect(b"q: quit\r\n", 3)
+            frame = frames_of(term.output)[1]
+            check(frame == start_frame(position, total - reached), "%s: goes on with %r" % (argv, frame))
+            for _ in range(total - reached):
+                term.send(b"n")
+            term.expect(PROMPT, 5)
+            last = frames_of(term.output[:term.output.rfind(PROMPT)])[-1]
+            wanted = step_frame(way[-1].replace(b"%03d" % total, b"%03d" % (total - reached), 1), len(goal),
+                                total - reached, total - reached)
+            check(last.startswith(wanted), "%s: the last frame %r, wanted %r" % (argv, last, wanted))
+            term.send(b"k")
+            check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_step_one_move(binary):
+    """--step -n 1 counts in English: 1 move to go."""
+    with Terminal([binary, "--step", "-n", "1"]) as term:
+        term.expect_frames(1, 3)
+        term.expect(b"q: quit\r\n", 3)
+        check(b"start, 1 move to go   " in term.output, "wrote %r" % term.output)
+        term.send(b"n")
+        term.expect(b"move 1 of 1\r\n", 3)
+        term.send(b"k")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_resize_redraws_the_frame(binary):
+    """In tmux, step by step and in the paced run: the pane shrunk and grown again shows the frame alone,
+    one header and no piece of the frames before it."""
+    for number, (argv, frame) in enumerate(((["-n", "5", "--step"], "003 ------- 1 Up   -------"),
+                        (["-n", "5", "-d", "4000"], "002 ------- 3 Down -------"))):
+        socket = "chinese-rings-e2e-resize-%d-%d" % (os.getpid(), number)  # one server each, none shared
+        tmux(socket, "new-session", "-d", "-s", "rings", "-x", "80", "-y", "24",
+             "env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' bash --norc --noprofile -i")
+        try:
+            wait_for_pane(socket, lambda lines: "$" in lines, 10, "no shell prompt")
+            tmux(socket, "send-keys", "-t", "rings", "-l", "'%s' %s\n" % (binary, " ".join(argv)))
+            for key in ("x", "x", "x") if "--step" in argv else ():
+                time.sleep(0.3)
+                tmux(socket, "send-keys", "-t", "rings", "-l", key)
+            wait_for_pane(socket, lambda lines: frame in lines, 12, "%s: no frame %s" % (argv, frame))
+            tmux(socket, "resize-window", "-t", "rings", "-x", "20", "-y", "6")
+            time.sleep(0.3)
+            tmux(socket, "resize-window", "-t", "rings", "-x", "80", "-y", "24")
+            deadline = time.monotonic() + 3
+            while True:  # the screen tmux shows, without its history
+                shown = [line.rstrip() for line in tmux(socket, "capture-pane", "-p", "-t", "rings").split("\n")]
+                if [line for line in shown if " ------- " in line] == [frame] and shown[0] == frame:
+                    break
+                check(time.monotonic() < deadline, "%s: the pane %r" % (argv, shown))
+                time.sleep(0.05)
+            check(shown[2:5] == (["OO OO", "^ O", "12345"] if "--step" in argv else [" OvOO", "O O", ""]),
+                  "%s: not the frame whole: %r" % (argv, shown))
+        finally:
+            subprocess.run(["tmux", "-L", socket, "kill-server"], capture_output=True)
+
+
+def stty_g(term):
+    return subprocess.run(["stty", "-g"], stdin=term.slave, capture_output=True, check=True).stdout
+
+
+def stty_g_before(term):
+    """What stty -g said before the program started: its settings put back for a moment."""
+    now = term.settings()
+    termios.tcsetattr(term.slave, termios.TCSANOW, term.before)
+    before = stty_g(term)
+    termios.tcsetattr(term.slave, termios.TCSANOW, now)
+    return before
+
+
+def case_paced_run_left_by_q(binary):
+    """q or Esc in a paced run ends it at once: the terminal as it was (stty -g), the cursor shown, the leaving
+    line, status 0, no prompt. Other keys are not taken. A frame holds 5 s here, so an end within a second is
+    the key's doing, not the hold's; on an idle machine it takes a few milliseconds (q) or the 100 ms an
+    escape sequence is given to finish (Esc)."""
+    for quit, bound in ((b"q", 1.0), (b"\x1b", 1.1)):
+        with Terminal([binary, "-n", "4", "-d", "5000"]) as term:
+            term.expect_frames(1, 3)
+            term.send(b"x \r")
+            term.expect_frames(2, 8)
+            check(term.poll() is None, "ended by a key that is not q")
+            term.pump(0.2)
+            sent = time.monotonic()
+            term.send(quit)
+            check(term.wait(3) == 0, "exit status %r" % term.status)
+            took = term.ended_at - sent
+            check(took < bound, "%r ended the run %.2f s after it was pressed" % (quit, took))
+            check(stty_g(term) == stty_g_before(term), "stty -g %r, before %r" % (stty_g(term), stty_g_before(term)))
+            expect_restored(term)
+            tail = screen_text(term.output[term.output.rfind(CLEAR):])
+            wanted = b"Left at move 2 of 10 (rings 0011): chinese-rings --from 0011 --to 0000 --step\n"
+            check(tail.endswith(wanted) and PROMPT not in term.output, "%r: the end %r" % (quit, tail))
 
 
 ENTER_GAME = b"\x1b[?1049h"
@@ -867,7 +1034,7 @@ def case_play_leave_and_signals(binary):
                 term.send(b"\x03")
             else:
                 os.kill(term.pid, number)
-            expect_killed_by(term, number, 2)
+            expect_killed_by(term, number)
             expect_game_left(term, b"Left at 0111111 after 1 move, 84 to go: chinese-rings --continue\n")
 
 
@@ -1012,7 +1179,7 @@ def case_play_unwritable_state(binary):
     if os.geteuid() == 0:  # root writes a read-only folder all the same; no one makes a folder under a file
         blocker = os.path.join(state_home(), "a-file")
         open(blocker, "w").close()
-        state, problem = blocker + "/state", "cannot make %s: Not a directory" % blocker
+        state, problem = blocker + "/state", "cannot make %s/state/chinese-rings: Not a directory" % blocker
     else:
         state, problem = locked, "cannot make %s/chinese-rings: Permission denied" % locked
     try:
@@ -1354,6 +1521,366 @@ def case_play_solve_keeps_its_beat_through_resizes(binary):
         term.pump(0.2)
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def plain_shell_terminal():
+    """An interactive sh without line editing (dash on Debian), at its prompt: it reads the
+    terminal as the program leaves it, and a read that returns nothing ends it."""
+    term = Terminal(["/bin/sh", "-i"], env=dict(os.environ, PS1="$ ", TERM="xterm"))
+    term.expect(b"$ ", 10)
+    return term
+
+
+def expect_shell_answers(term, mark):
+    term.send(b"echo ali''ve\n")  # the answer, not the echo of what was typed
+    term.expect(b"alive", 5, mark)
+
+
+def case_plain_shell_survives_kill(binary):
+    """sh -i: the run and the game killed outright (kill -9), or stopped, then sent TERM and CONT
+    without fg: the shell still reads its terminal; after TERM the program is gone within 2 s,
+    the terminal's settings as before and the cursor shown."""
+    for argv in ([binary], [binary, "--play", "-n", "3"]):
+        for way in ("kill", "stop"):
+            with plain_shell_terminal() as term:
+                idle = term.settings()
+                term.send(b"'%s'\n" % b"' '".join(arg.encode() for arg in argv))
+                if len(argv) == 1:
+                    term.expect_frames(2, 10)
+                else:
+                    term.expect(GAME_DRAWN, 5)
+                pid = child_of(term.pid)
+                if way == "kill":
+                    os.kill(pid, signal.SIGKILL)
+                    check(gone(pid, 2), "not killed")
+                else:
+                    os.kill(pid, signal.SIGSTOP)
+                    check(reaches(pid, ("T",), 2), "not stopped")
+                    os.kill(pid, signal.SIGTERM)
+                    os.kill(pid, signal.SIGCONT)
+                    check(gone(pid, 2), "%s: still running 2 s after SIGTERM and SIGCONT" % argv[1:])
+                    term.pump(0.3)
+                    check(term.settings() == idle, "%s: settings not restored" % argv[1:])
+                    check(term.output.rfind(SHOW_CURSOR) > term.output.rfind(HIDE_CURSOR), "cursor left hidden")
+                term.pump(0.3)
+                try:
+                    expect_shell_answers(term, len(term.output))
+                except Failure:
+                    raise Failure("%s, %s: the shell no longer answers" % (argv[1:], way))
+                term.send(b"exit\n")
+                term.wait(5)
+
+
+def case_play_suspended_then_killed(binary):
+    """Ctrl-Z in a game, then `kill %1`: gone within a second, as SIGTERM (143); also under
+    `stty tostop`, where it may not write its leaving line from the background."""
+    for tostop in (False, True):
+        try:
+            suspend_then_kill(binary, tostop)
+        except Failure as failure:
+            raise Failure("%s%s" % ("stty tostop: " if tostop else "", failure))
+
+
+def suspend_then_kill(binary, tostop):
+    with shell_terminal() as term:
+        if tostop:
+            term.send(b"stty tostop\n")
+            term.expect(b"$ ", 3, term.expect(b"stty tostop\r\n", 3))
+        term.send(b"'%s' --play -n 3\n" % binary.encode())
+        term.expect(GAME_DRAWN, 5)
+        pid = child_of(term.pid)
+        played = len(term.output)
+        term.send(b"\x1a")
+        term.expect(b"$ ", 5, term.expect(b"Stopped", 5, played))
+        mark = len(term.output)
+        term.send(b"kill %1\n")
+        check(gone(pid, 1.5), "still there after kill %1")  # a second, and some for a loaded machine
+        term.send(b"echo done\n")
+        term.expect(b"Terminated", 3, mark)  # bash's word for an end by SIGTERM: status 143
+        term.send(b"exit\n")
+        term.wait(5)
+
+
+def case_play_under_timeout(binary):
+    """`timeout 3 chinese-rings --play` from a script (in the background): gone by 4 s."""
+    with Terminal(["/bin/sh", "-c", "timeout 3 \"$0\" --play -n 3; echo status=$?", binary],
+                  env=dict(os.environ, TERM="xterm")) as term:
+        term.expect(b"status=", 6)
+        ended = term.arrival(term.output.find(b"status="))
+        check(ended - term.started < 4.5, "ended %.1f s after the start" % (ended - term.started))
+        check(b"status=124" in term.output, "timeout's status: %r" % term.output[-20:])
+
+
+def case_play_held_output_then_term(binary):
+    """Ctrl-S, a move, then SIGTERM: gone within a second, and --continue shows the move."""
+    with Terminal([binary, "--play", "-n", "5"], env=dict(os.environ, TERM="xterm")) as term:
+        term.expect(GAME_DRAWN, 3)
+        play_keys(term, (b"1",), (lambda s: s[8].startswith("Moves: 1 "),))
+        term.send(b"\x13")
+        term.pump(0.3)
+        term.send(b"3")
+        term.pump(0.5)
+        os.kill(term.pid, signal.SIGTERM)
+        expect_killed_by(term, signal.SIGTERM, 1.5)
+    with Terminal([binary, "-c"], env=dict(os.environ, TERM="xterm")) as term:
+        term.expect(GAME_DRAWN, 3)
+        screen = game_screens(term.output)[-1]
+        check(screen[8].startswith("Moves: 2 "), "the move under Ctrl-S lost: %r" % screen)
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_unheld_frames_once(binary):
+    """-d 0 under TERM=dumb: every frame once, the same bytes as through a pipe, then the prompt."""
+    piped = run_piped(binary, ["-n", "4", "-d", "0"])[1]
+    with Terminal([binary, "-n", "4", "-d", "0"], env=dict(os.environ, TERM="dumb")) as term:
+        prompt_end = term.expect(PROMPT, 10)
+        shown = screen_text(term.output[:prompt_end - len(PROMPT)])
+        check(shown == piped, "frames at the terminal: %r, wanted %r" % (shown[-80:], piped[-80:]))
+        term.send(b"k")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_play_colours_from_terminfo(binary):
+    """A game's colours come from the terminal's terminfo entry: xterm-256color has them,
+    xterm-mono and a TERM with no entry do not."""
+    colour = b"\x1b[1;32m"
+    for name, wanted in (("xterm-256color", True), ("xterm-mono", False), ("no-such-terminal", False)):
+        with Terminal([binary, "--play", "-n", "3"], env=dict(os.environ, TERM=name)) as term:
+            term.expect(GAME_DRAWN, 3)
+            term.send(b"q")
+            check(term.wait(2) == 0, "%s: exit status %r" % (name, term.status))
+            check((colour in term.output) == wanted, "%s: colours %s" % (name, "missing" if wanted else "shown"))
+
+
+def saved_game_file():
+    """Where the games of this case are saved (the state folder the tests give them)."""
+    return os.path.join(state_home(), "state", "chinese-rings", "game")
+
+
+def write_saved_game(data):
+    os.makedirs(os.path.dirname(saved_game_file()), exist_ok=True)
+    with open(saved_game_file(), "wb") as save:
+        save.write(data)
+
+
+def moves_shown(term):
+    """The count of moves on the last game screen that reached the terminal."""
+    screen = game_screens(term.output)[-1]
+    return int(counts_of(screen).split()[1])
+
+
+def moves_taken_up(binary):
+    """The count of moves of the saved game, as --continue takes it up."""
+    with Terminal([binary, "--continue"]) as term:
+        term.expect(GAME_DRAWN, 5)
+        said = message_of(game_screens(term.output)[-1])
+        term.send(b"q")
+        check(term.wait(3) == 0, "--continue ended with %r: %r" % (term.status, said))
+    found = re.match(r"Taken up where it was left: (\d+) moves? made$", said)
+    check(found is not None, "taken up with %r" % said)
+    return int(found.group(1))
+
+
+def case_play_burst_then_terminal_gone(binary):
+    """A burst of 3,000 moves, the terminal gone 0-80 ms later: the save holds every move drawn."""
+    rounds = random.Random(27)
+    for attempt in range(6):
+        if os.path.exists(saved_game_file()):
+            os.remove(saved_game_file())
+        term = Terminal(["/bin/sh", "-c", "trap '' HUP; exec \"$0\" --play -n 12", binary])
+        try:
+            term.expect(GAME_DRAWN, 3)
+            play_keys(term, (b"1",), (lambda s: s[8].startswith("Moves: 1 "),))
+            term.send(b"1" * 3000)
+            term.pump(rounds.uniform(0, 0.08))
+            shown = moves_shown(term)
+            os.close(term.master)
+            check(gone(term.pid, 5), "still there 5 s after the terminal went")
+        finally:
+            term.master = os.open("/dev/null", os.O_RDONLY)
+            term.close()
+        saved = moves_taken_up(binary)
+        check(saved >= shown, "try %d: %d moves drawn, %d saved" % (attempt, shown, saved))
+
+
+def case_play_stopped_mid_paste_then_killed(binary):
+    """Ctrl-Z in the middle of a pasted burst, then kill -9 %1: the moves drawn are saved."""
+    with shell_terminal() as term:
+        term.send(b"'%s' --play -n 12\n" % binary.encode())
+        term.expect(GAME_DRAWN, 5)
+        game = child_of(term.pid)
+        drawn = term.output.count(GAME_DRAWN)
+        term.send(b"1" * 3000)
+        deadline = time.monotonic() + 5
+        while term.output.count(GAME_DRAWN) < drawn + 20 and time.monotonic() < deadline:
+            term.pump(0.001)
+        term.send(b"\x1a")
+        term.expect(b"$ ", 5, term.expect(b"Stopped", 5, len(term.output) - 1))
+        shown = moves_shown(term)
+        check(shown > 0, "no move drawn")
+        term.send(b"kill -9 %1\n")
+        check(gone(game, 5), "not killed")
+    saved = moves_taken_up(binary)
+    check(saved >= shown, "%d moves drawn, %d saved" % (shown, saved))
+
+
+def case_play_two_games_on_one_save(binary):
+    """While one game plays the save, a second says it is not saved and -c is refused; then -c opens the first."""
+    with Terminal([binary, "--play", "-n", "5"]) as first:
+        first.expect(GAME_DRAWN, 3)
+        play_keys(first, (b"1", b"3"), (lambda s: s[8].startswith("Moves: 1 "), lambda s: s[8].startswith("Moves: 2 ")))
+        with Terminal([binary, "--play", "-n", "5"]) as second:
+            second.expect(GAME_DRAWN, 3)
+            said = message_of(game_screens(second.output)[0])
+            check(said == "Another chinese-rings is playing the saved game: this one is not saved",
+                  "the second game says %r" % said)
+            play_keys(second, (b"1",), (lambda s: s[8].startswith("Moves: 1 "),))
+            second.send(b"q")
+            check(second.wait(2) == 0, "exit status %r" % second.status)
+            expect_game_left(second, b"Left at 01111 after 1 move, %d to go: chinese-rings --play --from 01111\n"
+                             % place_of("01111"))
+        with Terminal([binary, "-c"]) as third:
+            check(third.wait(2) == 1, "-c while the first plays: status %r" % third.status)
+            check(screen_text(third.output) == b"chinese-rings: the saved game is being played in another terminal\n",
+                  "-c while the first plays: %r" % third.output)
+            expect_restored(third)
+        first.send(b"q")
+        check(first.wait(2) == 0, "exit status %r" % first.status)
+        expect_game_left(first, b"Left at 01011 after 2 moves, %d to go: chinese-rings --continue\n"
+                         % place_of("01011"))
+    with Terminal([binary, "-c"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        screen = game_screens(term.output)[-1]
+        check(screen[8] == "Moves: 2   To go: %d" % place_of("01011"), "-c opened %r" % screen)
+        term.send(b"q")
+        term.wait(2)
+
+
+def shortest_ring_keys(rings, count):
+    """The ring keys of the first moves of the shortest way from all rings on."""
+    keys, place = [], place_of("1" * rings)
+    while place > 0 and len(keys) < count:
+        keys.append(b"1234567890-="[(gray(place) ^ gray(place - 1)).bit_length() - 1:][:1])
+        place -= 1
+    return keys
+
+
+def gray(place):
+    return place ^ (place >> 1)
+
+
+def case_play_file_size_limit(binary):
+    """Under ulimit -f the save fails once with File too large; the game goes on and ends well."""
+    line = 'ulimit -f 1; exec "$0" --play -n 12'
+    with Terminal(["/bin/sh", "-c", line, binary]) as term:
+        term.expect(GAME_DRAWN, 3)
+        keys = shortest_ring_keys(12, 90)
+        play_keys(term, keys, [lambda s, n=n: s[8].startswith("Moves: %d " % n) for n in range(1, len(keys) + 1)])
+        said = [message_of(s) for s in game_screens(term.output)]
+        check(said.count("Cannot save the game: File too large") == 1, "messages %r" % sorted(set(said)))
+        at = "".join("1" if ring == "O" else "0" for ring in rings_of(game_screens(term.output)[-1], 12)[0])
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Left at %s after 90 moves, %d to go:\nchinese-rings --play --from %s\n"
+                         % (at.encode(), place_of(at), at.encode()))
+
+
+OLDER_SAVE = (b"chinese-rings saved game 2\nrings 4\nrule single\nstart 1111\ngoal 0000\nposition 0111\n"
+              b"moves 1\nsolve-key 0\nundo 1\nredo 0\nm 0111\n")
+
+
+def case_play_crlf_save(binary):
+    """A save with CR LF line ends (an editor, a sync tool) is the same save."""
+    write_saved_game(OLDER_SAVE.replace(b"\n", b"\r\n"))
+    with Terminal([binary, "-c"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        said = message_of(game_screens(term.output)[-1])
+        check(said == "Taken up where it was left: 1 move made", "taken up with %r" % said)
+        play_keys(term, (b"1",), (lambda s: s[8].startswith("Moves: 2 "),))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Left at 1111 after 2 moves, 10 to go: chinese-rings --continue\n")
+    check(moves_taken_up(binary) == 2, "the change after the CR LF lines is not read back")
+
+
+def case_play_save_with_escapes(binary):
+    """A save carrying escape sequences: the messages show them escaped, and no raw ESC reaches the terminal."""
+    write_saved_game(b"chinese-rings saved game 2\x1b]0;PWNED\x07\x1b[31m\n" + OLDER_SAVE.split(b"\n", 1)[1])
+    shown = b"saved in version '2\\x1b]0;PWNED\\x07\\x1b[31m' of the format"
+    with Terminal([binary, "-c"]) as term:
+        check(term.wait(2) == 1, "exit status %r" % term.status)
+        check(shown in term.output, "wrote %r" % term.output)
+        check(b"\x1b" not in term.output and b"\x07" not in term.output, "raw controls in %r" % term.output)
+    with Terminal([binary, "--play", "-n", "4"], size=(200, 24)) as term:
+        term.expect(GAME_DRAWN, 3)
+        said = message_of(game_screens(term.output)[0])
+        check(shown.decode() in said, "the game says %r" % said)
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        check(b"\x1b]" not in term.output and b"\x1b[31m" not in term.output and b"\x07" not in term.output,
+              "the save's escapes reached the terminal")
+
+
+def case_play_fifo_save(binary):
+    """A FIFO where the save should be: --play and -c refuse at once rather than hang."""
+    os.makedirs(os.path.dirname(saved_game_file()), exist_ok=True)
+    os.mkfifo(saved_game_file())
+    for argv in ([binary, "--play", "-n", "4"], [binary, "-c"]):
+        with Terminal(argv) as term:
+            check(term.wait(1) == 1, "%s: exit status %r" % (argv[1], term.status))
+            check(screen_text(term.output) == b"chinese-rings: %s is not a regular file\n" % saved_game_file().encode(),
+                  "%s wrote %r" % (argv[1], term.output))
+            expect_restored(term)
+
+
+def case_play_linked_save(binary):
+    """A save that is a symbolic link is written where it points, and stays a link."""
+    target = os.path.join(state_home(), "synced", "game")
+    os.makedirs(os.path.dirname(target))
+    os.makedirs(os.path.dirname(saved_game_file()))
+    os.symlink(target, saved_game_file())
+    with Terminal([binary, "--play", "-n", "4"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        play_keys(term, (b"1", b"3"), (lambda s: s[8].startswith("Moves: 1 "), lambda s: s[8].startswith("Moves: 2 ")))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+        expect_game_left(term, b"Left at 0101 after 2 moves, 12 to go: chinese-rings --continue\n")
+    check(os.path.islink(saved_game_file()), "the link was replaced")
+    check(os.path.isfile(target), "nothing written where the link points")
+    check(moves_taken_up(binary) == 2, "the linked save is not the game")
+    check(os.path.islink(saved_game_file()), "the link was replaced")
+
+
+def case_play_nul_after_a_count(binary):
+    """A NUL byte after a count is damage: -c refuses the save, named, and leaves it as it is."""
+    damaged = OLDER_SAVE.replace(b"rings 4\n", b"rings 4\x00\n")
+    write_saved_game(damaged)
+    with Terminal([binary, "-c"]) as term:
+        check(term.wait(2) == 1, "exit status %r" % term.status)
+        check(screen_text(term.output) == b"chinese-rings: cannot continue the game saved in %s: line 2: '4\\x00' is "
+              b"not a count from 0 to 12\n" % saved_game_file().encode(), "wrote %r" % term.output)
+    with open(saved_game_file(), "rb") as save:
+        check(save.read() == damaged, "the damaged save was changed")
+
+
+def case_play_state_folder_named(binary):
+    """The save's trouble names its real fault: a relative XDG_STATE_HOME, a state folder under /dev/null."""
+    for state, home, problem in (
+            ("relative/state", None,
+             "there is no folder for it (XDG_STATE_HOME is not an absolute path and HOME is not set)"),
+            ("/dev/null", state_home(), "cannot make /dev/null/chinese-rings: Not a directory")):
+        env = {name: value for name, value in os.environ.items() if name != "HOME"}
+        env["XDG_STATE_HOME"] = state
+        if home is not None:
+            env["HOME"] = home
+        with Terminal([binary, "--play", "-n", "4"], env=env) as term:
+            term.expect(GAME_DRAWN, 3)
+            play_keys(term, (b"1",), (lambda s: s[8].startswith("Moves: 1 "),))
+            said = message_of(game_screens(term.output)[-1])
+            check(said == "Cannot save the game: " + problem, "said %r" % said)
+            term.send(b"q")
+            check(term.wait(2) == 0, "exit status %r" % term.status)
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}

@@ -1,90 +1,76 @@
-"""A small terminal of the tests' own: it plays what the game wrote (text,
-cursor placing, erasing, colours left out) and keeps the screen as it stood
-after each drawing, whole or by its changes. Each drawing ends by erasing
-the rest of the screen (ESC [ J), where the screen is read."""
-import re
+"""The screen as a terminal shows it, by pyte (Debian's python3-pyte): what
+the game wrote is played on an emulated terminal, and the screen is read as
+it stood after each drawing, whole or by its changes. Each drawing ends by
+erasing the rest of the screen (ESC [ J), where the screen is read."""
+import pyte
 
 DRAWN = b"\x1b[J"
-TOKENS = re.compile(rb"\x1b\[([?0-9;]*)([@-~])|\x1b[^\[]|\r\n|[\r\n\b]|[^\x1b\r\n\b]+")
+ALTERNATE = 1049 << 5  # pyte's number for the private mode ?1049
+# Larger than any terminal the tests make, so that a line the program writes
+# too long shows too long instead of wrapping.
+COLUMNS, LINES = 160, 60
 
 
-class Screen:
-    def __init__(self):
-        self.rows = {}
-        self.row = self.column = 0
+class Screen(pyte.Screen):
+    """pyte's screen, which keeps no alternate screen: entering or leaving it
+    shows a cleared screen with the cursor at the top left, as a terminal does."""
 
-    def clear(self):
-        self.rows = {}
+    def set_mode(self, *modes, **kwargs):
+        super().set_mode(*modes, **kwargs)
+        self.switch_screen(modes, kwargs)
 
-    def write(self, text):
-        line = self.rows.setdefault(self.row, [])
-        for character in text.decode(errors="replace"):
-            if not character.isprintable():
-                continue
-            while len(line) <= self.column:
-                line.append(None)
-            line[self.column] = character
-            self.column += 1
+    def reset_mode(self, *modes, **kwargs):
+        super().reset_mode(*modes, **kwargs)
+        self.switch_screen(modes, kwargs)
 
-    def erase_line(self):
-        line = self.rows.get(self.row, [])
-        del line[self.column:]
-
-    def erase_below(self):
-        self.erase_line()
-        for row in [row for row in self.rows if row > self.row]:
-            del self.rows[row]
-
-    def act(self, parameters, final):
-        if final == b"H":
-            numbers = [int(n) if n else 1 for n in parameters.split(b";")] if parameters else [1, 1]
-            self.row, self.column = numbers[0] - 1, (numbers[1] if len(numbers) > 1 else 1) - 1
-        elif final == b"K" and parameters in (b"", b"0"):
-            self.erase_line()
-        elif final == b"J" and parameters in (b"", b"0"):
-            self.erase_below()
-        elif final == b"J" and parameters == b"2":
-            self.clear()
-        elif final in (b"h", b"l") and parameters == b"?1049":
-            self.clear()
-            self.row = self.column = 0
-
-    def lines(self):
-        if not self.rows:
-            return []
-        last = max(row for row, cells in self.rows.items() if cells) if any(self.rows.values()) else -1
-        return ["".join(c or " " for c in self.rows.get(row, [])) for row in range(last + 1)]
+    def switch_screen(self, modes, kwargs):
+        if kwargs.get("private") and 1049 in modes:
+            self.erase_in_display(2)
+            self.cursor_position()
 
 
-_cache = {"length": 0, "tail": b"", "screen": Screen(), "screens": []}
+def lines_of(screen):
+    """The screen's lines without trailing blanks, down to the last one with
+    text. Read from the cells written (pyte keeps a row as a dict of them),
+    which is much quicker than the screen's whole display."""
+    lines = []
+    for row in range(screen.lines):
+        cells = screen.buffer[row] if row in screen.buffer else {}
+        width = max(cells.keys(), default=-1) + 1
+        lines.append("".join(cells[column].data for column in range(width)).rstrip() if width else "")
+    while lines and not lines[-1]:
+        lines.pop()
+    return lines
+
+
+def fresh():
+    screen = Screen(COLUMNS, LINES)
+    return {"length": 0, "pending": b"", "screen": screen, "stream": pyte.ByteStream(screen), "screens": []}
+
+
+_cache = fresh()
 
 
 def screens_of(raw):
-    """The screen after each drawing in raw, as lists of lines."""
+    """The screen after each drawing in raw, as lists of lines. Called again
+    with more of the same output, it plays only what was added."""
+    global _cache
     cache = _cache
-    if not (cache["length"] <= len(raw) and raw[max(cache["length"] - 64, 0):cache["length"]] == cache["tail"]):
-        cache.update(length=0, tail=b"", screen=Screen(), screens=[])
-    screen, screens = cache["screen"], cache["screens"]
-    start = cache["length"]
-    # only whole tokens: stop before an escape sequence that may be cut short
-    end = len(raw)
-    cut = raw.rfind(b"\x1b", max(start, end - 32))
-    if cut >= 0 and not re.match(rb"\x1b\[[?0-9;]*[@-~]|\x1b[^\[]", raw[cut:]):
-        end = cut
-    for token in TOKENS.finditer(raw, start, end):
-        text = token.group(0)
-        if token.group(2) is not None:
-            screen.act(token.group(1), token.group(2))
-            if text == DRAWN:
-                screens.append(screen.lines())
-        elif text in (b"\r\n", b"\n"):
-            screen.row += 1
-            screen.column = 0 if text == b"\r\n" else screen.column
-        elif text == b"\r":
-            screen.column = 0
-        elif text == b"\b":
-            screen.column = max(screen.column - 1, 0)
-        elif not text.startswith(b"\x1b"):
-            screen.write(text)
-    cache.update(length=end, tail=raw[max(end - 64, 0):end])
-    return list(screens)
+    seen = cache["length"] - len(cache["pending"])
+    if cache["length"] > len(raw) or raw[:seen][-64:] != cache.get("tail", b""):
+        cache = _cache = fresh()
+    data = cache["pending"] + raw[cache["length"]:]
+    while True:
+        drawn = data.find(DRAWN)
+        if drawn < 0:
+            break
+        cache["stream"].feed(data[:drawn + len(DRAWN)])
+        cache["screens"].append(lines_of(cache["screen"]))
+        data = data[drawn + len(DRAWN):]
+    # the start of an ESC [ J cut short waits for the rest
+    keep = next((n for n in (2, 1) if data.endswith(DRAWN[:n])), 0)
+    cache["stream"].feed(data[:len(data) - keep])
+    cache["pending"] = data[len(data) - keep:]
+    cache["length"] = len(raw)
+    cache["tail"] = raw[:len(raw) - keep][-64:]
+    return list(cache["screens"])

@@ -131,6 +131,8 @@ def check_binary(source, folder, version):
     with open(os.path.join(source, "debian", "changelog")) as changelog:
         if packaged != changelog.read():
             problems.append("the packaged changelog is not debian/changelog")
+    if "`" in packaged:
+        problems.append("the packaged changelog carries Markdown's backticks")
     if not packaged.startswith("chinese-rings (%s) unstable;" % version):
         problems.append("the changelog does not start with %s" % version)
 

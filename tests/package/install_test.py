@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """`make install` into a temporary prefix, from the build already made: the
 program stripped (the build is not a Debug one), the manual and the three
-completions where their shells look under the prefix, and nothing else.
+completions where their shells look under the prefix, and nothing else; the
+same staged under DESTDIR; and `make uninstall` with the same PREFIX and
+DESTDIR, which leaves none of those files behind and nothing else touched.
 
 Usage: install_test.py SOURCE_DIR
 """
@@ -17,6 +19,32 @@ FILES = {
     "share/zsh/site-functions/_chinese-rings",
     "share/fish/vendor_completions.d/chinese-rings.fish",
 }
+
+
+def files_under(top):
+    return {os.path.relpath(os.path.join(folder, name), top) for folder, _, names in os.walk(top) for name in names}
+
+
+def staged_and_uninstalled(source):
+    problems = []
+    with tempfile.TemporaryDirectory() as stage:
+        prefix = "/opt/chinese-rings-test"
+        other = os.path.join(stage, prefix.lstrip("/"), "share", "man", "man6", "other.6.gz")
+        os.makedirs(os.path.dirname(other))
+        open(other, "w").close()
+        for target in ("install", "uninstall"):
+            run = subprocess.run(["make", "-s", "-C", source, "-o", "build", target, "PREFIX=" + prefix,
+                                  "DESTDIR=" + stage], capture_output=True, text=True)
+            if run.returncode != 0:
+                return ["make %s with DESTDIR ended with %d: %s" % (target, run.returncode, run.stdout + run.stderr)]
+            made = files_under(os.path.join(stage, prefix.lstrip("/")))
+            wanted = (FILES if target == "install" else set()) | {"share/man/man6/other.6.gz"}
+            if made != wanted:
+                problems.append("after make %s with DESTDIR: more %s, fewer %s"
+                                % (target, sorted(made - wanted), sorted(wanted - made)))
+        if os.path.exists(prefix):
+            problems.append("DESTDIR was not used: %s exists" % prefix)
+    return problems
 
 
 def main(source):
@@ -39,6 +67,7 @@ def main(source):
             version = subprocess.run([binary, "--version"], capture_output=True, text=True)
             if version.returncode != 0 or not version.stdout.startswith("chinese-rings "):
                 problems.append("the installed program's --version: %r" % version.stdout)
+    problems += staged_and_uninstalled(source)
     for problem in problems:
         print("FAILED: " + problem)
     if not problems:

@@ -3,11 +3,14 @@
 this machine's commands with some left out and stand-ins for apt-get, sudo
 and dpkg-query that log each call: everything present (nothing installed,
 no package manager asked); tmux missing with apt-get (only tmux installed);
-tmux missing without apt-get (tmux and its Debian package named, status 2).
+tmux missing without apt-get (tmux and its Debian package named, status 2);
+and the build's list taken from debian/control: a Build-Depends package
+that is not there is named for `build`, a <!nocheck> one only for `unit`.
 
 Usage: install_deps_test.py INSTALL_DEPS
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -47,6 +50,29 @@ def calls(folder):
     return lines
 
 
+def control_problems(script, folder, env):
+    """A copy of the script beside a debian/control with two more Build-Depends."""
+    tree = os.path.join(folder, "tree")
+    os.makedirs(os.path.join(tree, "tools"))
+    os.makedirs(os.path.join(tree, "debian"))
+    shutil.copy(script, os.path.join(tree, "tools"))
+    with open(os.path.join(os.path.dirname(script), "..", "debian", "control")) as control:
+        text = control.read()
+    text = text.replace("Build-Depends: ", "Build-Depends: no-such-build-dev (>= 1.0),\n               no-such-check-dev <!nocheck>,\n               ", 1)
+    with open(os.path.join(tree, "debian", "control"), "w") as control:
+        control.write(text)
+    problems = []
+    for group, wanted in (("build", [["no-such-build-dev", "Debian", "package", "no-such-build-dev", "(1.0", "or", "later)"]]),
+                          ("unit", [["no-such-build-dev", "Debian", "package", "no-such-build-dev", "(1.0", "or", "later)"],
+                                    ["no-such-check-dev", "Debian", "package", "no-such-check-dev"]])):
+        run = subprocess.run([os.path.join(tree, "tools", "install-deps"), group], env=dict(env), capture_output=True,
+                             text=True)
+        named = [line.split() for line in run.stderr.splitlines() if line.startswith("    ") and "no-such" in line]
+        if run.returncode != 2 or named != wanted:
+            problems.append("debian/control's Build-Depends, %s: status %d, said %r" % (group, run.returncode, run.stderr))
+    return problems
+
+
 def main(script):
     problems = []
     with tempfile.TemporaryDirectory() as folder:
@@ -73,6 +99,7 @@ def main(script):
         if (run.returncode != 2 or named != [["tmux", "Debian", "package", "tmux"]]
                 or "no apt-get" not in run.stderr or run.stdout):
             problems.append("tmux missing, no apt-get: status %d, said %r" % (run.returncode, run.stderr))
+        problems += control_problems(script, folder, without_apt)
     for problem in problems:
         print("FAILED: " + problem)
     if not problems:

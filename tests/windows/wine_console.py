@@ -2,8 +2,11 @@
 the screen as a person sees it: each frame alone on a cleared screen, every
 header in order, the cursor hidden during the run, keys typed during the run
 neither shown nor ending the wait, and the terminal's settings as before."""
+import fcntl
 import os
 import shlex
+import shutil
+import struct
 import subprocess
 import sys
 import termios
@@ -14,6 +17,9 @@ from expected import run_frames, step_frames  # noqa: E402
 
 PROMPT = "Press any key to continue . . ."
 SHELL_PROMPT = "$ "
+
+
+CYRILLIC_FOLDER = "Данные"
 
 
 class Failure(Exception):
@@ -27,12 +33,14 @@ def check(condition, message):
 
 class Pane:
     """A bash in an 80x24 tmux pane on a server of its own."""
+    opened = 0
 
     def __init__(self, env):
-        self.socket = "chinese-rings-wine-%d" % os.getpid()
+        Pane.opened += 1  # a server of its own each, not one still shutting down
+        self.socket = "chinese-rings-wine-%d-%d" % (os.getpid(), Pane.opened)
         self.lines = 24
         self.tmux(["new-session", "-d", "-s", "wine", "-x", "80", "-y", "24",
-                   "env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' bash --norc --noprofile"])
+                   "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile"])
         self.tty = self.tmux(["display", "-p", "-t", "wine", "#{pane_tty}"]).strip()
         self.wait_for(lambda screen: screen[0] == SHELL_PROMPT.rstrip(), 10, "no shell prompt")
         exports = " ".join("%s=%s" % (name, shlex.quote(env[name])) for name in ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES"))
@@ -50,6 +58,28 @@ class Pane:
     def resize(self, columns, lines):
         self.tmux(["resize-window", "-t", "wine", "-x", str(columns), "-y", str(lines)])
         self.lines = lines
+        # nothing is started in the pane before its terminal has the new size
+        deadline = time.monotonic() + 5
+        while self.size() != (lines, columns):
+            check(time.monotonic() < deadline, "the pane is %r, not %dx%d" % (self.size(), columns, lines))
+            time.sleep(0.05)
+
+    def size(self):
+        fd = os.open(self.tty, os.O_RDWR | os.O_NOCTTY)
+        try:
+            return struct.unpack("HHHH", fcntl.ioctl(fd, termios.TIOCGWINSZ, bytes(8)))[:2]
+        finally:
+            os.close(fd)
+
+    def given_back(self, before, what):
+        """Waits until the cursor shows and the settings are as before: Wine's console draws the
+        last of the program's screen on its own, so that may come after the shell's next line."""
+        deadline = time.monotonic() + 5
+        while not (self.sample()[1] and self.settings() == before):
+            check(time.monotonic() < deadline, "cursor or settings not given back after %s: cursor %s, settings %s"
+                  % (what, "shown" if self.sample()[1] else "hidden",
+                     "as before" if self.settings() == before else "%r, before %r" % (self.settings(), before)))
+            time.sleep(0.05)
 
     def key(self, name):
         self.tmux(["send-keys", "-t", "wine", name])
@@ -137,19 +167,35 @@ def check_step(pane, exe, wine, before):
         check(screen[:4] == frames[shown], "went on without a key: %r" % screen)
         if key:
             pane.key(key)
-    pane.wait_for(lambda s: s[5] == guided[-1].decode().split("\n")[5] and s[6] == PROMPT, 3,
-                  "no guide line and prompt after the last frame")
+    pane.wait_for(lambda s: s[4:7] == guided[-1].decode().split("\n")[4:7] and s[7] == PROMPT, 3,
+                  "no ruler, guide line and prompt after the last frame")
     pane.type("k")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not end it")
     check("status=0" in screen, "exit status: %r" % screen)
     clear(pane)
     run(pane, exe, wine, ["-n", "3", "-s"])
     pane.wait_for(lambda s: s[:4] == frames[0], 10, "the step run did not start")
+    for key, shown in (("Left", 0), ("Right", 1), ("Space", 2), ("Left", 1), ("BSpace", 0), ("b", 0), ("Enter", 1)):
+        pane.key(key)
+        pane.wait_for(lambda s: s[:4] == frames[shown] and s[6].startswith(("start", "move %d " % shown)), 10,
+                      "after %s, frame %d not shown" % (key, shown))
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 3, "q did not end it")
-    check("status=0" in screen and screen[:4] == frames[0], "after q: %r" % screen)
-    check(pane.sample()[1], "cursor hidden after q")
-    check(pane.settings() == before, "terminal settings changed by the step run")
+    check("status=0" in screen and screen[:4] == frames[1], "after q: %r" % screen)
+    check("Left at move 1 of 5 (rings 011): chinese-rings --from 011 --to 000 --step" in screen,
+          "no leaving line: %r" % screen)
+    pane.given_back(before, "the step run")
+    clear(pane)
+    run(pane, exe, wine, ["-n", "3", "-d", "5000"])
+    pane.wait_for(lambda s: s[0].startswith("001 -------"), 10, "the paced run did not start")
+    pane.type("x")
+    time.sleep(0.5)
+    check(not any(line.startswith("status=") for line in pane.sample()[0]), "a key that is not q ended the run")
+    pane.key("Escape")
+    screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 3, "Esc did not end the run")
+    check("status=0" in screen and any(line.startswith("Left at move 1 of 5 (rings 011): ") for line in screen),
+          "after Esc: %r" % screen)
+    pane.given_back(before, "the paced run left by Esc")
 
 
 def check_play(pane, exe, wine, before):
@@ -186,8 +232,7 @@ def check_play(pane, exe, wine, before):
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
     # The console has no alternate screen: the game's screen is cleared, then the line is left on it.
     check(screen[:2] == ["Solved 3 rings in 5 moves; the shortest way takes 5.", "status=0"], "ending %r" % screen)
-    check(pane.sample()[1], "cursor hidden after the game")
-    check(pane.settings() == before, "terminal settings changed by the game")
+    pane.given_back(before, "the game")
     clear(pane)
     run(pane, exe, wine, ["-p", "-n", "3"])
     pane.wait_for(lambda s: s[2] == "OOO", 10, "no second game")
@@ -196,7 +241,7 @@ def check_play(pane, exe, wine, before):
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
     check(screen[0] == "Left at 011 after 1 move, 4 to go: chinese-rings --continue", "ending %r" % screen)
-    check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back after q")
+    pane.given_back(before, "q")
     pane.resize(40, 12)
     try:
         clear(pane)
@@ -211,6 +256,7 @@ def check_play(pane, exe, wine, before):
               "ending %r" % screen)
     finally:
         pane.resize(80, 24)
+        time.sleep(1)  # Wine's console can take the new size a moment after the terminal has it
 
 
 def check_double_play(pane, exe, wine, before):
@@ -239,7 +285,7 @@ def check_double_play(pane, exe, wine, before):
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
     check(screen[:2] == ["Solved 3 rings in 4 moves; the shortest way takes 4.", "status=0"], "ending %r" % screen)
-    check(pane.sample()[1] and pane.settings() == before, "cursor or settings not given back after the double game")
+    pane.given_back(before, "the double game")
     clear(pane)
     run(pane, exe, wine, ["-p", "-2", "-n", "3"])
     pane.wait_for(lambda s: s[2] == "OOO", 10, "no second double game")
@@ -260,6 +306,162 @@ def check_double_play(pane, exe, wine, before):
     check(screen[0] == "Left at 111 after 2 moves, 4 to go: chinese-rings --continue", "ending %r" % screen)
 
 
+def shell(pane, line, seconds=10):
+    """Runs line (which echoes status=...) on a screen cleared of the line itself; returns the screen once the
+    status shows."""
+    clear(pane)
+    pane.type("clear; " + line, enter=True)
+    return pane.wait_for(lambda s: any(l.startswith("status=") for l in s), seconds, "no status after %r" % line)
+
+
+def status_of(screen):
+    """The first status shown ("status=N"), after any ^C that the shell echoed."""
+    return next(line[line.index("status="):] for line in screen if "status=" in line)
+
+
+def check_closed_pipe(pane, exe, wine):
+    """A reader that leaves early: no message, status 1 as on POSIX with SIGPIPE ignored (Windows has none)."""
+    screen = shell(pane, "%s %s -n 12 -d 0 | head -2; echo status=${PIPESTATUS[0]}" % (wine, exe))
+    check(screen[:3] == ["001 ------- 2 Down -------", "", "status=1"], "into a pipe closed early: %r" % screen[:4])
+
+
+def check_cyrillic_save(pane, exe, wine, env):
+    """A game saved under a LOCALAPPDATA outside the code page is found there and taken up."""
+    folder = os.path.join(env["WINEPREFIX"], "drive_c", CYRILLIC_FOLDER)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    windows_exe = "Z:" + exe.replace("/", "\\")
+    line = "%s cmd /c 'set LOCALAPPDATA=C:\\%s&& %s %%s'; echo status=$?" % (wine, CYRILLIC_FOLDER, windows_exe)
+    clear(pane)
+    pane.type("clear; " + line % "--play -n 3", enter=True)
+    pane.wait_for(lambda s: s[2] == "OOO", 15, "no game under the Cyrillic folder")
+    pane.type("1")
+    pane.wait_for(lambda s: s[2] == "vOO", 5, "1 did not move ring 1")
+    pane.type("q")
+    screen = pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 5, "q did not leave")
+    left = "Left at 011 after 1 move, 4 to go: chinese-rings --continue"
+    check(screen[:2] == [left, "status=0"], "leaving the game saved under %s: %r" % (CYRILLIC_FOLDER, screen[:3]))
+    check(os.path.isfile(os.path.join(folder, "chinese-rings", "game")), "no save in C:\\%s" % CYRILLIC_FOLDER)
+    clear(pane)
+    pane.type("clear; " + line % "-c", enter=True)
+    pane.wait_for(lambda s: s[2] == "vOO" and s[8].startswith("Moves: 1"), 15, "the game not taken up by -c")
+    pane.type("q")
+    screen = pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 5, "q did not leave")
+    check(screen[:2] == [left, "status=0"], "leaving the game taken up: %r" % screen[:3])
+    return folder, line
+
+
+def written_whole(log, first, last):
+    """Whether one write in strace's log holds both first and last."""
+    with open(log, "rb") as writes:
+        return any(b"write" in entry and first in entry and last in entry for entry in writes)
+
+
+def check_message_in_one_write(pane, folder, line):
+    """A message leaves in one write: a save that cannot be read, refused by -c, reaches the terminal in one
+    write of the console (MinGW's fprintf on an unbuffered stderr writes a character at a time); so does --help
+    on standard output, through the console's one write path (fwrite to an unbuffered stdout writes a character
+    at a time too)."""
+    with open(os.path.join(folder, "chinese-rings", "game"), "w") as save:
+        save.write("not a saved game\n")
+    log = os.path.join(folder, "..", "..", "writes.log")
+    trace = "strace -f -s 8192 -e trace=write,writev -o %s " % log
+    screen = shell(pane, trace + line % "-c", seconds=120)
+    message = "chinese-rings: cannot continue the game saved in C:\\%s\\chinese-rings\\game" % CYRILLIC_FOLDER
+    check(screen[0] + screen[1] == message + ": not a game saved by chinese-rings" and status_of(screen) == "status=1",
+          "-c of a save that cannot be read: %r" % screen[:3])
+    check(written_whole(log, b"cannot continue the game saved in", b"not a game saved by"),
+          "the -c refusal reached the terminal in pieces, not in one write")
+    screen = shell(pane, trace + line % "--help", seconds=120)
+    check(status_of(screen) == "status=0", "--help under strace: %r" % screen)
+    check(written_whole(log, b"Usage: chinese-rings", b"2 for bad usage"),
+          "--help reached the terminal in pieces, not in one write")
+
+
+def check_command_lines(pane, exe, wine):
+    """Lookalike characters are refused as on POSIX, and what was typed is quoted as typed."""
+    for argument, said in (("-n３", "invalid ring count '３'"), ("‐‐help", "extra operand '‐‐help'"),
+                           ("－n 3", "extra operand '－n'"), ("--日本", "unrecognized option '--日本'")):
+        screen = shell(pane, "%s %s %s -d 0; echo status=$?" % (wine, exe, argument))
+        check("".join(screen[:2]).startswith("chinese-rings: " + said) and status_of(screen) == "status=2",
+              "%s: %r" % (argument, screen[:4]))
+
+
+def check_help(pane, exe, wine):
+    """--help names where the Windows program saves, and only that."""
+    screen = shell(pane, "%s %s --help; echo status=$?" % (wine, exe))
+    check("move in %LOCALAPPDATA%\\chinese-rings\\game." in screen and "XDG_STATE_HOME" not in "\n".join(screen)
+          and status_of(screen) == "status=0", "--help: %r" % screen)
+    screen = shell(pane, "%s %s --help > /dev/full; echo status=$?" % (wine, exe))
+    check(screen[:2] == ["chinese-rings: write error: No space left on device", "status=1"],
+          "--help into a full device: %r" % screen[:3])
+    screen = shell(pane, "%s %s --version > /dev/full; echo status=$?" % (wine, exe))
+    check(screen[:2] == ["chinese-rings: write error: No space left on device", "status=1"],
+          "--version into a full device: %r" % screen[:3])
+
+
+def check_prompt_interrupted(pane, exe, wine, before):
+    """Ctrl-C at the prompt ends its line, so that the shell's next line starts on one of its own."""
+    clear(pane)
+    run(pane, exe, wine, ["-n", "1", "-d", "0"])
+    pane.wait_for(lambda s: PROMPT in "\n".join(s), 10, "no prompt")
+    pane.key("C-c")
+    screen = pane.wait_for(lambda s: any("status=" in l for l in s), 5, "Ctrl-C at the prompt did not end it")
+    at = next(i for i, l in enumerate(screen) if PROMPT in l)
+    check(screen[at] == PROMPT and screen[at + 1].startswith("status="), "after Ctrl-C at the prompt: %r" % screen)
+    pane.given_back(before, "Ctrl-C at the prompt")
+
+
+def check_screen_buffer(pane, wine, buffer_check, before):
+    """In process: the user's buffer after a game as before it (screen_buffer_check.cpp)."""
+    screen = shell(pane, "%s %s; echo status=$?" % (wine, buffer_check))
+    check("screen buffer check passed" in screen and status_of(screen) == "status=0",
+          "the screen buffer check: %r" % [line for line in screen if line])
+    pane.given_back(before, "the game's buffer")
+
+
+def check_game_interrupted(pane, exe, wine, before):
+    """Ctrl-C in a game leaves it as q does, from the game's buffer back to the user's; twice, at once."""
+    for moved, keys in ((True, ["C-c"]), (False, ["C-c", "C-c"])):
+        clear(pane)
+        pane.type("clear; %s %s --play -n 3; echo status=$?" % (wine, exe), enter=True)
+        pane.wait_for(lambda s: s[2] == "OOO", 10, "no game")
+        if moved:
+            pane.type("1")
+            pane.wait_for(lambda s: s[2] == "vOO", 5, "1 did not move ring 1")
+        for key in keys:
+            pane.key(key)
+        # A second Ctrl-C may come after the game has ended, for the shell to echo. Ended by it at once, the
+        # game's buffer is given back as the process ends, and under load Wine's console draws the user's
+        # again as late as after the shell's status line: only the status, cursor and settings are checked.
+        screen = pane.wait_for(lambda s: any("status=" in l for l in s), 5, "Ctrl-C did not end the game")
+        left = "Left at 011 after 1 move, 4 to go: chinese-rings --continue"
+        check(status_of(screen) != "status=0" and (not moved or screen[0] == left),
+              "after %s in a game: %r" % (" ".join(keys), screen[:4]))
+        pane.given_back(before, "Ctrl-C in a game")
+
+
+def check_windows_faults(exe, wine, env, buffer_check):
+    """The Windows program as a Windows user meets it, in a terminal: each case one that 1.3.0 got wrong."""
+    pane = Pane(env)
+    try:
+        before = pane.settings()
+        check_closed_pipe(pane, exe, wine)
+        check_command_lines(pane, exe, wine)
+        check_help(pane, exe, wine)
+        check_prompt_interrupted(pane, exe, wine, before)
+        folder, line = check_cyrillic_save(pane, exe, wine, env)
+        check_message_in_one_write(pane, folder, line)
+        check_screen_buffer(pane, wine, buffer_check, before)
+        check_game_interrupted(pane, exe, wine, before)
+    finally:
+        pane.close()
+    print("in a terminal: a closed pipe quiet with status 1; lookalikes refused with status 2 and quoted as typed;"
+          " --help names %LOCALAPPDATA% and a failed write of it is told; Ctrl-C at the prompt ends its line;"
+          " a game saved and taken up under C:\\" + CYRILLIC_FOLDER + "; a message and --help each in one write;"
+          " the user's screen buffer as before after a game, and shown again after Ctrl-C in one")
+
+
 def check_console(exe, wine, env, rings=5, delay=400):
     frames = run_frames(rings)
     pane = Pane(env)
@@ -277,8 +479,7 @@ def check_console(exe, wine, env, rings=5, delay=400):
         pane.type("k")
         screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not end it")
         check("status=0" in screen, "exit status: %r" % screen)
-        check(pane.sample()[1], "cursor hidden after the run")
-        check(pane.settings() == before, "terminal settings changed by the run")
+        pane.given_back(before, "the run")
 
         clear(pane)
         run(pane, exe, wine, [])
@@ -287,8 +488,7 @@ def check_console(exe, wine, env, rings=5, delay=400):
         pane.key("C-c")
         screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "Ctrl-C did not end it")
         check(not any(line.startswith("status=0") for line in screen), "Ctrl-C ended it with status 0")
-        check(pane.sample()[1], "cursor hidden after Ctrl-C")
-        check(pane.settings() == before, "terminal settings changed by Ctrl-C")
+        pane.given_back(before, "Ctrl-C")
 
         check_step(pane, exe, wine, before)
         check_play(pane, exe, wine, before)
@@ -296,5 +496,6 @@ def check_console(exe, wine, env, rings=5, delay=400):
     finally:
         pane.close()
     print("in a terminal: %d frames alone on the screen in order, typed keys unseen, one key ends it;"
-          " Ctrl-C leaves cursor and settings right; --step a frame a key, q ends it; a game played to its end"
+          " Ctrl-C leaves cursor and settings right; --step a frame a key, back and forth, q ends it saying where;"
+          " Esc ends a paced run; a game played to its end"
           " and one left with q; a double game solved, and one taken up by --continue" % len(frames))

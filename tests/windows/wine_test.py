@@ -61,8 +61,11 @@ def read_paced(argv, env):
     return child.wait(10), chunks
 
 
+HOLD = 0.2  # the run through the pipe holds each frame this long (-d 200)
+
+
 def check_run(exe, wine, env):
-    status, chunks = read_paced([wine, exe], env)
+    status, chunks = read_paced([wine, exe, "-d", "%d" % (HOLD * 1000)], env)
     output = b"".join(data for _, data in chunks)
     if status != 0:
         fail("exit status %d" % status)
@@ -78,8 +81,8 @@ def check_run(exe, wine, env):
         fail("%d headers arrived" % len(headers))
     gaps = [b - a for a, b in zip(headers, headers[1:])]
     # Load can make a frame late, never early: frame k comes k holds after the first or later.
-    ahead = max(0.5 * k - (t - headers[0]) for k, t in enumerate(headers))
-    if ahead > 0.125:  # this reader may be late to see the first
+    ahead = max(HOLD * k - (t - headers[0]) for k, t in enumerate(headers))
+    if ahead > HOLD / 4:  # this reader may be late to see the first
         fail("a frame arrived %.3f s ahead of its beat, not paced" % ahead)
     print("85 frames byte for byte, %.3f to %.3f s apart, exit status 0" % (min(gaps), max(gaps)))
 
@@ -122,7 +125,8 @@ def main(source):
         return 1 if os.environ.get("CI") else SKIP
 
     build = os.path.join(source, "build-windows")
-    for step in (["cmake", "--preset", "windows"], ["cmake", "--build", "--preset", "windows", "--target", "all", "rings_tests"]):
+    for step in (["cmake", "--preset", "windows"], ["cmake", "--build", "--preset", "windows", "--target", "all", "rings_tests",
+                                                                 "screen_buffer_check"]):
         subprocess.run(step, cwd=source, check=True, stdout=subprocess.DEVNULL)
     exe = os.path.join(build, "chinese-rings.exe")
 
@@ -137,6 +141,7 @@ def main(source):
         check_options(exe, wine, env)
         try:
             wine_console.check_console(exe, wine, env)
+            wine_console.check_windows_faults(exe, wine, env, os.path.join(build, "tests", "screen_buffer_check.exe"))
         except wine_console.Failure as failure:
             fail("in a terminal: %s" % failure)
         tests = subprocess.run([wine, os.path.join(build, "tests", "rings_tests.exe"), "--gtest_brief=1"],

@@ -1,0 +1,64 @@
+#include "shown_text.h"
+
+#include <algorithm>
+
+namespace {
+
+// The length of the well-formed UTF-8 character at text, or 0. The text
+// ends in a NUL, so that a character cut short stops at it.
+size_t characterLength(const unsigned char *text)
+{
+    const int following = utf8Length(text[0]) - 1;
+    for (int i = 1; i <= following; ++i) {
+        if ((text[i] & 0xc0) != 0x80) {
+            return 0;
+        }
+    }
+    return following < 0 ? 0 : static_cast<size_t>(following) + 1;
+}
+
+// The characters that turn the direction of text (U+061C, U+200E, U+200F,
+// U+202A to U+202E, U+2066 to U+2069), which could make a message read
+// other than it is written.
+bool turnsDirection(const unsigned char *c, size_t length)
+{
+    if (length == 2) {
+        return c[0] == 0xd8 && c[1] == 0x9c;
+    }
+    return length == 3 && c[0] == 0xe2 &&
+           ((c[1] == 0x80 && (c[2] == 0x8e || c[2] == 0x8f || (c[2] >= 0xaa && c[2] <= 0xae))) ||
+            (c[1] == 0x81 && c[2] >= 0xa6 && c[2] <= 0xa9));
+}
+
+std::string escapedByte(unsigned char byte)
+{
+    static const char hex[] = "0123456789abcdef";
+    return std::string("\\x") + hex[byte >> 4] + hex[byte & 0xf];
+}
+
+}  // namespace
+
+std::string escapedText(const std::string &text)
+{
+    std::string shown;
+    const auto *begin = reinterpret_cast<const unsigned char *>(text.c_str());
+    const unsigned char *end = begin + text.size();
+    for (const unsigned char *c = begin; c < end;) {
+        const size_t length = *c >= 0x80 ? characterLength(c) : 1;
+        if (*c == '\n') {
+            shown += "\\n";
+        } else if (*c == '\t') {
+            shown += "\\t";
+        } else if (*c < 0x20 || *c == 0x7f || (length == 0 && *c < 0xa0)) {
+            shown += escapedByte(*c);
+        } else if ((length == 2 && c[0] == 0xc2 && c[1] < 0xa0) || turnsDirection(c, length)) {
+            for (size_t i = 0; i < length; ++i) {
+                shown += escapedByte(c[i]);
+            }
+        } else {
+            shown.append(reinterpret_cast<const char *>(c), std::max(length, size_t{1}));
+        }
+        c += std::max(length, size_t{1});
+    }
+    return shown;
+}
