@@ -179,6 +179,24 @@ TEST(ConsoleCore, aGameIsDrawnWholeAgainAfterAStop)
     EXPECT_FALSE(gameConsole().open);
 }
 
+// A game in lines has no screen to draw again: after a stop its next key
+// comes as typed, and the cursor stays shown throughout.
+TEST(ConsoleCore, aGameInLinesGivesItsKeysAfterAStopWithTheCursorShown)
+{
+    gameConsole() = GameConsole{};
+    beginCapture();
+    gameConsole().interactive = true;
+    gameConsole().keys = {'1', scriptStop, '2'};
+    openGameLines();
+    EXPECT_TRUE(gameConsole().open);
+    EXPECT_EQ(readGameKey(noDeadline), '1');
+    EXPECT_EQ(readGameKey(noDeadline), '2') << "no redraw after the stop";
+    EXPECT_TRUE(gameConsole().cursorShown);
+    closeGameScreen();
+    EXPECT_FALSE(gameConsole().open);
+    EXPECT_TRUE(gameConsole().screens.empty());
+}
+
 TEST(ConsoleCore, aRequestToEndIsAKeyAndNothingIsDrawnAfterIt)
 {
     gameConsole() = GameConsole{};

@@ -108,10 +108,10 @@ void platformOpen(ConsoleUse use)
 {
     endRequested = false;
     if (use == ConsoleUse::game) {
-        gameConsole().open = true;
         gameConsole().clicks = false;
         ++gameConsole().openings;
     }
+    gameConsole().open = use != ConsoleUse::frames;
 }
 
 void platformReportClicks()
@@ -129,8 +129,9 @@ bool platformTakeIfOurs(Cursor /*cursor*/, std::string & /*out*/)
     return gameConsole().interactive;
 }
 
-bool platformTakeOrWait(Cursor /*cursor*/, std::string & /*out*/)
+bool platformTakeOrWait(Cursor cursor, std::string & /*out*/)
 {
+    gameConsole().cursorShown = cursor == Cursor::shown;
     return !endRequested;
 }
 

@@ -43,7 +43,8 @@ struct GameConsole {
     std::vector<std::string> screens;  // every screen drawn
     std::vector<long long> deadlines;  // what each key was asked for by, in ms on the stand-in's clock
     long long now = 0;                 // the stand-in's clock, in milliseconds: a timeout or a hold moves it on
-    bool open = false;                 // between openGameScreen and closeGameScreen
+    bool open = false;                 // between openGameScreen (or openGameLines) and closeGameScreen
+    bool cursorShown = false;          // what the core last asked for when it took the terminal for keys
     bool clicks = false;               // asked for by openGameScreen
     int openings = 0;
     int columns = 80;  // what terminalSize gives
