@@ -22,7 +22,7 @@ struct PlainGame {
     int lastKey;
 };
 
-// The console, in as few steps: open, a line out, the next key or
+// The console's part: open, a line out, the next key or
 // command, a hold, closed.
 
 void openLines(const PlainGame &plain)
