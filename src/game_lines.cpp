@@ -188,7 +188,9 @@ std::vector<std::string> helpLines(const Game &game, LineInput input)
         const KeyEntry &entry = keyTable[i];
         const std::string names = namesOf(game, entry, input);
         if (*entry.names != '\0' && !names.empty() && (!entry.doubleOnly || withDouble(game))) {
-            lines.push_back(names + ": " + sentence(entry.help));
+            // The ring keys are named in full before it: the help's own list of them is left out.
+            const std::string help = entry.help;
+            lines.push_back(names + ": " + sentence(isRingEntry(entry) ? help.substr(0, help.find(':')) : help));
         }
     }
     return lines;

@@ -55,7 +55,11 @@ bool readCommandLine(std::string &line)
 int nextKey(const PlainGame &plain, ConsoleDeadline deadline, std::string &command)
 {
     if (plain.input == LineInput::keys) {
-        return readGameKey(deadline);
+        int key = readGameKey(deadline);
+        while (isClick(key)) {  // a terminal left reporting the mouse: its clicks are no keys here
+            key = readGameKey(deadline);
+        }
+        return key;
     }
     for (;;) {
         if (!readCommandLine(command)) {

@@ -104,6 +104,19 @@ TEST(GameLines, aLineOfCommandsGivesItsKey)
     EXPECT_EQ(refusalLine(LineInput::keys, ""), "That key does nothing here: ? or F1 shows the keys.");
 }
 
+// The ring keys' help names the keys of this game only, once: a game of
+// three rings says nothing of rings 10 to 12.
+TEST(GameLines, theRingKeysHelpNamesThisGamesKeysOnly)
+{
+    const std::vector<std::string> small = helpLines(newGame("111", "000", Rule::single), LineInput::keys);
+    const std::vector<std::string> large =
+        helpLines(newGame("111111111111", "000000000000", Rule::single), LineInput::keys);
+    ASSERT_GE(small.size(), 2u);
+    ASSERT_GE(large.size(), 2u);
+    EXPECT_EQ(small[1], "1 to 3: move that ring on or off.");
+    EXPECT_EQ(large[1], "1 to 9, 0, - and =: move that ring on or off.");
+}
+
 // Every line is plain ASCII without control characters: nothing that a
 // speech synthesiser would spell out or a terminal take as a command.
 TEST(GameLines, everyLineIsPlainText)

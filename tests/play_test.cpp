@@ -892,6 +892,23 @@ TEST(Play, clicksActAsTheKeysUnderThem)
     EXPECT_FALSE(gameConsole().clicks) << "not asked for without the mouse";
 }
 
+// With --no-mouse, clicks that a terminal still reports (one left so by a
+// game killed outright) move nothing.
+TEST(Play, withoutTheMouseClicksMoveNothing)
+{
+    const auto click = [](int line, int column) { return keyClick + line * clickColumns + column; };
+    emptyStateFolder();
+    gameConsole() = GameConsole{};
+    gameConsole().keys = {click(2, 0), click(4, 2), 'q'};
+    Played played = {};
+    played.ending = captureOutput([&] {
+        played.end = playGame(7, positionOf("1111111"), positionOf("0000000"), {500, false, false}, Rule::single);
+    });
+    const std::vector<std::string> &screens = gameConsole().screens;
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(positionOn(screens.back()), "1111111") << screens.back();
+}
+
 // Every change is on disk before the screen shows it, a line at a time:
 // each screen's game is what the save then held.
 TEST(Play, everyChangeIsSavedBeforeItIsDrawn)
