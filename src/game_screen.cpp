@@ -730,6 +730,61 @@ std::vector<std::string> keyHelpLines(const Game &game)
     return lines;
 }
 
+namespace {
+
+// Every key in one paragraph, each with its label from the key line (or
+// the narrower key line's, where it has one): the help's key list where
+// there is no room for a line a key.
+std::string shortKeyHelp(const Game &game, bool narrower)
+{
+    std::string text;
+    std::vector<std::string> labels;
+    for (size_t i = 0; i < keyTableSize; ++i) {
+        const KeyEntry &entry = keyTable[i];
+        if (*entry.names != '\0' && !entry.linesOnly && (!entry.doubleOnly || withDouble(game)) &&
+            std::find(labels.begin(), labels.end(), entry.label) == labels.end()) {
+            const char *label = narrower && entry.shortLabel != nullptr ? entry.shortLabel : entry.label;
+            text += (text.empty() ? "Keys: " : "; ") + entryNames(game, entry) + " " + label;
+            labels.emplace_back(entry.label);
+        }
+    }
+    return text + ".";
+}
+
+// Which sections fit in lines, the lower ranks first, a blank line between.
+std::vector<bool> sectionsKept(const std::vector<std::vector<std::string>> &wrapped, const std::vector<int> &ranks,
+                               int lines)
+{
+    std::vector<bool> kept(wrapped.size(), false);
+    int used = 0;
+    const int lowest = *std::max_element(ranks.begin(), ranks.end());
+    for (int rank = 0; rank <= lowest; ++rank) {
+        for (size_t i = 0; i < wrapped.size(); ++i) {
+            const int needs = static_cast<int>(wrapped[i].size()) + (used > 0 ? 1 : 0);
+            kept[i] = kept[i] || (ranks[i] == rank && !wrapped[i].empty() && used + needs <= lines);
+            used += ranks[i] == rank && kept[i] ? needs : 0;
+        }
+    }
+    return kept;
+}
+
+// How much a choice of sections is worth: any section outweighs all those
+// ranked after it together.
+int worthOf(const std::vector<bool> &kept, const std::vector<int> &ranks)
+{
+    int worth = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        worth += kept[i] ? 1 << (16 - ranks[i]) : 0;
+    }
+    return worth;
+}
+
+}  // namespace
+
+// The rule and the keys in full where that leaves room for every other
+// section, or in short (the short rule, the keys in one paragraph) where that
+// keeps more of them: the help is never cut, but it drops whole sections,
+// the least needed first.
 GameScreen helpScreen(const Game &game, ScreenSize size)
 {
     if (size.columns <= 0 || size.lines <= 0) {
@@ -756,17 +811,28 @@ GameScreen helpScreen(const Game &game, ScreenSize size)
           "to select text with the mouse instead, start with " CHINESE_RINGS_NAME " --no-mouse."},
          6},
     };
+    constexpr size_t ruleSection = 1;
+    constexpr size_t keysSection = 3;
     std::vector<std::vector<std::string>> wrapped(sections.size());
+    std::vector<int> ranks(sections.size());
     for (size_t i = 0; i < sections.size(); ++i) {
         wrapped[i] = wrappedSection(sections[i].paragraphs, size.columns);
+        ranks[i] = sections[i].rank;
     }
-    std::vector<bool> kept(sections.size(), false);
-    int used = 0;
-    for (int rank = 0; rank <= 6; ++rank) {
-        for (size_t i = 0; i < sections.size(); ++i) {
-            const int needs = static_cast<int>(wrapped[i].size()) + (used > 0 ? 1 : 0);
-            kept[i] = kept[i] || (sections[i].rank == rank && !wrapped[i].empty() && used + needs <= size.lines);
-            used += sections[i].rank == rank && kept[i] ? needs : 0;
+    std::vector<bool> kept = sectionsKept(wrapped, ranks, size.lines);
+    const std::vector<std::string> keyForms[] = {wrapped[keysSection],
+                                                 wrappedSection({shortKeyHelp(game, false)}, size.columns),
+                                                 wrappedSection({shortKeyHelp(game, true)}, size.columns)};
+    const std::vector<std::string> ruleForm[] = {wrapped[ruleSection],
+                                                 wrappedSection({ruleForms(game)[1]}, size.columns)};
+    for (int tries = 1; tries < 6; ++tries) {  // the keys shorter first, then the rule as well
+        std::vector<std::vector<std::string>> tried = wrapped;
+        tried[keysSection] = keyForms[tries % 3];
+        tried[ruleSection] = ruleForm[tries / 3];
+        const std::vector<bool> keptSo = sectionsKept(tried, ranks, size.lines);
+        if (worthOf(keptSo, ranks) > worthOf(kept, ranks)) {
+            wrapped = tried;
+            kept = keptSo;
         }
     }
     GameScreen screen = {{}, true, {}};

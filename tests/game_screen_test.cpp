@@ -192,6 +192,25 @@ TEST(GameScreen, theHelpListsEveryKeyAndFits)
     }
 }
 
+// Where there is no room for a line a key, the keys come in short rather
+// than not at all: at 80x24 the help holds every section, the example and
+// the mouse included, and at 40x12 it still names every key.
+TEST(GameScreen, theHelpKeepsTheKeysInShortRatherThanDropThem)
+{
+    const std::vector<std::string> keysNamed = {"1-5 ", "Left Right ", "h ", "u ", "U Ctrl-R ", "r ", "s ", "q Esc "};
+    for (const Rule rule : {Rule::single, Rule::withDouble}) {
+        const Game game = newGame("11111", "00000", rule);
+        const std::string full = joined(helpScreen(game, {80, 24}).lines);
+        for (const char *part : {"For example", "Way: S", "q or Esc leaves", "--no-mouse"}) {
+            EXPECT_NE(full.find(part), std::string::npos) << part << "\n" << full;
+        }
+        const std::string small = joined(helpScreen(game, {40, 12}).lines);
+        for (const std::string &keys : keysNamed) {
+            EXPECT_NE(small.find(keys), std::string::npos) << keys << "\n" << small;
+        }
+    }
+}
+
 // Where the terminal is too small, the screen says how large it must be,
 // in words that are not cut.
 TEST(GameScreen, tooSmallIsSaidInWholeWords)
