@@ -80,8 +80,8 @@ std::string takeValue(Lines &lines, const std::string &name, std::string &value)
     return "";
 }
 
-// A count of decimal digits and nothing else, from 0 to high.
-std::string takeCount(Lines &lines, const std::string &name, long high, long &count)
+// A count of decimal digits and nothing else, from low to high.
+std::string takeCount(Lines &lines, const std::string &name, long low, long high, long &count)
 {
     std::string value;
     std::string problem = takeValue(lines, name, value);
@@ -91,8 +91,9 @@ std::string takeCount(Lines &lines, const std::string &name, long high, long &co
     char *end = nullptr;
     errno = 0;
     count = value.empty() || value[0] < '0' || value[0] > '9' ? -1 : strtol(value.c_str(), &end, 10);
-    if (count < 0 || errno != 0 || end != value.c_str() + value.size() || count > high) {
-        return lineNumber(lines) + excerpt(value, 20) + " is not a count from 0 to " + std::to_string(high);
+    if (count < low || errno != 0 || end != value.c_str() + value.size() || count > high) {
+        return lineNumber(lines) + excerpt(value, 20) + " is not a count from " + std::to_string(low) + " to " +
+               std::to_string(high);
     }
     return "";
 }
@@ -212,7 +213,7 @@ std::string readCountedGame(Lines &lines, int rings, GameRecord &record)
         problem = takePosition(lines, "position", rings, position);
     }
     for (int i = 0; i < 4 && problem.empty(); ++i) {
-        problem = takeCount(lines, names[i], most, *counts[i]);
+        problem = takeCount(lines, names[i], 0, most, *counts[i]);
     }
     for (long i = 0; i < undo + redo && problem.empty(); ++i) {
         problem = moreLines(lines) ? takeStep(lines, takeLine(lines), record, "a step (m, s or r, then a position)")
@@ -372,10 +373,7 @@ std::string readSavedText(const std::string &text, GameRecord &record, SavedShap
     Lines lines = {length == text.size() ? text : kept, 0, 0};
     takeLine(lines);
     long rings = 0;
-    problem = takeCount(lines, "rings", maxItems, rings);
-    if (problem.empty() && rings < 1) {
-        problem = "line 2: a game has 1 to " + std::to_string(maxItems) + " rings";
-    }
+    problem = takeCount(lines, "rings", 1, maxItems, rings);  // the same words for 0 and 13
     GameRecord game = {};
     if (problem.empty() && read.version > 1) {
         problem = takeRule(lines, game.rule);

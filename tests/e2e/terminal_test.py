@@ -1859,7 +1859,7 @@ def case_play_nul_after_a_count(binary):
     with Terminal([binary, "-c"]) as term:
         check(term.wait(2) == 1, "exit status %r" % term.status)
         check(screen_text(term.output) == b"chinese-rings: cannot continue the game saved in %s: line 2: '4\\x00' is "
-              b"not a count from 0 to 12\n" % saved_game_file().encode(), "wrote %r" % term.output)
+              b"not a count from 1 to 12\n" % saved_game_file().encode(), "wrote %r" % term.output)
     with open(saved_game_file(), "rb") as save:
         check(save.read() == damaged, "the damaged save was changed")
 
