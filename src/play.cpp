@@ -243,39 +243,58 @@ Session sessionOf(const GameRecord &record, GameLook look)
 
 }  // namespace
 
-RunEnd playGame(int ringCount, Position from, Position to, GameLook look, Rule rule)
+GameStart startNewGame(int ringCount, Position from, Position to, Rule rule)
 {
     if (refuseTooManyItems(ringCount)) {
-        return RunEnd::refused;
+        return {false, RunEnd::refused, {}, SaveState::notYet, {}};
     }
     if (from == to) {
         putLine(alreadyThereText);
-        return RunEnd::nothingToDo;
+        return {false, RunEnd::nothingToDo, {}, SaveState::notYet, {}};
     }
-    Session session = sessionOf(newRecord(from, to, rule), look);
-    std::string said;
+    GameStart start = {true, RunEnd::over, newRecord(from, to, rule), SaveState::notYet, {}};
     std::string refusal;
-    session.save = lookAtSave(said, refusal);
+    start.save = lookAtSave(start.said, refusal);
     if (!refusal.empty()) {
         fprintf(stderr, "%s\n", refusal.c_str());
-        return RunEnd::failed;
+        return {false, RunEnd::failed, {}, SaveState::notYet, {}};
     }
-    if (!said.empty()) {
-        session.message = saveWords(session.save, said);
+    return start;
+}
+
+GameStart startSavedGame()
+{
+    GameStart start = {true, RunEnd::over, {}, SaveState::saved, {}};
+    const std::string refusal = takeUpSave(start.record);
+    if (!refusal.empty()) {
+        fprintf(stderr, "%s\n", refusal.c_str());
+        return {false, RunEnd::failed, {}, SaveState::notYet, {}};
+    }
+    return start;
+}
+
+RunEnd playGame(int ringCount, Position from, Position to, GameLook look, Rule rule)
+{
+    const GameStart start = startNewGame(ringCount, from, to, rule);
+    if (!start.begins) {
+        return start.end;
+    }
+    Session session = sessionOf(start.record, look);
+    session.save = start.save;
+    if (!start.said.empty()) {
+        session.message = saveWords(session.save, start.said);
     }
     return runGame(session);
 }
 
 RunEnd continueGame(GameLook look)
 {
-    GameRecord record = {};
-    const std::string refusal = takeUpSave(record);
-    if (!refusal.empty()) {
-        fprintf(stderr, "%s\n", refusal.c_str());
-        return RunEnd::failed;
+    const GameStart start = startSavedGame();
+    if (!start.begins) {
+        return start.end;
     }
-    Session session = sessionOf(record, look);
-    session.save = SaveState::saved;
+    Session session = sessionOf(start.record, look);
+    session.save = start.save;
     session.message = takenUpWords(session.game);
     return runGame(session);
 }

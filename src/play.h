@@ -4,8 +4,12 @@
 // change so that --continue takes it up again.
 #pragma once
 
+#include <string>
+
 #include "board.h"
 #include "position.h"
+#include "save.h"
+#include "save_file.h"
 
 struct GameLook {
     int delay;    // milliseconds per move of the solve key
@@ -21,6 +25,20 @@ struct GameLook {
 // line. Ended by a signal, it says so with RunEnd::signalled once the line
 // is out.
 RunEnd playGame(int ringCount, Position from, Position to, GameLook look, Rule rule = Rule::single);
+
+// How a game begins, the same in both front ends (the full screen and
+// lines): its record, the save's state, and what the save has to say; or,
+// where begins is false, the end it meets at once (already said: too many
+// rings, nothing to do, or the save's refusal on standard error).
+struct GameStart {
+    bool begins;
+    RunEnd end;
+    GameRecord record;
+    SaveState save;
+    std::string said;
+};
+GameStart startNewGame(int ringCount, Position from, Position to, Rule rule);
+GameStart startSavedGame();
 
 // Takes up the saved game where it was left, under the rule it was begun
 // with. With none, or one that cannot

@@ -202,33 +202,22 @@ PlainGame plainGameOf(const GameRecord &record, GameLook look)
 
 RunEnd playPlainGame(int ringCount, Position from, Position to, GameLook look, Rule rule)
 {
-    if (refuseTooManyItems(ringCount)) {
-        return RunEnd::refused;
+    const GameStart start = startNewGame(ringCount, from, to, rule);
+    if (!start.begins) {
+        return start.end;
     }
-    if (from == to) {
-        say(alreadyThereText);
-        return RunEnd::nothingToDo;
-    }
-    PlainGame plain = plainGameOf(newRecord(from, to, rule), look);
-    std::string said;
-    std::string refusal;
-    plain.save = lookAtSave(said, refusal);
-    if (!refusal.empty()) {
-        fprintf(stderr, "%s\n", refusal.c_str());
-        return RunEnd::failed;
-    }
-    return runPlain(plain, said);
+    PlainGame plain = plainGameOf(start.record, look);
+    plain.save = start.save;
+    return runPlain(plain, start.said);
 }
 
 RunEnd continuePlainGame(GameLook look)
 {
-    GameRecord record = {};
-    const std::string refusal = takeUpSave(record);
-    if (!refusal.empty()) {
-        fprintf(stderr, "%s\n", refusal.c_str());
-        return RunEnd::failed;
+    const GameStart start = startSavedGame();
+    if (!start.begins) {
+        return start.end;
     }
-    PlainGame plain = plainGameOf(record, look);
-    plain.save = SaveState::saved;
+    PlainGame plain = plainGameOf(start.record, look);
+    plain.save = start.save;
     return runPlain(plain, takenUpWords(plain.game)[0]);
 }
