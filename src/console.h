@@ -119,7 +119,8 @@ constexpr bool isBackKey(int key)
 // it has one, keys one at a time without echo, the cursor hidden. With
 // clicks, the terminal is asked to report mouse clicks (SGR reports) while
 // the screen is the game's, and told to stop on every way the terminal is
-// given back; they come as keys that isClick picks out.
+// given back; they come as keys that isClick picks out. Without clicks (and
+// in a game in lines) a click the terminal reports anyway is no key.
 void openGameScreen(bool clicks = false);
 
 // A game in lines (--plain) at the terminal: its keys as readGameKey gives

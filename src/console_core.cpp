@@ -30,6 +30,7 @@ ConsoleDeadline nextFrameAt = noDeadline;
 int drawnAt = -1;                      // platformTimesTaken() when the game's screen was last drawn
 std::vector<std::string> shownScreen;  // the game's screen as last drawn, line by line
 bool drawWhole = true;                 // the next screen is drawn whole: the first, or after a resize
+bool clicksAsked;                      // the terminal was asked for clicks: only then is a click a key
 bool linesOnly;                        // a game in lines: no screen to draw again, the cursor left shown
 
 [[noreturn]] void endForWriteError(int error)
@@ -269,6 +270,7 @@ void openGameScreen(bool clicks)
     shownScreen.clear();
     drawWhole = true;
     linesOnly = false;
+    clicksAsked = clicks;
     platformOpen(ConsoleUse::game);
     if (clicks) {
         platformReportClicks();
@@ -278,6 +280,7 @@ void openGameScreen(bool clicks)
 void openGameLines()
 {
     linesOnly = true;
+    clicksAsked = false;
     platformOpen(ConsoleUse::lines);
 }
 
@@ -321,7 +324,9 @@ int readGameKey(ConsoleDeadline deadline)
         }
         const int key = platformReadKey(deadline);
         drawWhole = drawWhole || key == keyRedraw;
-        if (key != keyInterrupted) {
+        // A terminal still reporting clicks that were not asked for (left so
+        // by a game killed outright) gives no key by them.
+        if (key != keyInterrupted && (clicksAsked || !isClick(key))) {
             return key;
         }
     }

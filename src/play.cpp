@@ -194,9 +194,6 @@ Next takeKey(Session &session, int key, int &lastKey)
 // the help screen.
 int keyOfClick(const Session &session, int click)
 {
-    if (!session.look.mouse) {
-        return 0;  // --no-mouse: a terminal still reporting clicks moves nothing
-    }
     if (session.help) {
         return click;
     }

@@ -55,11 +55,7 @@ bool readCommandLine(std::string &line)
 int nextKey(const PlainGame &plain, ConsoleDeadline deadline, std::string &command)
 {
     if (plain.input == LineInput::keys) {
-        int key = readGameKey(deadline);
-        while (isClick(key)) {  // a terminal left reporting the mouse: its clicks are no keys here
-            key = readGameKey(deadline);
-        }
-        return key;
+        return readGameKey(deadline);
     }
     for (;;) {
         if (!readCommandLine(command)) {
