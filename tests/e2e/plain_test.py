@@ -12,7 +12,7 @@ import sys
 import termios
 import time
 
-from ptyterm import Failure, Terminal, check, test_environment
+from ptyterm import Terminal, check, run_cases, test_environment
 from terminal_test import (GAME_DRAWN, counts_of, expect_game_left, expect_restored, game_screens, message_of,
                            play_keys, screen_text)
 
@@ -216,19 +216,5 @@ def case_left_in_lines_continued_on_the_screen(binary):
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
-def main(argv):
-    if argv[1:] == ["--list"]:
-        print(";".join(CASES))
-        return 0
-    binary, name = os.path.abspath(argv[1]), argv[2]
-    try:
-        CASES[name](binary)
-    except Failure as failure:
-        print("FAILED %s: %s" % (name, failure))
-        return 1
-    print("passed %s" % name)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_cases(CASES, sys.argv))

@@ -49,6 +49,23 @@ def check(condition, message):
         raise Failure(message)
 
 
+def run_cases(cases, argv, take_rest=lambda rest: None):
+    """A file of cases as CTest runs it: --list names them; BINARY CASE [MORE...] runs one, after
+    take_rest has the arguments past CASE."""
+    if argv[1:] == ["--list"]:
+        print(";".join(cases))
+        return 0
+    binary, name = os.path.abspath(argv[1]), argv[2]
+    take_rest(argv[3:])
+    try:
+        cases[name](binary)
+    except Failure as failure:
+        print("FAILED %s: %s" % (name, failure))
+        return 1
+    print("passed %s" % name)
+    return 0
+
+
 def cpu_seconds(pid):
     """CPU time that process pid has used so far, user and system together."""
     try:

@@ -20,7 +20,7 @@ import time
 
 from expected import (double_walk_frames, place_of, run_frames, start_frame, step_frame, step_frames, take_off_frames,
                       walk_frames)
-from ptyterm import CLEAR, Failure, Terminal, check, state_home
+from ptyterm import CLEAR, Failure, Terminal, check, run_cases, state_home
 from vtscreen import screens_of
 
 HIDE_CURSOR = b"\x1b[?25l"
@@ -1886,20 +1886,10 @@ def case_play_state_folder_named(binary):
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
-def main(argv):
-    if argv[1:] == ["--list"]:
-        print(";".join(CASES))
-        return 0
+def take_version(rest):
     global VERSION
-    binary, name, VERSION = os.path.abspath(argv[1]), argv[2], argv[3]
-    try:
-        CASES[name](binary)
-    except Failure as failure:
-        print("FAILED %s: %s" % (name, failure))
-        return 1
-    print("passed %s" % name)
-    return 0
+    VERSION = rest[0]
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_cases(CASES, sys.argv, take_version))
