@@ -12,6 +12,20 @@ struct FrameHold {
     int milliseconds;  // otherwise this long; 0 holds not at all
 };
 
+// Called first, before any file is opened. Standard input, output and
+// error that were closed are opened on the null device, so that no file the
+// program opens takes their place (and no output of its own lands in the
+// saved game); which were closed is remembered. On Windows it also readies
+// standard output and error: text for the console shown as the UTF-8 it is
+// (the console's code page put back on every way out), a message left in
+// one write.
+void startConsole();
+
+// Where standard output was closed at start, ends the program as a write
+// there fails (the write error, status 1); a game calls it before anything
+// of it is saved. Output written meanwhile fails the same way.
+void endIfOutputClosed();
+
 // Whether a person can answer: standard input and output are both the
 // program's own terminal. Only then are keys read and the terminal changed.
 bool consoleIsInteractive();
@@ -184,13 +198,6 @@ struct TerminalSize {
     int lines;
 };
 TerminalSize terminalSize();
-
-#ifdef _WIN32
-// Readies standard output and error before anything is written: text for
-// the console shown as the UTF-8 it is (the console's code page put back on
-// every way out), a message left in one write. wmain calls it first.
-void openWindowsOutput();
-#endif
 
 // Whether the terminal shows colours and the user has not turned them off
 // (NO_COLOR set and not empty, or a TERM without colours).

@@ -20,6 +20,7 @@ constexpr size_t outputRoom = 16384;  // more than the largest frame or screen
 
 std::string output;  // standard output's bytes not yet written
 int outputError;     // the errno of the first write that failed, or 0
+bool outputClosed;   // standard output was closed at start: every write to it fails
 
 FrameHold frameHold;
 bool anyFrame;   // a frame has been drawn: there is something to wait after
@@ -45,7 +46,7 @@ bool linesOnly;                        // a game in lines: no screen to draw aga
 int flushOutput()
 {
     if (!output.empty()) {
-        const int error = platformWrite(output.data(), output.size());
+        const int error = outputClosed ? EBADF : platformWrite(output.data(), output.size());
         output.clear();
         outputError = outputError != 0 ? outputError : error;
     }
@@ -160,6 +161,18 @@ bool holdReadingKeys(ConsoleDeadline deadline)
 }
 
 }  // namespace
+
+void startConsole()
+{
+    outputClosed = platformStart();
+}
+
+void endIfOutputClosed()
+{
+    if (outputClosed) {
+        endForWriteError(EBADF);
+    }
+}
 
 void putText(const char *text, size_t size)
 {

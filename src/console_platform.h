@@ -23,6 +23,10 @@ enum class Cursor { hidden, shown };
 // How the prompt's line ends on this platform.
 extern const char *const promptLineEnd;
 
+// Called once, first of all (startConsole). Returns whether standard
+// output was closed at start.
+bool platformStart();
+
 void platformOpen(ConsoleUse use);
 
 // After platformOpen for a game: mouse clicks reported while the game's

@@ -8,6 +8,7 @@
 // holds, before each key. Every wait here lets the signals in and then acts
 // on them, so an ending signal is honoured wherever the program waits: for
 // the terminal, a key, a frame's hold or room to write.
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/stat.h>
@@ -287,6 +288,29 @@ bool consoleIsInteractive()
 bool consoleCanRedraw()
 {
     return isatty(STDOUT_FILENO) != 0 && terminalUnderstandsCodes();
+}
+
+// Each closed descriptor of the three is opened on /dev/null (or, were that
+// missing, on the root folder, read-only, so that writes there fail), in
+// its own place.
+bool platformStart()
+{
+    bool closed[3] = {};
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        closed[fd] = fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+    }
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (!closed[fd]) {
+            continue;
+        }
+        int opened = open("/dev/null", (fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) | O_NOCTTY);
+        opened = opened >= 0 ? opened : open("/", O_RDONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+    return closed[STDOUT_FILENO];
 }
 
 void platformOpen(ConsoleUse use)

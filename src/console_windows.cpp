@@ -578,8 +578,22 @@ bool sendsRawToConsole(FILE *stream, DWORD handleNumber)
     return true;
 }
 
-void openWindowsOutput()
+// A standard handle that is missing, or not open any more.
+bool handleClosed(DWORD handleNumber)
 {
+    const HANDLE handle = GetStdHandle(handleNumber);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        return true;
+    }
+    SetLastError(NO_ERROR);
+    return GetFileType(handle) == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR;
+}
+
+// Windows gives no handle a standard one's number, so a closed one is only
+// remembered: standard output's writes then fail as on POSIX.
+bool platformStart()
+{
+    const bool outputClosed = handleClosed(STD_OUTPUT_HANDLE);
     setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     setvbuf(stderr, messageBuffer, _IOFBF, sizeof messageBuffer);
     const bool console = sendsRawToConsole(stdout, STD_OUTPUT_HANDLE);
@@ -591,6 +605,7 @@ void openWindowsOutput()
         }
     }
     SetConsoleCtrlHandler(onControl, TRUE);
+    return outputClosed;
 }
 
 // The window onto the screen buffer shown, which is what a person sees.

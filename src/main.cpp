@@ -27,6 +27,7 @@ static int run(int argc, char *argv[])
         fputs(options.text.c_str(), stderr);
         return 2;
     }
+    endIfOutputClosed();
     if (options.action == Action::help || options.action == Action::version) {
         putText(options.text.data(), options.text.size());
         finishOutput();
@@ -79,7 +80,7 @@ static std::string utf8Of(const wchar_t *text)
 // 1903 on.
 int wmain(int argc, wchar_t *wideArgv[])
 {
-    openWindowsOutput();
+    startConsole();
     std::vector<std::string> arguments(static_cast<size_t>(argc));
     std::transform(wideArgv, wideArgv + argc, arguments.begin(), utf8Of);
     std::vector<char *> argv(arguments.size() + 1, nullptr);
@@ -90,6 +91,7 @@ int wmain(int argc, wchar_t *wideArgv[])
 #else
 int main(int argc, char *argv[])
 {
+    startConsole();
     return run(argc, argv);
 }
 #endif

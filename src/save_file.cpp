@@ -18,6 +18,7 @@
 
 #include <climits>
 #include <csignal>
+#include <ctime>
 #endif
 
 namespace {
@@ -72,11 +73,6 @@ std::string systemProblem()
     return problem.empty() ? "error " + std::to_string(error) : problem;
 }
 
-bool alreadyThere()
-{
-    return GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS;
-}
-
 bool makeFolder(const std::string &path)
 {
     const DWORD attributes = GetFileAttributesW(wide(path).c_str());
@@ -117,14 +113,21 @@ Opened openExisting(const std::string &path, FileHandle &file, std::string & /*u
     return Opened::file;
 }
 
-FileHandle createNew(const std::string &path)
-{
-    return openFile(path, CREATE_NEW);
-}
-
 FileHandle createTemporary(const std::string &path)
 {
     return openFile(path, CREATE_ALWAYS);
+}
+
+FileHandle openLockFile(const std::string &path)
+{
+    const FileHandle file =
+        CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != noFile && GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return noFile;
+    }
+    return file;
 }
 
 // A byte far past the end is locked, so that the lock keeps no one from
@@ -229,11 +232,6 @@ std::string systemProblem()
     return strerror(errno);
 }
 
-bool alreadyThere()
-{
-    return errno == EEXIST;
-}
-
 bool makeFolder(const std::string &path)
 {
     struct stat info = {};
@@ -274,14 +272,24 @@ Opened openExisting(const std::string &path, FileHandle &file, std::string &unwr
     return Opened::file;
 }
 
-FileHandle createNew(const std::string &path)
-{
-    return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | openFlags, 0666);
-}
-
 FileHandle createTemporary(const std::string &path)
 {
     return open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | openFlags, 0666);
+}
+
+// Made where it is missing; one that may only be read locks as well.
+FileHandle openLockFile(const std::string &path)
+{
+    FileHandle file = open(path.c_str(), O_RDWR | O_CREAT | openFlags, 0666);
+    if (file < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        file = open(path.c_str(), O_RDONLY | openFlags);
+    }
+    struct stat info = {};
+    if (file >= 0 && (fstat(file, &info) != 0 || !S_ISREG(info.st_mode))) {
+        close(file);
+        return noFile;
+    }
+    return file;
 }
 
 // Where the file system keeps no locks, the game goes on without one.
@@ -412,7 +420,8 @@ int processNumber()
 
 // The save that this game holds, and what the next write must know of it.
 struct HeldSave {
-    FileHandle file;
+    FileHandle lock;         // the lock file beside the save, locked: this game's claim on it
+    FileHandle file;         // the save itself, locked as well
     std::string path;        // the file written: a link's target
     size_t changes;          // its lines after the header
     size_t size;             // its bytes
@@ -420,7 +429,7 @@ struct HeldSave {
     std::string unwritable;  // why it may only be read, if so
 };
 
-HeldSave held = {noFile, "", 0, 0, false, ""};
+HeldSave held = {noFile, noFile, "", 0, 0, false, ""};
 
 std::string shownPath(const std::string &path)
 {
@@ -462,6 +471,56 @@ void letGo(FileHandle &file)
     }
 }
 
+// This game's claim on the save: the lock file beside it, locked. That file
+// is never replaced, so no rename can move the lock, and the claim is taken
+// before the save's first byte is written. Where no lock file can be made
+// (a folder that may only be read), the save's own lock stands alone, as it
+// did before there was a lock file.
+bool claimSave(const std::string &path)
+{
+    if (held.lock != noFile) {
+        return true;
+    }
+    held.lock = openLockFile(path + ".lock");
+    if (held.lock != noFile && !lockFile(held.lock)) {
+        letGo(held.lock);
+        return false;
+    }
+    return true;
+}
+
+#ifdef CHINESE_RINGS_SAVE_HOLD
+// Test builds only: a first save holds here, its claim taken and nothing
+// written yet, for as long as the file CHINESE_RINGS_SAVE_HOLD names is
+// there (up to ten seconds), having made that name with ".reached" after it.
+void holdFirstSave()
+{
+    const char *const hold = getenv("CHINESE_RINGS_SAVE_HOLD");
+    if (hold == nullptr || hold[0] == '\0') {
+        return;
+    }
+    FILE *reached = fopen((std::string(hold) + ".reached").c_str(), "w");
+    if (reached != nullptr) {
+        fclose(reached);
+    }
+    for (int waited = 0; waited < 1000; ++waited) {
+        FILE *still = fopen(hold, "r");
+        if (still == nullptr) {
+            return;
+        }
+        fclose(still);
+#ifdef _WIN32
+        Sleep(10);
+#else
+        const timespec moment = {0, 10 * 1000 * 1000};
+        nanosleep(&moment, nullptr);
+#endif
+    }
+}
+#else
+void holdFirstSave() {}
+#endif
+
 // The save opened and locked: Opened::file with file held, or why not;
 // locked is false where another game holds it.
 Opened openAndLock(const std::string &path, FileHandle &file, bool &locked, std::string &unwritable)
@@ -484,6 +543,12 @@ SaveState failed(std::string &message, const std::string &problem)
 {
     message = "Cannot save the game: " + problem;
     return SaveState::writeFailed;
+}
+
+std::string unreadableText(const std::string &path, const std::string &problem)
+{
+    return "The saved game in " + shownPath(path) + " cannot be read (" + problem +
+           "), so it is kept and this game is not saved.";
 }
 
 // The held file is the record's journal, text, written whole: its lines are
@@ -528,8 +593,25 @@ SaveState writeJournal(const GameRecord &record, std::string &message)
     return holdWritten(record, text);
 }
 
-// The first change of a game that holds no save: it takes the save, a new
-// file or the one there (unless another game holds it), and writes it whole.
+// Why the file open at file is no save that may be replaced: empty for
+// one that is a saved game or empty, else what is wrong with it.
+std::string damageOf(FileHandle file)
+{
+    std::string text;
+    GameRecord record = {};
+    if (!readWhole(file, text)) {
+        return "it cannot be read: " + systemProblem();
+    }
+    if (text.size() > largestSave) {
+        return "it is far too large for a saved game";
+    }
+    return text.empty() ? "" : readSavedText(text, record);
+}
+
+// The first change of a game that holds no save: it claims the save (unless
+// another game holds it), then writes it whole, as a rewrite is written, so
+// that a save not complete is never seen under its name. What is there is
+// replaced, an empty file too, but not a save that cannot be read.
 SaveState startSave(const GameRecord &record, std::string &message)
 {
     std::string missing;
@@ -537,40 +619,36 @@ SaveState startSave(const GameRecord &record, std::string &message)
     if (folder.empty()) {
         return failed(message, "there is no folder for it (" + missing + ")");
     }
-    std::string problem = makeFolders(folder);
+    const std::string problem = makeFolders(folder);
     if (!problem.empty()) {
         return failed(message, problem);
     }
     held.path = realPathOf(folder + separator + "game");
-    for (int tries = 0; tries < 10; ++tries) {
-        bool locked = false;
-        const Opened opened = openAndLock(held.path, held.file, locked, held.unwritable);
-        if (opened == Opened::file && !locked) {
-            letGo(held.file);
-            message = heldNotice;
-            return SaveState::heldElsewhere;
-        }
-        if (opened == Opened::file) {
-            return writeJournal(record, message);
-        }
-        if (opened != Opened::none) {
-            return failed(message, opened == Opened::notRegular ? shownPath(held.path) + " is not a regular file"
-                                                                : systemProblem());
-        }
-        held.file = createNew(held.path);
-        if (held.file != noFile) {
-            lockFile(held.file);
-            const std::string text = savedText(record);
-            if (!writeText(held.file, text)) {
-                return failed(message, systemProblem());
-            }
-            return holdWritten(record, text);
-        }
-        if (!alreadyThere()) {
-            break;
-        }
+    if (!claimSave(held.path)) {
+        message = heldNotice;
+        return SaveState::heldElsewhere;
     }
-    return failed(message, "cannot write " + shownPath(held.path) + ": " + systemProblem());
+    holdFirstSave();
+    bool locked = false;
+    const Opened opened = openAndLock(held.path, held.file, locked, held.unwritable);
+    SaveState state = SaveState::saved;
+    if (opened == Opened::file && !locked) {  // a game of an older release, which locks only the save
+        message = heldNotice;
+        state = SaveState::heldElsewhere;
+    } else if (opened == Opened::notRegular || opened == Opened::failed) {
+        state = failed(message, opened == Opened::notRegular ? shownPath(held.path) + " is not a regular file"
+                                                             : systemProblem());
+    } else if (const std::string damage = opened == Opened::file ? damageOf(held.file) : ""; !damage.empty()) {
+        message = unreadableText(folder + separator + "game", damage);
+        state = SaveState::keptDamaged;
+    } else {
+        state = writeJournal(record, message);
+    }
+    if (state != SaveState::saved) {
+        letGo(held.file);
+        letGo(held.lock);
+    }
+    return state;
 }
 
 // A change of a game that holds its save: one line, or the journal whole
@@ -597,12 +675,7 @@ void removeSave()
 {
     removeFile(held.path);
     letGo(held.file);
-}
-
-std::string unreadableText(const std::string &path, const std::string &problem)
-{
-    return "The saved game in " + shownPath(path) + " cannot be read (" + problem +
-           "), so it is kept and this game is not saved.";
+    letGo(held.lock);
 }
 
 }  // namespace
@@ -620,22 +693,28 @@ SaveState lookAtSave(std::string &message, std::string &refusal)
     if (path.empty()) {
         return SaveState::notYet;
     }
+    const std::string real = realPathOf(path);
     FileHandle file = noFile;
     bool locked = false;
     std::string unwritable;
-    const Opened opened = openAndLock(realPathOf(path), file, locked, unwritable);
+    const Opened opened = openAndLock(real, file, locked, unwritable);
     if (opened == Opened::notRegular) {
         refusal = CHINESE_RINGS_NAME ": " + shownPath(path) + " is not a regular file";
         return SaveState::keptDamaged;
     }
-    if (opened != Opened::file) {
-        message = opened == Opened::none ? "" : unreadableText(path, systemProblem());
-        return opened == Opened::none ? SaveState::notYet : SaveState::keptDamaged;
+    if (opened == Opened::failed) {
+        message = unreadableText(path, systemProblem());
+        return SaveState::keptDamaged;
     }
-    if (!locked) {
+    const bool claimed = claimSave(real);
+    letGo(held.lock);
+    if (!claimed || (opened == Opened::file && !locked)) {
         letGo(file);
         message = heldNotice;
         return SaveState::heldElsewhere;
+    }
+    if (opened == Opened::none) {
+        return SaveState::notYet;
     }
     std::string text;
     const bool read = readWhole(file, text);
@@ -643,31 +722,39 @@ SaveState lookAtSave(std::string &message, std::string &refusal)
     GameRecord record = {};
     const std::string problem = !read                       ? "it cannot be read: " + systemProblem()
                                 : text.size() > largestSave ? "it is far too large for a saved game"
+                                : text.empty()              ? ""
                                                             : readSavedText(text, record);
     if (!problem.empty()) {
         message = unreadableText(path, problem);
         return SaveState::keptDamaged;
     }
-    message =
-        "A game left unfinished is saved: " CHINESE_RINGS_NAME " -c takes it up. Your first move here replaces it.";
+    message = text.empty() ? ""
+                           : "A game left unfinished is saved: " CHINESE_RINGS_NAME
+                             " -c takes it up. Your first move here replaces it.";
     return SaveState::notYet;
 }
 
+// An empty file, as an interrupted first save of an older release left one,
+// is no saved game.
 std::string takeUpSave(GameRecord &record)
 {
     const std::string path = savedGamePath();
-    bool locked = false;
+    const std::string none = CHINESE_RINGS_NAME ": no game to continue";
+    if (path.empty()) {
+        return none;
+    }
     held.path = realPathOf(path);
-    const Opened opened = path.empty() ? Opened::none : openAndLock(held.path, held.file, locked, held.unwritable);
+    bool locked = false;
+    const Opened opened = openAndLock(held.path, held.file, locked, held.unwritable);
     if (opened == Opened::none) {
-        return CHINESE_RINGS_NAME ": no game to continue";
+        return none;
     }
     const std::string cannot = CHINESE_RINGS_NAME ": cannot continue the game saved in " + shownPath(path) + ": ";
     if (opened != Opened::file) {
         return opened == Opened::notRegular ? CHINESE_RINGS_NAME ": " + shownPath(path) + " is not a regular file"
                                             : cannot + systemProblem();
     }
-    if (!locked) {
+    if (!locked || !claimSave(held.path)) {
         letGo(held.file);
         return CHINESE_RINGS_NAME ": the saved game is being played in another terminal";
     }
@@ -676,10 +763,11 @@ std::string takeUpSave(GameRecord &record)
     SavedShape shape = {};
     const std::string problem = !read                       ? "it cannot be read: " + systemProblem()
                                 : text.size() > largestSave ? "it is far too large for a saved game"
+                                : text.empty()              ? ""
                                                             : readSavedText(text, record, shape);
-    if (!problem.empty()) {
-        letGo(held.file);
-        return cannot + problem;
+    if (!problem.empty() || text.empty()) {
+        letGoOfSave();
+        return text.empty() && read ? none : cannot + problem;
     }
     held.changes = shape.changes;
     held.size = text.size();
@@ -704,4 +792,5 @@ SaveState keepChange(SaveState state, const GameRecord &record, Change change, s
 void letGoOfSave()
 {
     letGo(held.file);
+    letGo(held.lock);
 }

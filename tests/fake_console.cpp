@@ -104,6 +104,11 @@ bool consoleCanRedraw()
     return gameConsole().interactive;
 }
 
+bool platformStart()
+{
+    return false;
+}
+
 void platformOpen(ConsoleUse use)
 {
     endRequested = false;

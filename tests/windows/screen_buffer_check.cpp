@@ -66,7 +66,7 @@ std::wstring padded(const std::wstring &text, int columns)
 
 int main()
 {
-    openWindowsOutput();
+    startConsole();
     const HANDLE user = shownBuffer();
     const wchar_t own[] = L"the user's own lines\r\nДанные, kept\r\nand a prompt> ";
     DWORD written = 0;

@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""The saved game's file as games meet it: the first save, written whole or
+not at all; an empty file, which is no saved game; two games that begin to
+save at the same moment; and standard descriptors closed at start, whose
+output must never reach the save.
+Usage: save_test.py BINARY CASE HELD_BINARY   (or --list for the case names)
+HELD_BINARY is the program built with a hold in its first save: it waits
+there while the file that CHINESE_RINGS_SAVE_HOLD names exists.
+"""
+import os
+import subprocess
+import sys
+import time
+
+from ptyterm import check, run_cases, state_home, test_environment
+
+HELD_BINARY = []
+HELD_NOTICE = "Another chinese-rings is playing the saved game: this one is not saved."
+
+
+def save_folder():
+    return os.path.join(state_home(), "state", "chinese-rings")
+
+
+def save_file():
+    return os.path.join(save_folder(), "game")
+
+
+def saved_bytes():
+    try:
+        with open(save_file(), "rb") as save:
+            return save.read()
+    except FileNotFoundError:
+        return None
+
+
+def write_save(data):
+    os.makedirs(save_folder(), exist_ok=True)
+    with open(save_file(), "wb") as save:
+        save.write(data)
+
+
+def run_shell(line, binary, commands, env=None):
+    """line run by sh with the program as $0, fed commands: status, lines, standard error."""
+    done = subprocess.run(["/bin/sh", "-c", line, binary], input=commands.encode(), capture_output=True,
+                          timeout=30, env=env or test_environment())
+    return done.returncode, done.stdout.decode("ascii", "replace").split("\n"), done.stderr.decode()
+
+
+def run_game(binary, args, commands, env=None):
+    """The program with args, which may hold redirections, as the shell reads them."""
+    return run_shell('exec "$0" ' + " ".join(args), binary, commands, env)
+
+
+def position_saved(binary):
+    """What --continue in lines says of the saved game: its status and its p line."""
+    status, lines, errors = run_game(binary, ["--continue", "--plain"], "p\n")
+    return status, (lines[4] if status == 0 and len(lines) > 4 else errors.strip())
+
+
+def case_failed_first_save_leaves_nothing(binary):
+    """A first save that cannot be written (ulimit -f 0) leaves no file under the save's name, so the next
+    game saves and -c says there is no game; an older release's empty file is taken the same way."""
+    for before in (None, b""):
+        if before is not None:
+            write_save(before)
+        status, lines, errors = run_shell('ulimit -f 0; exec "$0" --play --plain -n 3', binary, "1\n3\nq\n")
+        check(status == 0 and errors == "", "status %r, %r" % (status, errors))
+        check(lines.count("Cannot save the game: File too large.") == 1, "%r" % lines)
+        check(lines[-2] == "Left at 010 after 2 moves, 3 to go: chinese-rings --play --from 010", "%r" % lines[-2])
+        check(saved_bytes() == before, "the save's name holds %r after a first save that failed" % saved_bytes())
+        status, lines, errors = run_game(binary, ["--continue", "--plain"], "")
+        check(status == 1 and errors == "chinese-rings: no game to continue\n", "-c: %r %r" % (status, errors))
+        status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3"], "1\nq\n")
+        check(status == 0 and not any("cannot be read" in line for line in lines), "%r %r" % (lines, errors))
+        check(lines[-2] == "Left at 011 after 1 move, 4 to go: chinese-rings --continue", "%r" % lines[-2])
+        check(position_saved(binary) == (0, "On: 2, 3. Goal: all off. 1 move made, 4 to go."),
+              "-c after: %r" % (position_saved(binary),))
+        os.remove(save_file())
+
+
+def case_damaged_first_bytes_are_kept(binary):
+    """A save cut inside its header is damage: refused by -c, named to a new game, and kept byte for byte."""
+    cut = b"chinese-rings sa"
+    write_save(cut)
+    status, _, errors = run_game(binary, ["--continue", "--plain"], "")
+    check(status == 1 and "cannot continue the game saved in" in errors, "-c: %r %r" % (status, errors))
+    status, lines, _ = run_game(binary, ["--play", "--plain", "-n", "3"], "1\nq\n")
+    check(status == 0 and any("cannot be read" in line for line in lines), "%r" % lines)
+    check(lines[-2].endswith("chinese-rings --play --from 011"), "%r" % lines[-2])
+    check(saved_bytes() == cut, "the damaged save became %r" % saved_bytes())
+
+
+def case_first_save_held(binary):
+    """Two new games that begin to save at once: the first holds the save from before its first byte, so
+    the second is told it is not saved, its leaving line offers no --continue, and the save is the first's."""
+    held = HELD_BINARY[0]
+    hold = os.path.join(state_home(), "hold")
+    open(hold, "w").close()
+    env = test_environment()
+    first = subprocess.Popen([held, "--play", "--plain", "-n", "3"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=dict(env, CHINESE_RINGS_SAVE_HOLD=hold))
+    try:
+        first.stdin.write(b"1\n")
+        first.stdin.flush()
+        for _ in range(500):
+            if os.path.exists(hold + ".reached"):
+                break
+            time.sleep(0.01)
+        check(os.path.exists(hold + ".reached"), "the first game never reached its first save")
+        status, lines, errors = run_game(held, ["--play", "--plain", "-n", "3"], "1\n3\nq\n", env)
+        check(status == 0 and errors == "", "second game: %r %r" % (status, errors))
+        check(lines.count(HELD_NOTICE) == 1, "the second game was not told: %r" % lines)
+        check(lines[-2] == "Left at 010 after 2 moves, 3 to go: chinese-rings --play --from 010",
+              "the second game's leaving line: %r" % lines[-2])
+        os.remove(hold)
+        out, errors = first.communicate(b"q\n", timeout=20)
+    finally:
+        if first.poll() is None:
+            first.kill()
+    lines = out.decode().split("\n")
+    check(first.returncode == 0 and errors == b"", "first game: %r %r" % (first.returncode, errors))
+    check(lines[-2] == "Left at 011 after 1 move, 4 to go: chinese-rings --continue",
+          "the first game's leaving line: %r" % lines[-2])
+    check(position_saved(binary) == (0, "On: 2, 3. Goal: all off. 1 move made, 4 to go."),
+          "the save is not the first game's: %r" % (position_saved(binary),))
+
+
+def case_closed_descriptors(binary):
+    """Standard output or error closed at start: the save is never opened on them. Every mode ends with the
+    write error and status 1 where output is closed; a closed standard error only loses the messages."""
+    for args in (["--play", "--plain", "-n", "3"], ["--continue", "--plain"], ["-n", "2"], ["-n", "2", "-u"],
+                 ["--help"], ["--version"]):
+        if os.path.exists(save_file()):
+            os.remove(save_file())
+        status, _, errors = run_game(binary, args + [">&-"], "1\nq\n")
+        wanted = "chinese-rings: write error: Bad file descriptor\n"
+        check((status, errors) == (1, wanted), "%r with standard output closed: %r %r" % (args, status, errors))
+        check(saved_bytes() is None, "%r with standard output closed saved %r" % (args, saved_bytes()))
+    status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3"], "1\nq\n")
+    check(status == 0, "%r %r" % (status, errors))
+    before = saved_bytes()
+    for args in (["--continue", "--plain", ">&-"], ["--continue", "--plain", "2>&-", ">/dev/full"]):
+        status, _, errors = run_game(binary, args, "1\nq\n")
+        check(status == 1, "%r: status %r" % (args, status))
+        check(errors == ("" if "2>&-" in args else "chinese-rings: write error: Bad file descriptor\n"),
+              "%r: %r" % (args, errors))
+        check(saved_bytes() == before, "%r changed the save to %r" % (args, saved_bytes()))
+    status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3", "2>&-"], "1\nq\n")
+    check(status == 0 and lines[-2] == "Left at 011 after 1 move, 4 to go: chinese-rings --continue",
+          "standard error closed: %r %r" % (status, lines))
+    check(position_saved(binary) == (0, "On: 2, 3. Goal: all off. 1 move made, 4 to go."),
+          "standard error closed: the save is %r" % saved_bytes())
+
+
+CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
+
+
+if __name__ == "__main__":
+    sys.exit(run_cases(CASES, sys.argv, HELD_BINARY.extend))
