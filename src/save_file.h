@@ -1,5 +1,9 @@
 // Where the game is saved, and the file itself: a journal that a game holds
-// locked while it plays it, so that one game at a time is saved there.
+// locked while it plays it, so that one game at a time is saved there. The
+// lock that counts is on the lock file beside it (game.lock), which is never
+// replaced, taken before the save's first byte is written and kept until the
+// game ends; the save itself is locked as well, as older releases locked only
+// it. An empty file is no saved game.
 // Every change is one line appended by one write, which has returned before
 // the screen shows the change. The file is written whole (to a temporary
 // file in the same folder, renamed over the old one, so that the folder
