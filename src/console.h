@@ -41,6 +41,10 @@ void putText(const char *text, size_t size);
 // text and a newline, as puts would.
 void putLine(const char *text);
 
+// A message for standard error (a refusal, a usage error), in one write,
+// after what standard output has been given so far.
+void putMessage(const char *text);
+
 // Puts what is left of standard output out. If that fails, the program ends
 // there with status 1, saying why on standard error (a reader that has gone
 // needs no telling), as a frame that cannot be written does.

@@ -185,6 +185,12 @@ void putLine(const char *text)
     addOutput("\n", 1);
 }
 
+void putMessage(const char *text)
+{
+    flushOutput();
+    platformWriteMessage(text);
+}
+
 void finishOutput()
 {
     flushFrame();

@@ -166,6 +166,29 @@ bool awaitRoom()
     return true;
 }
 
+// Whether the terminal at fd starts no new line at '\n' as it is set now
+// (stty -onlcr, -opost, raw): lines written there then bring their own '\r'.
+bool needsReturns(int fd)
+{
+    termios mode = {};
+    return tcgetattr(fd, &mode) == 0 && ((mode.c_oflag & OPOST) == 0 || (mode.c_oflag & ONLCR) == 0);
+}
+
+// text with '\r' before every '\n' that has none, so that each line starts
+// at the left margin whatever the terminal was set to.
+std::string withReturns(const char *text, size_t size)
+{
+    std::string lines;
+    lines.reserve(size + size / 16);
+    for (size_t at = 0; at < size; ++at) {
+        if (text[at] == '\n' && (at == 0 || text[at - 1] != '\r')) {
+            lines += '\r';
+        }
+        lines += text[at];
+    }
+    return lines;
+}
+
 // Writes it all, or as far as it may: a write begun before the terminal
 // changed hands drops its rest (the screen is drawn whole again once it is
 // taken back), and a program that is to end writes only where it may.
@@ -174,6 +197,12 @@ int writeAll(const char *text, size_t size)
 {
     if (endRequest() != 0 && outputIsTerminal && writingWouldStop()) {
         return 0;  // ending from the background of a `stty tostop` terminal: it may not write there
+    }
+    std::string lines;
+    if (outputIsTerminal && memchr(text, '\n', size) != nullptr && needsReturns(outputDescriptor())) {
+        lines = withReturns(text, size);
+        text = lines.data();
+        size = lines.size();
     }
     const int begunAt = handOvers();
     while (size > 0 && handOvers() == begunAt) {
@@ -299,6 +328,7 @@ bool platformStart()
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         closed[fd] = fcntl(fd, F_GETFD) < 0 && errno == EBADF;
     }
+    outputIsTerminal = !closed[STDOUT_FILENO] && isatty(STDOUT_FILENO) != 0;
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (!closed[fd]) {
             continue;
@@ -486,6 +516,11 @@ void platformWriteMessage(const char *text)
     if (messagesToOutput) {
         writeAll(text, strlen(text));
         return;
+    }
+    std::string lines;
+    if (strchr(text, '\n') != nullptr && isatty(STDERR_FILENO) != 0 && needsReturns(STDERR_FILENO)) {
+        lines = withReturns(text, strlen(text));
+        text = lines.c_str();
     }
     for (size_t size = strlen(text); size > 0;) {
         const ssize_t written = write(STDERR_FILENO, text, size);

@@ -68,6 +68,7 @@ SRWLOCK ownerLock = SRWLOCK_INIT;
 bool taken;  // under ownerLock
 
 // Also read by the control handler.
+bool messagesToConsole;    // standard error is the console: its lines end in '\n' alone
 volatile LONG lineOpen;    // a message that ends no line (the prompt) is the last thing shown
 volatile LONG endRequest;  // Ctrl-C or Ctrl-Break asked a game to end
 HANDLE endRequested;       // signalled then, to wake the game's wait for a key
@@ -530,12 +531,20 @@ int platformWrite(const char *text, size_t size)
 }
 
 // Text in one call, so that the console shows it whole, after what stdio
-// holds for standard error.
+// holds for standard error; into a file or a pipe with CR LF line ends, as
+// the C runtime writes text there.
 void platformWriteMessage(const char *text)
 {
     fflush(stderr);
     const size_t size = strlen(text);
-    writeStandardError(text, size);
+    std::string lines = messagesToConsole ? std::string(text, size) : std::string();
+    for (size_t at = 0; at < size && !messagesToConsole; ++at) {
+        if (text[at] == '\n' && (at == 0 || text[at - 1] != '\r')) {
+            lines += '\r';
+        }
+        lines += text[at];
+    }
+    writeStandardError(lines.data(), lines.size());
     if (size > 0) {
         InterlockedExchange(&lineOpen, text[size - 1] != '\n' ? 1 : 0);
     }
@@ -597,7 +606,8 @@ bool platformStart()
     setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     setvbuf(stderr, messageBuffer, _IOFBF, sizeof messageBuffer);
     const bool console = sendsRawToConsole(stdout, STD_OUTPUT_HANDLE);
-    if (sendsRawToConsole(stderr, STD_ERROR_HANDLE) || console) {
+    messagesToConsole = sendsRawToConsole(stderr, STD_ERROR_HANDLE);
+    if (messagesToConsole || console) {
         const UINT codePage = GetConsoleOutputCP();
         if (codePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
             savedCodePage = codePage;

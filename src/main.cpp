@@ -24,7 +24,7 @@ static int run(int argc, char *argv[])
 {
     const Options options = parseOptions(argc, argv, {consoleIsInteractive(), consoleCanRedraw()});
     if (options.action == Action::badUsage) {
-        fputs(options.text.c_str(), stderr);
+        putMessage(options.text.c_str());
         return 2;
     }
     endIfOutputClosed();

@@ -253,7 +253,7 @@ GameStart startNewGame(int ringCount, Position from, Position to, Rule rule)
     std::string refusal;
     start.save = lookAtSave(start.said, refusal);
     if (!refusal.empty()) {
-        fprintf(stderr, "%s\n", refusal.c_str());
+        putMessage((refusal + "\n").c_str());
         return {false, RunEnd::failed, {}, SaveState::notYet, {}};
     }
     return start;
@@ -264,7 +264,7 @@ GameStart startSavedGame()
     GameStart start = {true, RunEnd::over, {}, SaveState::saved, {}};
     const std::string refusal = takeUpSave(start.record);
     if (!refusal.empty()) {
-        fprintf(stderr, "%s\n", refusal.c_str());
+        putMessage((refusal + "\n").c_str());
         return {false, RunEnd::failed, {}, SaveState::notYet, {}};
     }
     return start;

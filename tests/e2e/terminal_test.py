@@ -1456,6 +1456,35 @@ def case_output_processing_off(binary):
             check(not term.settings()[1] & termios.ONLCR, "the user's -onlcr not given back")
 
 
+def case_lines_start_at_the_left_whatever_the_modes(binary):
+    """With output processing off in any way (-onlcr, -opost, raw), every line the program writes starts at
+    the left margin: the game in lines from its first line, both games' leaving lines after the terminal is
+    given back, --version, a usage error on standard error, a run and its prompt; the modes are given back."""
+    runs = (
+        (["--play", "--plain", "-n", "3"], b"leave", (b"1", b"q")),
+        (["--play", "-n", "3"], GAME_DRAWN, (b"q",)),
+        (["--version"], None, ()),
+        (["--bogus"], None, ()),
+        (["-n", "2", "-d", "10"], PROMPT, (b"k",)),
+    )
+    for mode in ("-onlcr", "-opost", "raw"):
+        for argv, ready, keys in runs:
+            line = "stty %s; exec \"$0\" \"$@\"" % mode
+            with Terminal(["/bin/sh", "-c", line, binary] + argv) as term:
+                if ready is not None:
+                    term.expect(ready, 5)
+                for key in keys:
+                    term.send(key)
+                    term.pump(0.2)
+                status = term.wait(3)
+                check(status == (2 if argv == ["--bogus"] else 0), "%s %r: status %r" % (mode, argv, status))
+                check(term.output.count(b"\n") >= 1 and b"\n" not in term.output.replace(b"\r\n", b""),
+                      "%s %r: a line does not start at the left: %r" % (mode, argv, term.output[-300:]))
+                given_back = term.settings()[1]
+                check(not given_back & termios.ONLCR if mode == "-onlcr" else not given_back & termios.OPOST,
+                      "%s %r: the user's modes not given back" % (mode, argv))
+
+
 def tmux(socket, *argv):
     return subprocess.run(["tmux", "-L", socket] + list(argv), capture_output=True, text=True, check=True).stdout
 
