@@ -351,6 +351,35 @@ def check_cyrillic_save(pane, exe, wine, env):
     return folder, line
 
 
+def check_save_claimed_by_its_lock(pane, exe, wine, env):
+    """A game's claim on the save is its lock file, not the save's name: with the save taken away from under
+    a game that holds it (as another game's rename would), a second game is still told it is not saved."""
+    folder = os.path.join(env["WINEPREFIX"], "drive_c", "lock-case")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    windows_exe = "Z:" + exe.replace("/", "\\")
+    line = "%s cmd /c 'set LOCALAPPDATA=C:\\lock-case&& %s --play -n 3'; echo status=$?" % (wine, windows_exe)
+    clear(pane)
+    pane.type("clear; " + line, enter=True)
+    pane.wait_for(lambda s: s[2] == "OOO", 15, "no game")
+    pane.type("1")
+    pane.wait_for(lambda s: s[2] == "vOO", 5, "1 did not move ring 1")
+    save = os.path.join(folder, "chinese-rings", "game")
+    check(os.path.isfile(save + ".lock"), "no lock file beside the save: %r" % os.listdir(os.path.dirname(save)))
+    os.remove(save)
+    second = subprocess.run([wine, "cmd", "/c", "set LOCALAPPDATA=C:\\lock-case&& %s --play --plain -n 3" % windows_exe],
+                            input=b"1\r\nq\r\n", env=env, capture_output=True, timeout=60)
+    lines = second.stdout.decode("utf-8", "replace").replace("\r\n", "\n").split("\n")
+    check("Another chinese-rings is playing the saved game: this one is not saved." in lines,
+          "a second game while the first holds the save: %r" % lines)
+    check(lines[-2] == "Left at 011 after 1 move, 4 to go: chinese-rings --play --from 011",
+          "the second game's leaving line: %r" % lines[-2:])
+    pane.type("q")
+    screen = pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 5, "q did not leave")
+    check(screen[:2] == ["Left at 011 after 1 move, 4 to go: chinese-rings --continue", "status=0"],
+          "leaving the first game: %r" % screen[:3])
+
+
 def written_whole(log, first, last):
     """Whether one write in strace's log holds both first and last."""
     with open(log, "rb") as writes:
@@ -452,6 +481,7 @@ def check_windows_faults(exe, wine, env, buffer_check):
         check_prompt_interrupted(pane, exe, wine, before)
         folder, line = check_cyrillic_save(pane, exe, wine, env)
         check_message_in_one_write(pane, folder, line)
+        check_save_claimed_by_its_lock(pane, exe, wine, env)
         check_screen_buffer(pane, wine, buffer_check, before)
         check_game_interrupted(pane, exe, wine, before)
     finally:
@@ -459,6 +489,7 @@ def check_windows_faults(exe, wine, env, buffer_check):
     print("in a terminal: a closed pipe quiet with status 1; lookalikes refused with status 2 and quoted as typed;"
           " --help names %LOCALAPPDATA% and a failed write of it is told; Ctrl-C at the prompt ends its line;"
           " a game saved and taken up under C:\\" + CYRILLIC_FOLDER + "; a message and --help each in one write;"
+          " a second game told the save is held by the first's lock file, with the save's name taken away;"
           " the user's screen buffer as before after a game, and shown again after Ctrl-C in one")
 
 
