@@ -123,7 +123,7 @@ lint: test-deps build
 	set -o pipefail; clang-tidy -p build --quiet $$(tools/compiled-files build src) 2>&1 \
 		| { grep -Ev '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$$' || true; }
 	$(CPPCHECK) --library=posix --library=googletest --project=build/compile_commands.json
-	$(CPPCHECK) --library=windows src/console_windows.cpp
+	$(CPPCHECK) --library=windows src/console_windows.cpp src/save_file_windows.cpp
 	$(CPPCHECK) --library=posix tests/fuzz
 
 clean:

@@ -13,7 +13,7 @@
 #include "game_screen.h"
 #include "position.h"
 #include "save.h"
-#include "save_file.h"
+#include "saved_game.h"
 
 namespace {
 

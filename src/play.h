@@ -9,7 +9,7 @@
 #include "board.h"
 #include "position.h"
 #include "save.h"
-#include "save_file.h"
+#include "saved_game.h"
 
 struct GameLook {
     int delay;    // milliseconds per move of the solve key

@@ -10,7 +10,7 @@
 #include "game_lines.h"
 #include "game_screen.h"
 #include "save.h"
-#include "save_file.h"
+#include "saved_game.h"
 
 namespace {
 

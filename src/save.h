@@ -2,7 +2,7 @@
 // a journal, a header (the format's version, the rings, the rule, the
 // start and the goal) and then one short line per change, which replayed
 // under the rule give the game. Nothing here reads or writes a file;
-// save_file.h does that.
+// saved_game.h does that.
 #pragma once
 
 #include <cstddef>

@@ -1,50 +1,69 @@
-// Where the game is saved, and the file itself: a journal that a game holds
-// locked while it plays it, so that one game at a time is saved there. The
-// lock that counts is on the lock file beside it (game.lock), which is never
-// replaced, taken before the save's first byte is written and kept until the
-// game ends; the save itself is locked as well, as older releases locked only
-// it. An empty file is no saved game.
-// Every change is one line appended by one write, which has returned before
-// the screen shows the change. The file is written whole (to a temporary
-// file in the same folder, renamed over the old one, so that the folder
-// holds the old save or the new one, never half of one) only when a game
-// first saves, when an older save is taken up, and when undone and replaced
-// changes make the journal much longer than the game it holds.
-// $XDG_STATE_HOME/chinese-rings/game (~/.local/state/chinese-rings/game by
-// default); %LOCALAPPDATA%\chinese-rings\game on Windows. A save that is a
-// symbolic link is read and written where the link points.
+// The calls on files that a save kept in a file needs, the ones that differ
+// by platform: save_file_posix.cpp and save_file_windows.cpp each define all
+// of them, and the build picks one. Only save_store_file.cpp, the store of a
+// save in a file, uses them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-#include "save.h"
+#ifdef _WIN32
+using FileHandle = void *;  // a HANDLE
+#else
+using FileHandle = int;
+#endif
+extern const FileHandle noFile;
+extern const char separator;  // between a path's folders
 
-// What the save is to the game being played.
-enum class SaveState {
-    notYet,         // nothing of this game is saved (yet): its next change starts the save
-    saved,          // the save is this game as the screen shows it, and this game holds it
-    heldElsewhere,  // another game holds the save: this one is not saved
-    writeFailed,    // a write failed, which was said: this game is not saved any more
-    keptDamaged,    // the save cannot be read: it is kept as it is, and this game is not saved
-};
+// What opening a file that may be there found.
+enum class Opened { file, none, notRegular, failed };
 
-// The file's name, or an empty text when there is no place for it.
-std::string savedGamePath();
+// The folder the save goes in (XDG_STATE_HOME's, or LOCALAPPDATA's), or an
+// empty text with missing saying why there is none.
+std::string stateFolder(std::string &missing);
 
-// For a new game: what the save is to it (notYet, heldElsewhere or
-// keptDamaged) and what its first screen says of it (perhaps nothing). A
-// save that is not a file of its own (a FIFO, a device, a folder) refuses
-// the game: refusal is then the line for standard error.
-SaveState lookAtSave(std::string &message, std::string &refusal);
+// The last call's failure, in words.
+std::string systemProblem();
 
-// For --continue: the saved game read into record and held by this game
-// (then an empty text), or the line for standard error that says why not.
-std::string takeUpSave(GameRecord &record);
+// Makes the one folder path unless it is there already; false if it cannot
+// be, or what is there is no folder.
+bool makeFolder(const std::string &path);
 
-// Saves the change just made to record, before the screen shows it: the
-// state after it, with message set to say so when saving has just failed. A
-// solved game removes its save.
-SaveState keepChange(SaveState state, const GameRecord &record, Change change, std::string &message);
+// Opens a file that may be there, for reading and, where it may be written,
+// appending; a FIFO, a device or a folder is notRegular. One that may only
+// be read is opened so, with unwritable saying why it cannot be written.
+Opened openExisting(const std::string &path, FileHandle &file, std::string &unwritable);
 
-// Once the game is over: lets go of the save, for another game to take up.
-void letGoOfSave();
+// Creates (or empties) a file to be written whole and renamed in.
+FileHandle createTemporary(const std::string &path);
+
+// Opens the lock file, made where it is missing; noFile where it cannot be.
+FileHandle openLockFile(const std::string &path);
+
+// Locks the file for this process without waiting: false where another
+// holds it. Where the file system keeps no locks, true.
+bool lockFile(FileHandle file);
+
+// Whether the file opened is still the one that path names.
+bool sameFile(FileHandle file, const std::string &path);
+
+bool readSome(FileHandle file, char *into, size_t room, size_t &got);
+
+// Writes text whole at the file's end in one write: a limit on the file's
+// size is an error like any other.
+bool writeText(FileHandle file, const std::string &text);
+
+void syncFile(FileHandle file);
+void closeFile(FileHandle file);
+
+// Renames from over to; replaced is the open file that to names now, which
+// the platform may have to let go of first.
+bool replaceFile(const std::string &from, const std::string &to, FileHandle &replaced);
+
+void removeFile(const std::string &path);
+
+// Where a symbolic link points, so that the link stays and its file is
+// written: the file's own path, or the path itself where it names nothing.
+std::string realPathOf(const std::string &path);
+
+int processNumber();

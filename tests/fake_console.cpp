@@ -15,7 +15,7 @@
 
 #include "console.h"
 #include "console_platform.h"
-#include "save_file.h"
+#include "saved_game.h"
 
 namespace {
 

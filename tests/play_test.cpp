@@ -18,7 +18,7 @@
 #include "options.h"
 #include "position.h"
 #include "save.h"
-#include "save_file.h"
+#include "saved_game.h"
 #include "search.h"
 
 #ifndef _WIN32

@@ -1,0 +1,225 @@
+// The file calls of save_file.h on POSIX: open, flock, rename, realpath.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "save_file.h"
+
+const FileHandle noFile = -1;
+const char separator = '/';
+
+namespace {
+
+constexpr int openFlags = O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+// A SIGXFSZ that the write raised while the signal is blocked (the console
+// blocks the signals it waits for) is taken here, so that it never arrives.
+void dropFileSizeSignal()
+{
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1) {
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, SIGXFSZ);
+        const timespec none = {0, 0};
+        sigtimedwait(&only, nullptr, &none);
+    }
+}
+
+}  // namespace
+
+// XDG_STATE_HOME counts only as an absolute path, as the XDG rules say.
+std::string stateFolder(std::string &missing)
+{
+    const char *state = getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') {
+        return std::string(state) + "/" CHINESE_RINGS_NAME;
+    }
+    const char *home = getenv("HOME");
+    missing = state != nullptr && state[0] != '\0' ? "XDG_STATE_HOME is not an absolute path and HOME is not set"
+                                                   : "XDG_STATE_HOME and HOME are not set";
+    return home != nullptr && home[0] != '\0' ? std::string(home) + "/.local/state/" CHINESE_RINGS_NAME : "";
+}
+
+std::string systemProblem()
+{
+    return strerror(errno);
+}
+
+bool makeFolder(const std::string &path)
+{
+    struct stat info = {};
+    if (stat(path.c_str(), &info) == 0) {
+        errno = S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+        return S_ISDIR(info.st_mode);
+    }
+    return mkdir(path.c_str(), 0700) == 0;
+}
+
+// Opened without blocking, so that a FIFO cannot hold the game up, and
+// looked at before and after: only a regular file is read. One that may
+// only be read is read, and writing it fails with why it cannot be opened.
+Opened openExisting(const std::string &path, FileHandle &file, std::string &unwritable)
+{
+    struct stat info = {};
+    if (stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? Opened::none : Opened::failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Opened::notRegular;
+    }
+    file = open(path.c_str(), O_RDWR | openFlags);
+    if (file < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        unwritable = systemProblem();
+        file = open(path.c_str(), O_RDONLY | openFlags);
+    }
+    if (file < 0) {
+        return errno == ENOENT ? Opened::none : errno == EISDIR ? Opened::notRegular : Opened::failed;
+    }
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(file);
+        file = noFile;
+        return Opened::notRegular;
+    }
+    return Opened::file;
+}
+
+FileHandle createTemporary(const std::string &path)
+{
+    return open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | openFlags, 0666);
+}
+
+// Made where it is missing; one that may only be read locks as well.
+FileHandle openLockFile(const std::string &path)
+{
+    FileHandle file = open(path.c_str(), O_RDWR | O_CREAT | openFlags, 0666);
+    if (file < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        file = open(path.c_str(), O_RDONLY | openFlags);
+    }
+    struct stat info = {};
+    if (file >= 0 && (fstat(file, &info) != 0 || !S_ISREG(info.st_mode))) {
+        close(file);
+        return noFile;
+    }
+    return file;
+}
+
+// Where the file system keeps no locks, the game goes on without one.
+bool lockFile(FileHandle file)
+{
+    return flock(file, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+// The file opened is still the one the path names: not replaced by another
+// game between the opening and the lock.
+bool sameFile(FileHandle file, const std::string &path)
+{
+    struct stat mine = {};
+    struct stat named = {};
+    return fstat(file, &mine) == 0 && stat(path.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+           mine.st_ino == named.st_ino;
+}
+
+bool readSome(FileHandle file, char *into, size_t room, size_t &got)
+{
+    ssize_t read = -1;
+    do {
+        read = ::read(file, into, room);
+    } while (read < 0 && errno == EINTR);
+    got = read > 0 ? static_cast<size_t>(read) : 0;
+    return read >= 0;
+}
+
+// One write, with SIGXFSZ ignored meanwhile, so that a limit on the file's
+// size is an error like any other rather than the end of the game. Were a
+// write cut short, the rest is tried once more for the reason.
+bool writeText(FileHandle file, const std::string &text)
+{
+    struct sigaction ignore = {};
+    struct sigaction before = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &before);
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = write(file, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            errno = written == 0 ? ENOSPC : errno;
+            break;
+        }
+        done += static_cast<size_t>(written);
+    }
+    const int error = errno;
+    dropFileSizeSignal();
+    sigaction(SIGXFSZ, &before, nullptr);
+    errno = error;
+    return done == text.size();
+}
+
+void syncFile(FileHandle file)
+{
+    fsync(file);
+}
+
+void closeFile(FileHandle file)
+{
+    close(file);
+}
+
+// The file replaced stays open, and so locked, until the caller lets it go.
+bool replaceFile(const std::string &from, const std::string &to, FileHandle & /*replaced*/)
+{
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+void removeFile(const std::string &path)
+{
+    unlink(path.c_str());
+}
+
+// Where a symbolic link points, so that the link stays and its file is
+// written: the file's own path, or the path itself where it names nothing
+// yet, or where a link that points nowhere yet points.
+std::string realPathOf(const std::string &path)
+{
+    std::string named = path;
+    for (int links = 0; links < 40; ++links) {
+        char *real = realpath(named.c_str(), nullptr);
+        if (real != nullptr) {
+            named = real;
+            free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's buffer
+            return named;
+        }
+        char target[PATH_MAX] = {};
+        const ssize_t length = readlink(named.c_str(), target, sizeof target - 1);
+        if (length <= 0) {
+            return named;
+        }
+        const std::string to(target, static_cast<size_t>(length));
+        if (to[0] == '/') {
+            named = to;
+        } else {
+            named.erase(named.rfind('/') + 1);
+            named += to;
+        }
+    }
+    return named;
+}
+
+int processNumber()
+{
+    return static_cast<int>(getpid());
+}
