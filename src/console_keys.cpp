@@ -104,6 +104,27 @@ int sgrMouseKey(const unsigned char *parameters, const unsigned char *parameters
     return click ? keyClick + static_cast<int>((numbers[2] - 1) * clickColumns + numbers[1] - 1) : keyNothing;
 }
 
+bool allDigits(const unsigned char *first, const unsigned char *end)
+{
+    for (; first != end; ++first) {
+        if (!inRange(*first, '0', '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "line;column", as a report of the cursor's place has them.
+bool isPlace(const unsigned char *parameters, const unsigned char *parametersEnd)
+{
+    const unsigned char *separator = parameters;
+    while (separator != parametersEnd && *separator != ';') {
+        ++separator;
+    }
+    return separator != parameters && separator != parametersEnd && separator + 1 != parametersEnd &&
+           allDigits(parameters, separator) && allDigits(separator + 1, parametersEnd);
+}
+
 // The key of a whole CSI sequence by its parameters and final byte.
 int csiKey(const unsigned char *parameters, const unsigned char *parametersEnd, unsigned char final)
 {
@@ -113,7 +134,12 @@ int csiKey(const unsigned char *parameters, const unsigned char *parametersEnd, 
     const bool mouse = final == 'M' || final == 'm';  // urxvt's reports
     const bool pasteMarker = final == '~' && (parametersAre(parameters, parametersEnd, "200") ||
                                               parametersAre(parameters, parametersEnd, "201"));
-    if (mouse || pasteMarker) {
+    // The terminal's answers: where the cursor is, and what the terminal is
+    // (primary and secondary device attributes). F3 with a modifier, in
+    // xterm's old form, looks like the first; it does nothing here anyway.
+    const bool placeReport = final == 'R' && isPlace(parameters, parametersEnd);
+    const bool attributes = final == 'c' && parameters < parametersEnd && (*parameters == '?' || *parameters == '>');
+    if (mouse || pasteMarker || placeReport || attributes) {
         return keyNothing;
     }
     return final == '~' && parametersAre(parameters, parametersEnd, "11") ? keyF1 : arrowOf(final);

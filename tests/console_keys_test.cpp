@@ -101,6 +101,17 @@ TEST(KeyDecoder, turnsEachSequenceIntoItsKeys)
         {"a sequence broken by another Esc", "\x1b[\x1b[C", {keyOther, keyRight}},
         {"an unfinished sequence at the end", "\x1b[1;5", {keyOther}},
         {"Esc O at the end", "\x1bO", {keyOther}},
+        {"reports of the cursor's place",
+         "\x1b[12;40R\x1b[1;1R"
+         "1",
+         {'1'}},
+        {"other sequences ending in R stay keys",
+         "\x1b[R\x1b[1R\x1b[;1R\x1b[1;R",
+         {keyOther, keyOther, keyOther, keyOther}},
+        {"primary and secondary device attributes",
+         "\x1b[?62;22c\x1b[>1;10;0c"
+         "1",
+         {'1'}},
     };
     for (const Case &test : cases) {
         EXPECT_EQ(keysOf(test.bytes), test.keys) << test.what;
