@@ -1891,11 +1891,14 @@ def case_play_nul_after_a_count(binary):
 
 
 def case_play_state_folder_named(binary):
-    """The save's trouble names its real fault: a relative XDG_STATE_HOME, a state folder under /dev/null."""
+    """The save's trouble names its real fault: a relative XDG_STATE_HOME, a state folder under /dev/null, its
+    name's bytes that are not UTF-8 escaped."""
     for state, home, problem in (
             ("relative/state", None,
              "there is no folder for it (XDG_STATE_HOME is not an absolute path and HOME is not set)"),
-            ("/dev/null", state_home(), "cannot make /dev/null/chinese-rings: Not a directory")):
+            ("/dev/null", state_home(), "cannot make /dev/null/chinese-rings: Not a directory"),
+            (os.fsdecode(b"/dev/null/\xff\xc0"), state_home(),
+             "cannot make /dev/null/\\xff\\xc0/chinese-rings: Not a directory")):
         env = {name: value for name, value in os.environ.items() if name != "HOME"}
         env["XDG_STATE_HOME"] = state
         if home is not None:
