@@ -6,6 +6,7 @@
 namespace {
 
 constexpr unsigned char escape = 0x1b;
+constexpr unsigned char bell = 0x07;
 constexpr size_t longestSequence = 32;  // a longer one is taken as one unknown key
 
 // The bytes so far, taken as key once nothing more can come.
@@ -104,6 +105,27 @@ int sgrMouseKey(const unsigned char *parameters, const unsigned char *parameters
     return click ? keyClick + static_cast<int>((numbers[2] - 1) * clickColumns + numbers[1] - 1) : keyNothing;
 }
 
+bool allDigits(const unsigned char *first, const unsigned char *end)
+{
+    for (; first != end; ++first) {
+        if (!inRange(*first, '0', '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "line;column", as a report of the cursor's place has them.
+bool isPlace(const unsigned char *parameters, const unsigned char *parametersEnd)
+{
+    const unsigned char *separator = parameters;
+    while (separator != parametersEnd && *separator != ';') {
+        ++separator;
+    }
+    return separator != parameters && separator != parametersEnd && separator + 1 != parametersEnd &&
+           allDigits(parameters, separator) && allDigits(separator + 1, parametersEnd);
+}
+
 // The key of a whole CSI sequence by its parameters and final byte.
 int csiKey(const unsigned char *parameters, const unsigned char *parametersEnd, unsigned char final)
 {
@@ -113,7 +135,12 @@ int csiKey(const unsigned char *parameters, const unsigned char *parametersEnd, 
     const bool mouse = final == 'M' || final == 'm';  // urxvt's reports
     const bool pasteMarker = final == '~' && (parametersAre(parameters, parametersEnd, "200") ||
                                               parametersAre(parameters, parametersEnd, "201"));
-    if (mouse || pasteMarker) {
+    // The terminal's answers: where the cursor is, and what the terminal is
+    // (primary and secondary device attributes). F3 with a modifier, in
+    // xterm's old form, looks like the first; it does nothing here anyway.
+    const bool placeReport = final == 'R' && isPlace(parameters, parametersEnd);
+    const bool attributes = final == 'c' && parameters < parametersEnd && (*parameters == '?' || *parameters == '>');
+    if (mouse || pasteMarker || placeReport || attributes) {
         return keyNothing;
     }
     return final == '~' && parametersAre(parameters, parametersEnd, "11") ? keyF1 : arrowOf(final);
@@ -156,10 +183,62 @@ DecodedKey decodeCsi(const unsigned char *bytes, size_t count, MoreBytes more)
     return {csiKey(bytes + 2, bytes + parametersEnd, final), end + 1};
 }
 
+// The string that Esc and byte begin, or none.
+OpenString stringBegunBy(unsigned char byte)
+{
+    switch (byte) {
+    case ']':
+        return OpenString::osc;
+    case 'P':  // DCS
+    case '_':  // APC
+    case '^':  // PM
+    case 'X':  // SOS
+        return OpenString::other;
+    default:
+        return OpenString::none;
+    }
+}
+
+// Whether an Esc at bytes, in a string, ends it without being ST: it begins
+// the next key.
+bool escapeEndsString(const unsigned char *bytes, size_t count)
+{
+    return bytes[0] == escape && count > 1 && bytes[1] != '\\';
+}
+
+// The bytes of an open string (that escapeEndsString does not end at once):
+// up to its end, or all of them while it goes on. An Esc last is kept back
+// until the byte after it says whether it ends the string with ST.
+DecodedKey decodeStringBytes(const unsigned char *bytes, size_t count, MoreBytes more, OpenString string)
+{
+    for (size_t at = 0; at < count; ++at) {
+        if (bytes[at] == bell && string == OpenString::osc) {
+            return {keyNothing, at + 1};
+        }
+        if (bytes[at] != escape) {
+            continue;
+        }
+        if (escapeEndsString(bytes + at, count - at)) {
+            return {keyNothing, at};
+        }
+        if (at + 1 < count) {
+            return {keyNothing, at + 2};  // ST
+        }
+        if (more == MoreBytes::mayCome) {
+            return {keyNothing, at, string};
+        }
+    }
+    return {keyNothing, count, more == MoreBytes::mayCome ? string : OpenString::none};
+}
+
 DecodedKey decodeEscape(const unsigned char *bytes, size_t count, MoreBytes more)
 {
     if (count == 1) {
         return incomplete(count, more, escape);
+    }
+    const OpenString string = stringBegunBy(bytes[1]);
+    if (string != OpenString::none) {  // its bytes are taken by the calls that follow
+        return {keyNothing, 2, count == 2 && more == MoreBytes::none ? OpenString::none : string};
     }
     if (bytes[1] == '[') {
         return decodeCsi(bytes, count, more);
@@ -184,7 +263,10 @@ DecodedKey decodeEscape(const unsigned char *bytes, size_t count, MoreBytes more
 
 }  // namespace
 
-DecodedKey decodeKey(const unsigned char *bytes, size_t count, MoreBytes more)
+DecodedKey decodeKey(const unsigned char *bytes, size_t count, MoreBytes more, OpenString string)
 {
+    if (string != OpenString::none && !escapeEndsString(bytes, count)) {
+        return decodeStringBytes(bytes, count, more, string);
+    }
     return bytes[0] == escape ? decodeEscape(bytes, count, more) : decodeCharacter(bytes, count, more);
 }

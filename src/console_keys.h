@@ -11,13 +11,23 @@
 // is taken as it is.
 enum class MoreBytes { mayCome, none };
 
+// A string a terminal sends (OSC, DCS, APC, PM or SOS: a colour it was asked
+// for, its name, ...) begun and not yet ended: the bytes that follow are of it
+// until its end. An OSC ends at BEL or ST (Esc \), the others at ST only.
+enum class OpenString { none, osc, other };
+
 struct DecodedKey {
-    int key;        // a character, a key of console.h, or keyNothing (a mouse report, a paste's marker)
+    int key;        // a character, a key of console.h, or keyNothing (a mouse report, a paste's marker, a string)
     size_t length;  // the bytes it took; 0 when the key may go on: wait for more
+    OpenString string = OpenString::none;  // the string left open after those bytes
 };
 
-// The key at the start of bytes (count at least 1). Esc alone is Esc; Esc and
-// a key is Alt with that key, read as the key itself; an escape sequence, a
-// UTF-8 character or a byte that cannot start one is one key, and a broken
-// sequence ends before the byte that broke it, which starts the next key.
-DecodedKey decodeKey(const unsigned char *bytes, size_t count, MoreBytes more);
+// The key at the start of bytes (count at least 1), the bytes going on with
+// string. Esc alone is Esc; Esc and a key is Alt with that key, read as the
+// key itself; an escape sequence, a UTF-8 character or a byte that cannot
+// start one is one key, and a broken sequence ends before the byte that broke
+// it, which starts the next key. A terminal's string is no key however long:
+// its bytes so far are taken and it is left open, to go on in the next bytes.
+// An Esc in it that does not begin ST ends it and begins the next key; a
+// string not ended when nothing more can come is dropped whole.
+DecodedKey decodeKey(const unsigned char *bytes, size_t count, MoreBytes more, OpenString string);

@@ -46,7 +46,9 @@ constexpr char homeCursor[] = "\033[H";
 constexpr char eraseLineRest[] = "\033[K";
 constexpr char eraseScreenRest[] = "\033[J";
 constexpr long long oneSecond = 1000000000LL;
-constexpr long long keyTail = 100 * 1000000LL;  // the rest of an escape sequence comes within this
+// The rest of an escape sequence comes within this, and so does each next
+// part of a terminal's string.
+constexpr long long keyTail = 100 * 1000000LL;
 constexpr long long backgroundRetry = 100 * 1000000LL;
 constexpr long long roomWhileEnding = 100 * 1000000LL;  // how long output may wait once the program is to end
 
@@ -65,7 +67,9 @@ struct KeyBytes {
     unsigned char bytes[65536];
     size_t start;
     size_t count;
-    ConsoleDeadline startedAt;  // when the first of them arrived
+    ConsoleDeadline startedAt;    // when the first of them arrived
+    ConsoleDeadline lastArrived;  // when the last bytes were read
+    OpenString string;            // a terminal's string not yet ended, that the bytes go on with
 };
 KeyBytes keyBytes;
 
@@ -112,6 +116,13 @@ int awaitReady(fd_set *input, fd_set *output, int highest, const timespec *timeo
     endAs(SIGHUP);
 }
 
+void takeKeyBytes(size_t length)
+{
+    keyBytes.start += length;
+    keyBytes.count -= length;
+    keyBytes.startedAt = monotonicNow();
+}
+
 // Where more bytes read go, with the kept ones moved to the front once the
 // end is reached; how many fit there.
 unsigned char *keyRoom(size_t &room)
@@ -128,14 +139,44 @@ unsigned char *keyRoom(size_t &room)
     return keyBytes.bytes + keyBytes.start + keyBytes.count;
 }
 
+// Whether the open string has stopped: nothing more of it within a key tail.
+bool stringOver()
+{
+    return keyBytes.string != OpenString::none && monotonicNow() >= keyBytes.lastArrived + keyTail;
+}
+
+// Ends the open string: what is kept of it is dropped, and so is a string
+// begun where it ended, for what is read from now on is keys. Where it ended
+// at an Esc that began a key, that key stays.
+void endString()
+{
+    while (keyBytes.string != OpenString::none && keyBytes.count > 0) {
+        const DecodedKey decoded =
+            decodeKey(keyBytes.bytes + keyBytes.start, keyBytes.count, MoreBytes::none, keyBytes.string);
+        if (decoded.key != keyNothing) {
+            break;
+        }
+        takeKeyBytes(decoded.length);
+        keyBytes.string = decoded.string;
+    }
+    keyBytes.string = OpenString::none;
+}
+
 // Reads what has come (the caller knows some has); keys beyond the room
-// kept for them are dropped. Nothing at all means the terminal has gone.
+// kept for them are dropped. Nothing at all means the terminal has gone. A
+// string that stopped before is over first, so that these bytes are keys.
 void readInput()
 {
+    if (stringOver()) {
+        endString();
+    }
     size_t room = 0;
     unsigned char *const into = keyRoom(room);
     unsigned char spill[512];
     const ssize_t got = room > 0 ? read(STDIN_FILENO, into, room) : read(STDIN_FILENO, spill, sizeof spill);
+    if (got > 0) {
+        keyBytes.lastArrived = monotonicNow();
+    }
     if (got > 0 && room > 0) {
         keyBytes.count += static_cast<size_t>(got);
     } else if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
@@ -247,6 +288,7 @@ bool takeTerminal(Cursor cursor, std::string &out)
         takeModes();
         takenAt = handOvers();
         keyBytes.count = 0;
+        keyBytes.string = OpenString::none;
         ++timesTaken;
     }
     if (consoleUse == ConsoleUse::game && (!screenEntered() || !current)) {
@@ -276,21 +318,28 @@ bool awaitInput(ConsoleDeadline deadline)
     return ready > 0;
 }
 
-void takeKeyBytes(size_t length)
-{
-    keyBytes.start += length;
-    keyBytes.count -= length;
-    keyBytes.startedAt = monotonicNow();
-}
-
 // The key at the start of what has been read; length 0 while it may go on.
+// An open string is ended by its own tail (stringOver), not a key's.
 DecodedKey bufferedKey()
 {
     if (keyBytes.count == 0) {
-        return {keyNothing, 0};
+        return {keyNothing, 0, keyBytes.string};
     }
-    const bool tailOver = keyBytes.count == sizeof keyBytes.bytes || monotonicNow() >= keyBytes.startedAt + keyTail;
-    return decodeKey(keyBytes.bytes + keyBytes.start, keyBytes.count, tailOver ? MoreBytes::none : MoreBytes::mayCome);
+    const bool tailOver = keyBytes.string == OpenString::none && monotonicNow() >= keyBytes.startedAt + keyTail;
+    return decodeKey(keyBytes.bytes + keyBytes.start, keyBytes.count, tailOver ? MoreBytes::none : MoreBytes::mayCome,
+                     keyBytes.string);
+}
+
+// How long to wait for input: a key begun waits for its tail, past the
+// deadline if need be; an open string, whose bytes may go on for long, no
+// longer than the deadline.
+ConsoleDeadline readUntil(ConsoleDeadline deadline)
+{
+    if (keyBytes.string != OpenString::none) {
+        const ConsoleDeadline stringEnd = keyBytes.lastArrived + keyTail;
+        return deadline == noDeadline ? stringEnd : std::min(deadline, stringEnd);
+    }
+    return keyBytes.count > 0 ? keyBytes.startedAt + keyTail : deadline;
 }
 
 bool terminalUnderstandsCodes()
@@ -463,16 +512,20 @@ int platformReadKey(ConsoleDeadline deadline)
         if (endRequest() != 0 || !modesTaken() || takenAt != handOvers()) {
             return keyInterrupted;
         }
+        if (stringOver()) {
+            endString();
+        }
         const DecodedKey decoded = bufferedKey();
         if (decoded.length > 0) {
             takeKeyBytes(decoded.length);
+            keyBytes.string = decoded.string;
             if (decoded.key != keyNothing) {
                 return decoded.key;
             }
             continue;
         }
-        const bool partKey = keyBytes.count > 0;
-        if (awaitInput(partKey ? keyBytes.startedAt + keyTail : deadline)) {
+        const bool partKey = keyBytes.count > 0 && keyBytes.string == OpenString::none;
+        if (awaitInput(readUntil(deadline))) {
             readInput();
         } else if (!partKey && deadline != noDeadline && monotonicNow() >= deadline) {
             return keyTimeout;

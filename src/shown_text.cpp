@@ -5,16 +5,26 @@
 namespace {
 
 // The length of the well-formed UTF-8 character at text, or 0. The text
-// ends in a NUL, so that a character cut short stops at it.
+// ends in a NUL, so that a character cut short stops at it. The second byte
+// has a narrower range after E0 and F0, which would begin overlong forms, ED,
+// UTF-16 surrogates, and F4, code points above U+10FFFF.
 size_t characterLength(const unsigned char *text)
 {
-    const int following = utf8Length(text[0]) - 1;
-    for (int i = 1; i <= following; ++i) {
+    const int length = utf8Length(text[0]);
+    if (length < 2) {
+        return static_cast<size_t>(length);
+    }
+    const unsigned char low = text[0] == 0xe0 ? 0xa0 : text[0] == 0xf0 ? 0x90 : 0x80;
+    const unsigned char high = text[0] == 0xed ? 0x9f : text[0] == 0xf4 ? 0x8f : 0xbf;
+    if (text[1] < low || text[1] > high) {
+        return 0;
+    }
+    for (int i = 2; i < length; ++i) {
         if ((text[i] & 0xc0) != 0x80) {
             return 0;
         }
     }
-    return following < 0 ? 0 : static_cast<size_t>(following) + 1;
+    return static_cast<size_t>(length);
 }
 
 // The characters that turn the direction of text (U+061C, U+200E, U+200F,
@@ -49,14 +59,14 @@ std::string escapedText(const std::string &text)
             shown += "\\n";
         } else if (*c == '\t') {
             shown += "\\t";
-        } else if (*c < 0x20 || *c == 0x7f || (length == 0 && *c < 0xa0)) {
+        } else if (*c < 0x20 || *c == 0x7f || length == 0) {
             shown += escapedByte(*c);
         } else if ((length == 2 && c[0] == 0xc2 && c[1] < 0xa0) || turnsDirection(c, length)) {
             for (size_t i = 0; i < length; ++i) {
                 shown += escapedByte(c[i]);
             }
         } else {
-            shown.append(reinterpret_cast<const char *>(c), std::max(length, size_t{1}));
+            shown.append(reinterpret_cast<const char *>(c), length);
         }
         c += std::max(length, size_t{1});
     }

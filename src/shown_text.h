@@ -15,6 +15,8 @@ constexpr int utf8Length(unsigned char lead)
 // The text with control characters written as escapes, so that it can
 // neither break the message's line nor reach the terminal as a command: C0
 // and C1 controls and DEL, as bytes or as the characters U+0080 to U+009F,
-// bytes that are not UTF-8, and the characters that turn the text's
-// direction. \n and \t are written so.
+// every byte that is not part of well-formed UTF-8 (a stray or missing
+// continuation byte, an overlong form, a surrogate, a code point above
+// U+10FFFF), and the characters that turn the text's direction, each byte
+// as \xNN. \n and \t are written so.
 std::string escapedText(const std::string &text);

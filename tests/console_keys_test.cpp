@@ -10,22 +10,56 @@
 
 namespace {
 
-// The keys that bytes decode to, fed all at once and with nothing more to come.
-std::vector<int> keysOf(const std::string &typed)
+// The keys that bytes decode to when they come in pieces, as the console
+// reads them: each piece decoded as far as it goes while more may come, the
+// last with nothing more to come.
+std::vector<int> keysOf(const std::vector<std::string> &pieces)
 {
     std::vector<int> keys;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(typed.data());
-    for (size_t at = 0; at < typed.size();) {
-        const DecodedKey decoded = decodeKey(bytes + at, typed.size() - at, MoreBytes::none);
-        if (decoded.length == 0) {
-            ADD_FAILURE() << "waits for more with nothing to come, at " << at;
-            break;
+    std::string kept;
+    OpenString string = OpenString::none;
+    for (size_t piece = 0; piece < pieces.size(); ++piece) {
+        kept += pieces[piece];
+        const MoreBytes more = piece + 1 < pieces.size() ? MoreBytes::mayCome : MoreBytes::none;
+        while (!kept.empty()) {
+            const DecodedKey decoded =
+                decodeKey(reinterpret_cast<const unsigned char *>(kept.data()), kept.size(), more, string);
+            if (decoded.length == 0) {
+                if (more == MoreBytes::none) {
+                    ADD_FAILURE() << "waits for more with nothing to come: " << testing::PrintToString(kept);
+                }
+                break;
+            }
+            if (decoded.key != keyNothing) {
+                keys.push_back(decoded.key);
+            }
+            string = decoded.string;
+            kept.erase(0, decoded.length);
         }
-        if (decoded.key != keyNothing) {
-            keys.push_back(decoded.key);
-        }
-        at += decoded.length;
     }
+    return keys;
+}
+
+// Bytes cut into pieces of size bytes, the last maybe shorter.
+std::vector<std::string> piecesOf(const std::string &bytes, size_t size)
+{
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < bytes.size(); at += size) {
+        pieces.push_back(bytes.substr(at, size));
+    }
+    return pieces;
+}
+
+// The keys of bytes fed all at once, in two pieces split at every byte and a
+// byte at a time, which must be the same.
+std::vector<int> keysOf(const std::string &typed)
+{
+    std::vector<int> keys = keysOf(std::vector<std::string>{typed});
+    for (size_t split = 1; split < typed.size(); ++split) {
+        EXPECT_EQ(keysOf({typed.substr(0, split), typed.substr(split)}), keys)
+            << "split after " << split << " bytes of " << testing::PrintToString(typed);
+    }
+    EXPECT_EQ(keysOf(piecesOf(typed, 1)), keys) << "a byte at a time: " << testing::PrintToString(typed);
     return keys;
 }
 
@@ -101,6 +135,43 @@ TEST(KeyDecoder, turnsEachSequenceIntoItsKeys)
         {"a sequence broken by another Esc", "\x1b[\x1b[C", {keyOther, keyRight}},
         {"an unfinished sequence at the end", "\x1b[1;5", {keyOther}},
         {"Esc O at the end", "\x1bO", {keyOther}},
+        {"a colour's OSC reply, ended by ST",
+         "\x1b]11;rgb:1e1e/1e1e/1e1e\x1b\\"
+         "1",
+         {'1'}},
+        {"an OSC ended by BEL",
+         "\x1b]11;rgb:1e1e/1e1e/1e1e\x07"
+         "1",
+         {'1'}},
+        {"DCS, APC, PM and SOS, ended by ST",
+         "\x1bP!|00000000\x1b\\\x1b_a;b\x1b\\\x1b^c\x1b\\\x1bXd\x1b\\"
+         "1",
+         {'1'}},
+        {"BEL does not end a DCS",
+         "\x1bP1\x07"
+         "2\x1b\\"
+         "3",
+         {'3'}},
+        {"empty strings", "\x1b]\x07\x1bP\x1b\\", {}},
+        {"an Esc in a string that does not begin ST ends it and begins the next key",
+         "\x1b]11;rgb\x1b[C\x1bPq\x1b"
+         "1",
+         {keyRight, '1'}},
+        {"Alt-] or Alt-P and an arrow", "\x1b]\x1b[D\x1bP\x1b[C", {keyLeft, keyRight}},
+        {"a string opened inside another", "\x1bPa\x1b]b\x07", {}},
+        {"a string not ended, with nothing more to come, dropped whole", "\x1b]11;rgb:1e1e", {}},
+        {"and its Esc last with it, no Esc key", "\x1bP1\x1b", {}},
+        {"reports of the cursor's place",
+         "\x1b[12;40R\x1b[1;1R"
+         "1",
+         {'1'}},
+        {"other sequences ending in R stay keys",
+         "\x1b[R\x1b[1R\x1b[;1R\x1b[1;R",
+         {keyOther, keyOther, keyOther, keyOther}},
+        {"primary and secondary device attributes",
+         "\x1b[?62;22c\x1b[>1;10;0c"
+         "1",
+         {'1'}},
     };
     for (const Case &test : cases) {
         EXPECT_EQ(keysOf(test.bytes), test.keys) << test.what;
@@ -115,25 +186,46 @@ TEST(KeyDecoder, waitsForTheRestOfASplitKey)
                                     "\x1b\x1b[D", "\xe2\x82\xac", "\x1b[[E"}) {
         const auto *bytes = reinterpret_cast<const unsigned char *>(whole.data());
         for (size_t count = 1; count < whole.size(); ++count) {
-            EXPECT_EQ(decodeKey(bytes, count, MoreBytes::mayCome).length, 0u)
+            EXPECT_EQ(decodeKey(bytes, count, MoreBytes::mayCome, OpenString::none).length, 0u)
                 << "took " << count << " bytes of " << testing::PrintToString(whole);
         }
-        EXPECT_EQ(decodeKey(bytes, whole.size(), MoreBytes::mayCome).length, whole.size())
+        EXPECT_EQ(decodeKey(bytes, whole.size(), MoreBytes::mayCome, OpenString::none).length, whole.size())
             << testing::PrintToString(whole);
     }
     const auto *escape = reinterpret_cast<const unsigned char *>("\x1b");
-    EXPECT_EQ(decodeKey(escape, 1, MoreBytes::mayCome).length, 0u) << "an Esc waits for what may follow";
-    EXPECT_EQ(decodeKey(escape, 1, MoreBytes::none).key, 27) << "and is Esc once nothing more can come";
+    EXPECT_EQ(decodeKey(escape, 1, MoreBytes::mayCome, OpenString::none).length, 0u)
+        << "an Esc waits for what may follow";
+    EXPECT_EQ(decodeKey(escape, 1, MoreBytes::none, OpenString::none).key, 27)
+        << "and is Esc once nothing more can come";
 }
 
 // An endless sequence is cut off rather than waited for without end.
 TEST(KeyDecoder, takesAnOverlongSequenceAsOneKey)
 {
     const std::string endless = "\x1b[" + std::string(40, '1');
-    const DecodedKey decoded =
-        decodeKey(reinterpret_cast<const unsigned char *>(endless.data()), endless.size(), MoreBytes::mayCome);
+    const DecodedKey decoded = decodeKey(reinterpret_cast<const unsigned char *>(endless.data()), endless.size(),
+                                         MoreBytes::mayCome, OpenString::none);
     EXPECT_EQ(decoded.key, keyOther);
     EXPECT_EQ(decoded.length, endless.size());
+}
+
+// A string however long is dropped whole, read in pieces of any size (a
+// clipboard's contents in an OSC 52 reply, longer than the console keeps),
+// and so are strings begun one inside the other, as many as fill the console.
+TEST(KeyDecoder, dropsAStringLongerThanAnyLimit)
+{
+    const std::string contents(100000, 'A');
+    std::string nested;
+    for (int string = 0; string < 50000; ++string) {
+        nested += "\x1b]";
+    }
+    const std::string strings[] = {"\x1b]52;c;" + contents + "\x07", "\x1bP" + contents + "\x1b\\", nested + "\x07"};
+    for (const std::string &string : strings) {
+        const std::string typed = string + "1";
+        for (const size_t piece : {size_t{1}, size_t{31}, size_t{512}, size_t{65536}}) {
+            EXPECT_EQ(keysOf(piecesOf(typed, piece)), std::vector<int>{'1'}) << "in pieces of " << piece << " bytes";
+        }
+    }
 }
 
 }  // namespace

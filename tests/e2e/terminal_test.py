@@ -1435,6 +1435,32 @@ def case_play_split_and_odd_keys(binary):
         expect_game_left(term, b"84 to go: chinese-rings --continue\n")
 
 
+def case_play_terminal_replies(binary):
+    """Replies a terminal sends (a colour, the cursor's place, its attributes), whole or split over writes, move
+    nothing in a game; Alt-] left unended is over once nothing follows it within the key tail."""
+    replies = ((b"\x1b]11;rgb:1e1e/1e1e/1e1e\x1b\\",),
+               (b"\x1b]11;rgb:1e1e/", b"1e1e/1e1e\x1b", b"\\"),
+               (b"\x1b]11;rgb:1e1e/1e1e/1e1e\x07",),
+               (b"\x1b[12;40R\x1b[?62;22c\x1b[>1;10;0c", b"\x1bP!|00000000\x1b\\"))
+    with Terminal([binary, "--play", "-n", "5"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        play_keys(term, (b"1", b"3"), (lambda s: s[8].startswith("Moves: 1 "), lambda s: s[8].startswith("Moves: 2 ")))
+        counts = counts_of(game_screens(term.output)[-1])
+        for pieces in replies:
+            for piece in pieces:
+                term.send(piece)
+                time.sleep(0.03)
+            play_keys(term, (b"h",), (lambda s: message_of(s).startswith("Hint: "),))
+            shown = game_screens(term.output)[-1]
+            check(counts_of(shown) == counts and message_of(shown) == "Hint: put ring 1 on",
+                  "after %r: %r, %r" % (pieces, counts_of(shown), message_of(shown)))
+        term.send(b"\x1b]")
+        time.sleep(0.5)
+        play_keys(term, (b"1",), (lambda s: s[8].startswith("Moves: 3 "),))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
 def case_output_processing_off(binary):
     """Started after `stty -onlcr`, the screen is straight, and the setting is given back."""
     for argv in (["-n", "3", "-d", "100"], ["--play", "-n", "3"]):
@@ -1894,11 +1920,14 @@ def case_play_nul_after_a_count(binary):
 
 
 def case_play_state_folder_named(binary):
-    """The save's trouble names its real fault: a relative XDG_STATE_HOME, a state folder under /dev/null."""
+    """The save's trouble names its real fault: a relative XDG_STATE_HOME, a state folder under /dev/null, its
+    name's bytes that are not UTF-8 escaped."""
     for state, home, problem in (
             ("relative/state", None,
              "there is no folder for it (XDG_STATE_HOME is not an absolute path and HOME is not set)"),
-            ("/dev/null", state_home(), "cannot make /dev/null/chinese-rings: Not a directory")):
+            ("/dev/null", state_home(), "cannot make /dev/null/chinese-rings: Not a directory"),
+            (os.fsdecode(b"/dev/null/\xff\xc0"), state_home(),
+             "cannot make /dev/null/\\xff\\xc0/chinese-rings: Not a directory")):
         env = {name: value for name, value in os.environ.items() if name != "HOME"}
         env["XDG_STATE_HOME"] = state
         if home is not None:
