@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // How long each frame stands.
 struct FrameHold {
@@ -129,6 +130,26 @@ void openGameScreen(bool clicks = false);
 // as it is, nothing cleared or placed, and no keyRedraw after a stop. Its
 // lines go out as any output does. closeGameScreen ends it.
 void openGameLines();
+
+// A game in lines whose commands come from standard input (a pipe, a file,
+// or a terminal where standard output is none), as readCommandLine gives
+// them: nothing of the terminal is changed. closeGameScreen ends it.
+void openGameCommands();
+
+// The longest command line taken, in bytes without its newline.
+constexpr size_t longestCommandLine = 256;
+
+// What readCommandLine found.
+enum class CommandRead {
+    line,     // a line, in line
+    tooLong,  // a line longer than longestCommandLine: dropped to its end, line left empty
+    end,      // the end of input
+};
+
+// The next line of standard input, without its newline (the last one may
+// have none), after what is written has been put out. However long the
+// line, no more than longestCommandLine bytes of it are kept.
+CommandRead readCommandLine(std::string &line);
 
 // A click of the first button, at a line and column counted from 0.
 constexpr int keyClick = 0x10000;

@@ -292,7 +292,7 @@ bool consoleCanRedraw()
 void platformOpen(ConsoleUse use)
 {
     consoleUse = use;
-    interactive = consoleIsInteractive();
+    interactive = use != ConsoleUse::commands && consoleIsInteractive();
     screenCodes = consoleCanRedraw();
     outputIsTerminal = isatty(STDOUT_FILENO) != 0;
     openWriter();
@@ -422,6 +422,28 @@ int platformReadKey(ConsoleDeadline deadline)
             readInput();
         } else if (!partKey && deadline != noDeadline && monotonicNow() >= deadline) {
             return keyTimeout;
+        }
+    }
+}
+
+// As a key is waited for: with the signals let in.
+long platformReadInput(char *into, size_t room)
+{
+    for (;;) {
+        fd_set input = onlyDescriptor(STDIN_FILENO);
+        const int ready = awaitReady(&input, nullptr, STDIN_FILENO, nullptr);
+        if (ready < 0 && errno != EINTR) {
+            return 0;  // no input to read (closed): its end
+        }
+        if (ready <= 0) {
+            continue;  // a signal came first
+        }
+        const ssize_t got = read(STDIN_FILENO, into, room);
+        if (got >= 0) {
+            return static_cast<long>(got);
+        }
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+            return 0;
         }
     }
 }

@@ -365,7 +365,9 @@ void platformReportClicks() {}
 void platformOpen(ConsoleUse use)
 {
     gameScreen = use == ConsoleUse::game;
-    gameKeys = use != ConsoleUse::frames;
+    // A game's commands from standard input are read by a blocking read,
+    // which Ctrl-C does not wake: there Ctrl-C ends the program at once.
+    gameKeys = use == ConsoleUse::game || use == ConsoleUse::lines;
     if (gameKeys) {
         endRequested = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     }
@@ -487,6 +489,13 @@ int platformReadKey(ConsoleDeadline deadline)
             return keyOf(key);
         }
     }
+}
+
+// Through the C runtime's descriptor, which takes CRLF as '\n' as stdio did.
+long platformReadInput(char *into, size_t room)
+{
+    const int got = _read(_fileno(stdin), into, static_cast<unsigned int>(room));
+    return got > 0 ? got : 0;
 }
 
 // Drops every input event that is pending or still on its way.

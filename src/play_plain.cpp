@@ -1,6 +1,5 @@
 #include "play_plain.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -29,6 +28,8 @@ void openLines(const PlainGame &plain)
 {
     if (plain.input == LineInput::keys) {
         openGameLines();
+    } else {
+        openGameCommands();
     }
 }
 
@@ -38,28 +39,23 @@ void say(const std::string &line)
     finishOutput();
 }
 
-// The next line of standard input, false at its end.
-bool readCommandLine(std::string &line)
-{
-    line.clear();
-    int c;
-    while ((c = fgetc(stdin)) != EOF && c != '\n') {
-        line += static_cast<char>(c);
-    }
-    return c != EOF || !line.empty();
-}
-
 // The next key: at the terminal as readGameKey gives it, from a pipe the
 // key that the next command stands for (keyEnd at the end of input), with
-// the line it came from in command. Blank lines and comments are skipped.
+// the line it came from in command. Blank lines and comments are skipped; a
+// line too long is refused here, as it has no command left to echo.
 int nextKey(const PlainGame &plain, ConsoleDeadline deadline, std::string &command)
 {
     if (plain.input == LineInput::keys) {
         return readGameKey(deadline);
     }
     for (;;) {
-        if (!readCommandLine(command)) {
+        const CommandRead read = readCommandLine(command);
+        if (read == CommandRead::end) {
             return keyEnd;
+        }
+        if (read == CommandRead::tooLong) {
+            say(tooLongLine());
+            continue;
         }
         const int key = keyOfCommand(command);
         if (key != 0) {
@@ -68,11 +64,9 @@ int nextKey(const PlainGame &plain, ConsoleDeadline deadline, std::string &comma
     }
 }
 
-void closeLines(const PlainGame &plain)
+void closeLines()
 {
-    if (plain.input == LineInput::keys) {
-        closeGameScreen();
-    }
+    closeGameScreen();
 }
 
 bool endingKey(int key)
@@ -183,7 +177,7 @@ RunEnd runPlain(PlainGame &plain, const std::string &said)
         const int key = nextKey(plain, noDeadline, command);
         next = takeKey(plain, key, command);
     }
-    closeLines(plain);
+    closeLines();
     letGoOfSave();
     say(leavingLine(plain));
     return plain.lastKey == keyEndRequest ? RunEnd::signalled : RunEnd::over;

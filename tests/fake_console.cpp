@@ -192,6 +192,24 @@ int platformReadKey(ConsoleDeadline deadline)
     return key;
 }
 
+long platformReadInput(char *into, size_t room)
+{
+    GameConsole &console = gameConsole();
+    console.longestRead = std::max(console.longestRead, room);
+    ++console.reads;
+    if (console.input.empty()) {
+        return 0;
+    }
+    std::string &next = console.input.front();
+    const size_t size = std::min(room, next.size());
+    next.copy(into, size);
+    next.erase(0, size);
+    if (next.empty()) {
+        console.input.erase(console.input.begin());
+    }
+    return static_cast<long>(size);
+}
+
 void platformDropTypedKeys() {}
 
 ConsoleDeadline platformNow()

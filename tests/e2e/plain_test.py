@@ -6,6 +6,7 @@ dumb or unset it is chosen by itself and reads keys. Every line it writes is
 plain ASCII, without one escape code.
 """
 import os
+import select
 import signal
 import subprocess
 import sys
@@ -211,6 +212,71 @@ def case_left_in_lines_continued_on_the_screen(binary):
         "Left at 011 after 1 move, 4 to go: chinese-rings --continue",
         "",
     ])
+
+
+TOO_LONG = "Too long for a command: a line of more than 256 characters. ? or help lists the commands."
+
+
+def start_fed(args, env, stdin):
+    """The game with standard input from stdin, standard output on a pipe."""
+    return subprocess.Popen(args, stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+
+
+def read_until(fd, seen, pattern, seconds):
+    """What the program has written, once it holds pattern."""
+    deadline = time.monotonic() + seconds
+    while pattern not in seen:
+        left = deadline - time.monotonic()
+        check(left > 0, "no %r within %.1f s; last output %r" % (pattern, seconds, seen[-200:]))
+        if select.select([fd], [], [], left)[0]:
+            data = os.read(fd, 65536)
+            check(data, "output ended before %r: %r" % (pattern, seen[-200:]))
+            seen += data
+    return seen
+
+
+def case_pipe_long_line_refused(binary):
+    """A line of 20 MB, in a program whose memory is limited to 20 MB (ulimit -v in a child shell): refused
+    once as too long, in words, and the commands after it are taken."""
+    commands = b"x" * (20 << 20) + b"\np\n1\n"
+    done = subprocess.run(["/bin/sh", "-c", 'ulimit -v 20000 && exec "$0" --play --plain -n 3', binary],
+                          input=commands, capture_output=True, timeout=60, env=plain_env())
+    check(done.returncode == 0 and done.stderr == b"", "status %r, %r" % (done.returncode, done.stderr[-300:]))
+    expect_lines(done.stdout.decode("ascii").split("\n"), HEADER_3 + [
+        TOO_LONG,
+        "On: 1, 2, 3. Goal: all off. 0 moves made, 5 to go.",
+        "Ring 1 off. On: 2, 3. 4 to go.",
+        "Left at 011 after 1 move, 4 to go: chinese-rings --continue",
+        "",
+    ])
+
+
+def resident_kilobytes(pid):
+    with open("/proc/%d/status" % pid) as status:
+        return int(next(line for line in status if line.startswith("VmRSS:")).split()[1])
+
+
+def case_pipe_endless_input_in_flat_memory(binary):
+    """`cat /dev/zero |`: a line without end is read in the same few megabytes for as long as it comes
+    (looked at twice, a second and a half apart)."""
+    feeder = subprocess.Popen(["cat", "/dev/zero"], stdout=subprocess.PIPE)
+    game = start_fed([binary, "--play", "--plain", "-n", "5"], plain_env(), feeder.stdout)
+    feeder.stdout.close()
+    try:
+        seen = read_until(game.stdout.fileno(), b"", b"Commands, one a line", 10)
+        time.sleep(0.5)
+        first = resident_kilobytes(game.pid)
+        time.sleep(1.5)
+        second = resident_kilobytes(game.pid)
+        check(second < first + 4096 and second < 32768, "resident %d kB, then %d kB" % (first, second))
+        check(game.poll() is None, "ended with %r: %r" % (game.returncode, seen[-300:]))
+    finally:
+        for process in (game, feeder):
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        game.stdout.close()
+        game.stderr.close()
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
