@@ -132,8 +132,10 @@ void openGameScreen(bool clicks = false);
 void openGameLines();
 
 // A game in lines whose commands come from standard input (a pipe, a file,
-// or a terminal where standard output is none), as readCommandLine gives
-// them: nothing of the terminal is changed. closeGameScreen ends it.
+// or a terminal where standard output is none): nothing of the terminal is
+// changed, but a signal that asks the program to end is a request that the
+// game sees, as at the terminal (readCommandLine and holdUntil stop at it);
+// main then ends the program as that signal. closeGameScreen ends it.
 void openGameCommands();
 
 // The longest command line taken, in bytes without its newline.
@@ -141,9 +143,10 @@ constexpr size_t longestCommandLine = 256;
 
 // What readCommandLine found.
 enum class CommandRead {
-    line,     // a line, in line
-    tooLong,  // a line longer than longestCommandLine: dropped to its end, line left empty
-    end,      // the end of input
+    line,        // a line, in line
+    tooLong,     // a line longer than longestCommandLine: dropped to its end, line left empty
+    end,         // the end of input
+    endRequest,  // a signal asked the program to end
 };
 
 // The next line of standard input, without its newline (the last one may
@@ -188,8 +191,9 @@ ConsoleDeadline consoleBeatAfter(ConsoleDeadline previous, int milliseconds);
 int readGameKey(ConsoleDeadline deadline);
 
 // Holds until deadline, once what is written is out: the pace of a game in
-// lines whose commands come from a pipe.
-void holdUntil(ConsoleDeadline deadline);
+// lines whose commands come from a pipe. Returns false, at once, when a
+// signal has asked the program to end.
+bool holdUntil(ConsoleDeadline deadline);
 
 // Leaves the screen as it was before the game and gives the terminal back.
 void closeGameScreen();

@@ -305,17 +305,22 @@ void openGameCommands()
 namespace {
 
 // Reads more of standard input once what was read has been taken, after
-// what is written has been put out.
-void readMoreCommands()
+// what is written has been put out. Returns false once a signal has asked
+// the program to end.
+bool readMoreCommands()
 {
     if (commandCount > 0 || inputEnded) {
-        return;
+        return true;
     }
     flushFrame();
     const long got = platformReadInput(commandBytes, sizeof commandBytes);
+    if (got < 0) {
+        return false;
+    }
     commandStart = 0;
     commandCount = static_cast<size_t>(got);
     inputEnded = got == 0;
+    return true;
 }
 
 // Takes what was read, up to the line's newline, into line; once the line
@@ -345,7 +350,9 @@ CommandRead readCommandLine(std::string &line)
     line.clear();
     bool tooLong = false;
     for (;;) {
-        readMoreCommands();
+        if (platformEndRequested() || !readMoreCommands()) {
+            return CommandRead::endRequest;
+        }
         if (commandCount == 0 && line.empty() && !tooLong) {
             return CommandRead::end;
         }
@@ -355,10 +362,13 @@ CommandRead readCommandLine(std::string &line)
     }
 }
 
-void holdUntil(ConsoleDeadline deadline)
+bool holdUntil(ConsoleDeadline deadline)
 {
     flushFrame();
-    platformSleepUntil(deadline);
+    if (!platformEndRequested()) {
+        platformSleepUntil(deadline);
+    }
+    return !platformEndRequested();
 }
 
 // Whole the first time, after a resize and after a stop; otherwise only

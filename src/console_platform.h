@@ -64,8 +64,8 @@ bool platformPlacesText();
 int platformReadKey(ConsoleDeadline deadline);
 
 // Waits for standard input (a game's commands) and reads what has come,
-// at most room bytes of it: their count, or 0 at the end of input (or when
-// it cannot be read).
+// at most room bytes of it: their count, 0 at the end of input (or when it
+// cannot be read), or -1 once an ending request is pending.
 long platformReadInput(char *into, size_t room);
 
 // Drops the keys typed so far, so that they do not answer a prompt.

@@ -494,6 +494,9 @@ int platformReadKey(ConsoleDeadline deadline)
 // Through the C runtime's descriptor, which takes CRLF as '\n' as stdio did.
 long platformReadInput(char *into, size_t room)
 {
+    if (endRequest != 0) {
+        return -1;
+    }
     const int got = _read(_fileno(stdin), into, static_cast<unsigned int>(room));
     return got > 0 ? got : 0;
 }
@@ -520,8 +523,13 @@ ConsoleDeadline platformNow()
 // However coarse Sleep is, to the deadline itself.
 void platformSleepUntil(ConsoleDeadline deadline)
 {
-    for (LONGLONG left = deadline - platformNow(); left > 0; left = deadline - platformNow()) {
-        Sleep(static_cast<DWORD>((left + 999999) / 1000000));
+    for (LONGLONG left = deadline - platformNow(); left > 0 && endRequest == 0; left = deadline - platformNow()) {
+        const auto milliseconds = static_cast<DWORD>((left + 999999) / 1000000);
+        if (endRequested != nullptr) {
+            WaitForSingleObject(endRequested, milliseconds);  // woken by Ctrl-C
+        } else {
+            Sleep(milliseconds);
+        }
     }
 }
 

@@ -40,9 +40,10 @@ void say(const std::string &line)
 }
 
 // The next key: at the terminal as readGameKey gives it, from a pipe the
-// key that the next command stands for (keyEnd at the end of input), with
-// the line it came from in command. Blank lines and comments are skipped; a
-// line too long is refused here, as it has no command left to echo.
+// key that the next command stands for (keyEnd at the end of input,
+// keyEndRequest once a signal asks to end), with the line it came from in
+// command. Blank lines and comments are skipped; a line too long is
+// refused here, as it has no command left to echo.
 int nextKey(const PlainGame &plain, ConsoleDeadline deadline, std::string &command)
 {
     if (plain.input == LineInput::keys) {
@@ -52,6 +53,9 @@ int nextKey(const PlainGame &plain, ConsoleDeadline deadline, std::string &comma
         const CommandRead read = readCommandLine(command);
         if (read == CommandRead::end) {
             return keyEnd;
+        }
+        if (read == CommandRead::endRequest) {
+            return keyEndRequest;
         }
         if (read == CommandRead::tooLong) {
             say(tooLongLine());
@@ -91,7 +95,8 @@ void takeOrderHere(PlainGame &plain, Order order)
 enum class Next { play, leave };
 
 // The rest of the shortest way, one line a move at the -d pace: at the
-// terminal until a key stops it, from a pipe to the end.
+// terminal until a key stops it, from a pipe to the end or until a signal
+// asks the program to end.
 Next solveRest(PlainGame &plain)
 {
     const bool keys = plain.input == LineInput::keys;
@@ -99,7 +104,10 @@ Next solveRest(PlainGame &plain)
     ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, plain.look.delay);
     while (!solved(plain.game)) {
         if (!keys) {
-            holdUntil(nextMoveAt);
+            if (!holdUntil(nextMoveAt)) {
+                plain.lastKey = keyEndRequest;
+                return Next::leave;
+            }
             takeOrderHere(plain, {Command::solveStep, 0});
             nextMoveAt = consoleBeatAfter(nextMoveAt, plain.look.delay);
             continue;

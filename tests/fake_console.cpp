@@ -196,7 +196,10 @@ long platformReadInput(char *into, size_t room)
 {
     GameConsole &console = gameConsole();
     console.longestRead = std::max(console.longestRead, room);
-    ++console.reads;
+    if (endRequested || console.reads++ == console.endSignalAtRead) {
+        endRequested = true;
+        return -1;
+    }
     if (console.input.empty()) {
         return 0;
     }
