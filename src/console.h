@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // How long each frame stands.
 struct FrameHold {
@@ -148,6 +149,29 @@ void openGameScreen(bool clicks = false);
 // lines go out as any output does. closeGameScreen ends it.
 void openGameLines();
 
+// A game in lines whose commands come from standard input (a pipe, a file,
+// or a terminal where standard output is none): nothing of the terminal is
+// changed, but a signal that asks the program to end is a request that the
+// game sees, as at the terminal (readCommandLine and holdUntil stop at it);
+// main then ends the program as that signal. closeGameScreen ends it.
+void openGameCommands();
+
+// The longest command line taken, in bytes without its newline.
+constexpr size_t longestCommandLine = 256;
+
+// What readCommandLine found.
+enum class CommandRead {
+    line,        // a line, in line
+    tooLong,     // a line longer than longestCommandLine: dropped to its end, line left empty
+    end,         // the end of input
+    endRequest,  // a signal asked the program to end
+};
+
+// The next line of standard input, without its newline (the last one may
+// have none), after what is written has been put out. However long the
+// line, no more than longestCommandLine bytes of it are kept.
+CommandRead readCommandLine(std::string &line);
+
 // A click of the first button, at a line and column counted from 0.
 constexpr int keyClick = 0x10000;
 constexpr int clickColumns = 0x400;
@@ -185,8 +209,9 @@ ConsoleDeadline consoleBeatAfter(ConsoleDeadline previous, int milliseconds);
 int readGameKey(ConsoleDeadline deadline);
 
 // Holds until deadline, once what is written is out: the pace of a game in
-// lines whose commands come from a pipe.
-void holdUntil(ConsoleDeadline deadline);
+// lines whose commands come from a pipe. Returns false, at once, when a
+// signal has asked the program to end.
+bool holdUntil(ConsoleDeadline deadline);
 
 // Leaves the screen as it was before the game and gives the terminal back.
 void closeGameScreen();

@@ -34,6 +34,14 @@ bool drawWhole = true;                 // the next screen is drawn whole: the fi
 bool clicksAsked;                      // the terminal was asked for clicks: only then is a click a key
 bool linesOnly;                        // a game in lines: no screen to draw again, the cursor left shown
 
+// Standard input's bytes read for a game's commands and not yet taken:
+// commandBytes[commandStart] on, commandCount of them. Fixed, as is the
+// longest line kept, so that no input makes the program grow.
+char commandBytes[4096];
+size_t commandStart;
+size_t commandCount;
+bool inputEnded;  // the end of input was read: it is not read again
+
 [[noreturn]] void endForWriteError(int error)
 {
     if (error != EPIPE) {  // the reader has gone, which needs no telling
@@ -303,10 +311,83 @@ void openGameLines()
     platformOpen(ConsoleUse::lines);
 }
 
-void holdUntil(ConsoleDeadline deadline)
+void openGameCommands()
+{
+    linesOnly = true;
+    clicksAsked = false;
+    commandStart = 0;
+    commandCount = 0;
+    inputEnded = false;
+    platformOpen(ConsoleUse::commands);
+}
+
+namespace {
+
+// Reads more of standard input once what was read has been taken, after
+// what is written has been put out. Returns false once a signal has asked
+// the program to end.
+bool readMoreCommands()
+{
+    if (commandCount > 0 || inputEnded) {
+        return true;
+    }
+    flushFrame();
+    const long got = platformReadInput(commandBytes, sizeof commandBytes);
+    if (got < 0) {
+        return false;
+    }
+    commandStart = 0;
+    commandCount = static_cast<size_t>(got);
+    inputEnded = got == 0;
+    return true;
+}
+
+// Takes what was read, up to the line's newline, into line; once the line
+// is too long its bytes are dropped instead. Returns whether the newline
+// was reached.
+bool takeLinePart(std::string &line, bool &tooLong)
+{
+    const char *const from = commandBytes + commandStart;
+    const auto *const newline = static_cast<const char *>(memchr(from, '\n', commandCount));
+    const size_t length = newline != nullptr ? static_cast<size_t>(newline - from) : commandCount;
+    tooLong = tooLong || line.size() + length > longestCommandLine;
+    if (tooLong) {
+        line.clear();
+    } else {
+        line.append(from, length);
+    }
+    const size_t taken = newline != nullptr ? length + 1 : length;
+    commandStart += taken;
+    commandCount -= taken;
+    return newline != nullptr;
+}
+
+}  // namespace
+
+CommandRead readCommandLine(std::string &line)
+{
+    line.clear();
+    bool tooLong = false;
+    for (;;) {
+        if (platformEndRequested() || !readMoreCommands()) {
+            return CommandRead::endRequest;
+        }
+        if (commandCount == 0 && line.empty() && !tooLong) {
+            return CommandRead::end;
+        }
+        if (commandCount == 0 || takeLinePart(line, tooLong)) {  // the last line may end without its newline
+            return tooLong ? CommandRead::tooLong : CommandRead::line;
+        }
+    }
+}
+
+bool holdUntil(ConsoleDeadline deadline)
 {
     flushFrame();
-    platformSleepUntil(deadline);
+    if (!platformEndRequested()) {
+        platformSleepUntil(deadline);
+    }
+    return !platformEndRequested();
 }
 
 // Whole the first time, after a resize and after a stop; otherwise only

@@ -15,8 +15,9 @@
 
 enum class ConsoleUse {
     frames,
-    game,   // a game on a screen of its own
-    lines,  // a game in lines: its keys, and nothing of the screen changed
+    game,      // a game on a screen of its own
+    lines,     // a game in lines: its keys, and nothing of the screen changed
+    commands,  // a game in lines read from standard input: the terminal not changed at all
 };
 enum class Cursor { hidden, shown };
 
@@ -65,6 +66,11 @@ bool platformPlacesText();
 // keyboard has gone, or keyInterrupted (a signal came first, or the
 // terminal changed hands: look at it again).
 int platformReadKey(ConsoleDeadline deadline);
+
+// Waits for standard input (a game's commands) and reads what has come,
+// at most room bytes of it: their count, 0 at the end of input (or when it
+// cannot be read), or -1 once an ending request is pending.
+long platformReadInput(char *into, size_t room);
 
 // Drops the keys typed so far, so that they do not answer a prompt.
 void platformDropTypedKeys();

@@ -263,6 +263,9 @@ int writeAll(const char *text, size_t size)
         if (error == EIO && outputIsTerminal) {
             endForHangUp();
         }
+        if (error == EPIPE) {
+            letSignalsIn();  // the reader has gone: its SIGPIPE, blocked meanwhile, ends the program as it would have
+        }
         return error;
     }
     return 0;
@@ -395,7 +398,7 @@ bool platformStart()
 void platformOpen(ConsoleUse use)
 {
     consoleUse = use;
-    interactive = consoleIsInteractive();
+    interactive = use != ConsoleUse::commands && consoleIsInteractive();
     screenCodes = consoleCanRedraw();
     outputIsTerminal = isatty(STDOUT_FILENO) != 0;
     openWriter();
@@ -408,7 +411,9 @@ void platformOpen(ConsoleUse use)
     } else {
         setLeaveScreen(clearSequence);
     }
-    if (interactive) {
+    // A game from a pipe has the game's handlers too, so that a signal lets
+    // it leave with its leaving line; nothing of the terminal is taken.
+    if (interactive || use == ConsoleUse::commands) {
         installHandlers(use != ConsoleUse::frames);
     }
 }
@@ -533,6 +538,32 @@ int platformReadKey(ConsoleDeadline deadline)
     }
 }
 
+// As a key is waited for: with the signals let in, so that an ending
+// request stops the wait.
+long platformReadInput(char *into, size_t room)
+{
+    for (;;) {
+        if (endRequest() != 0) {
+            return -1;
+        }
+        fd_set input = onlyDescriptor(STDIN_FILENO);
+        const int ready = awaitReady(&input, nullptr, STDIN_FILENO, nullptr);
+        if (ready < 0 && errno != EINTR) {
+            return 0;  // no input to read (closed): its end
+        }
+        if (ready <= 0) {
+            continue;  // a signal came first
+        }
+        const ssize_t got = read(STDIN_FILENO, into, room);
+        if (got >= 0) {
+            return static_cast<long>(got);
+        }
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+            return 0;
+        }
+    }
+}
+
 void platformDropTypedKeys()
 {
     tcflush(STDIN_FILENO, TCIFLUSH);
@@ -548,7 +579,7 @@ ConsoleDeadline platformNow()
 // drawing costs.
 void platformSleepUntil(ConsoleDeadline deadline)
 {
-    for (ConsoleDeadline now = monotonicNow(); now < deadline; now = monotonicNow()) {
+    for (ConsoleDeadline now = monotonicNow(); now < deadline && endRequest() == 0; now = monotonicNow()) {
         const timespec left = timeUntil(deadline);
         if (awaitReady(nullptr, nullptr, -1, &left) < 0 && interactive) {
             std::string bytes;

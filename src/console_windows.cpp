@@ -366,7 +366,9 @@ void platformReportClicks() {}
 void platformOpen(ConsoleUse use)
 {
     gameScreen = use == ConsoleUse::game;
-    gameKeys = use != ConsoleUse::frames;
+    // A game's commands from standard input are read by a blocking read,
+    // which Ctrl-C does not wake: there Ctrl-C ends the program at once.
+    gameKeys = use == ConsoleUse::game || use == ConsoleUse::lines;
     if (gameKeys) {
         endRequested = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     }
@@ -490,6 +492,16 @@ int platformReadKey(ConsoleDeadline deadline)
     }
 }
 
+// Through the C runtime's descriptor, which takes CRLF as '\n' as stdio did.
+long platformReadInput(char *into, size_t room)
+{
+    if (endRequest != 0) {
+        return -1;
+    }
+    const int got = _read(_fileno(stdin), into, static_cast<unsigned int>(room));
+    return got > 0 ? got : 0;
+}
+
 // Drops every input event that is pending or still on its way.
 void platformDropTypedKeys()
 {
@@ -512,8 +524,13 @@ ConsoleDeadline platformNow()
 // However coarse Sleep is, to the deadline itself.
 void platformSleepUntil(ConsoleDeadline deadline)
 {
-    for (LONGLONG left = deadline - platformNow(); left > 0; left = deadline - platformNow()) {
-        Sleep(static_cast<DWORD>((left + 999999) / 1000000));
+    for (LONGLONG left = deadline - platformNow(); left > 0 && endRequest == 0; left = deadline - platformNow()) {
+        const auto milliseconds = static_cast<DWORD>((left + 999999) / 1000000);
+        if (endRequested != nullptr) {
+            WaitForSingleObject(endRequested, milliseconds);  // woken by Ctrl-C
+        } else {
+            Sleep(milliseconds);
+        }
     }
 }
 

@@ -209,6 +209,12 @@ std::string refusalLine(LineInput input, const std::string &command)
            ". ? or help lists the commands.";
 }
 
+std::string tooLongLine()
+{
+    return "Too long for a command: a line of more than " + std::to_string(longestCommandLine) +
+           " characters. ? or help lists the commands.";
+}
+
 int keyOfCommand(const std::string &line)
 {
     const size_t from = line.find_first_not_of(" \t\r");

@@ -26,6 +26,8 @@ std::string outcomeLine(const Game &game, const Outcome &outcome);
 std::vector<std::string> helpLines(const Game &game, LineInput input);
 // To a key, or a command, that does nothing: command is the line as read.
 std::string refusalLine(LineInput input, const std::string &command);
+// To a line of commands longer than longestCommandLine, dropped whole.
+std::string tooLongLine();
 
 // A text as a sentence of its own: ending with a full stop.
 std::string sentence(const std::string &text);

@@ -1,6 +1,5 @@
 #include "play_plain.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -29,6 +28,8 @@ void openLines(const PlainGame &plain)
 {
     if (plain.input == LineInput::keys) {
         openGameLines();
+    } else {
+        openGameCommands();
     }
 }
 
@@ -38,28 +39,27 @@ void say(const std::string &line)
     finishOutput();
 }
 
-// The next line of standard input, false at its end.
-bool readCommandLine(std::string &line)
-{
-    line.clear();
-    int c;
-    while ((c = fgetc(stdin)) != EOF && c != '\n') {
-        line += static_cast<char>(c);
-    }
-    return c != EOF || !line.empty();
-}
-
 // The next key: at the terminal as readGameKey gives it, from a pipe the
-// key that the next command stands for (keyEnd at the end of input), with
-// the line it came from in command. Blank lines and comments are skipped.
+// key that the next command stands for (keyEnd at the end of input,
+// keyEndRequest once a signal asks to end), with the line it came from in
+// command. Blank lines and comments are skipped; a line too long is
+// refused here, as it has no command left to echo.
 int nextKey(const PlainGame &plain, ConsoleDeadline deadline, std::string &command)
 {
     if (plain.input == LineInput::keys) {
         return readGameKey(deadline);
     }
     for (;;) {
-        if (!readCommandLine(command)) {
+        const CommandRead read = readCommandLine(command);
+        if (read == CommandRead::end) {
             return keyEnd;
+        }
+        if (read == CommandRead::endRequest) {
+            return keyEndRequest;
+        }
+        if (read == CommandRead::tooLong) {
+            say(tooLongLine());
+            continue;
         }
         const int key = keyOfCommand(command);
         if (key != 0) {
@@ -68,11 +68,9 @@ int nextKey(const PlainGame &plain, ConsoleDeadline deadline, std::string &comma
     }
 }
 
-void closeLines(const PlainGame &plain)
+void closeLines()
 {
-    if (plain.input == LineInput::keys) {
-        closeGameScreen();
-    }
+    closeGameScreen();
 }
 
 bool endingKey(int key)
@@ -97,7 +95,8 @@ void takeOrderHere(PlainGame &plain, Order order)
 enum class Next { play, leave };
 
 // The rest of the shortest way, one line a move at the -d pace: at the
-// terminal until a key stops it, from a pipe to the end.
+// terminal until a key stops it, from a pipe to the end or until a signal
+// asks the program to end.
 Next solveRest(PlainGame &plain)
 {
     const bool keys = plain.input == LineInput::keys;
@@ -105,7 +104,10 @@ Next solveRest(PlainGame &plain)
     ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, plain.look.delay);
     while (!solved(plain.game)) {
         if (!keys) {
-            holdUntil(nextMoveAt);
+            if (!holdUntil(nextMoveAt)) {
+                plain.lastKey = keyEndRequest;
+                return Next::leave;
+            }
             takeOrderHere(plain, {Command::solveStep, 0});
             nextMoveAt = consoleBeatAfter(nextMoveAt, plain.look.delay);
             continue;
@@ -183,7 +185,7 @@ RunEnd runPlain(PlainGame &plain, const std::string &said)
         const int key = nextKey(plain, noDeadline, command);
         next = takeKey(plain, key, command);
     }
-    closeLines(plain);
+    closeLines();
     letGoOfSave();
     say(leavingLine(plain));
     return plain.lastKey == keyEndRequest ? RunEnd::signalled : RunEnd::over;

@@ -215,4 +215,96 @@ TEST(ConsoleCore, aRequestToEndIsAKeyAndNothingIsDrawnAfterIt)
     EXPECT_EQ(sinkBytes(), "Left at 1\n") << "written before the end";
 }
 
+struct LineRead {
+    CommandRead read;
+    std::string line;
+};
+
+// Every line readCommandLine gives for a game's commands read as input,
+// with an ending signal at that read (-1: none), to the end of input.
+std::vector<LineRead> commandLinesOf(std::vector<std::string> input, int endSignalAtRead = -1)
+{
+    gameConsole() = GameConsole{};
+    beginCapture();
+    gameConsole().input = std::move(input);
+    gameConsole().endSignalAtRead = endSignalAtRead;
+    openGameCommands();
+    std::vector<LineRead> lines;
+    for (int i = 0; i < 10; ++i) {
+        std::string line = "left over";
+        const CommandRead read = readCommandLine(line);
+        lines.push_back({read, line});
+        if (read == CommandRead::end || read == CommandRead::endRequest) {
+            break;
+        }
+    }
+    closeGameScreen();
+    return lines;
+}
+
+bool operator==(const LineRead &one, const LineRead &other)
+{
+    return one.read == other.read && one.line == other.line;
+}
+
+void PrintTo(const LineRead &lineRead, std::ostream *out)
+{
+    *out << static_cast<int>(lineRead.read) << ":\"" << lineRead.line << '"';
+}
+
+// A game's commands come a line at a time however the reads cut them; a
+// line longer than the longest is dropped to its newline and refused, its
+// bytes never kept; the end of input and an ending signal end the lines.
+TEST(ConsoleCore, aGamesCommandLinesAreReadWholeAndBoundedToTheirEnd)
+{
+    const std::string longest(longestCommandLine, 'x');
+    const std::string megabyte(1 << 20, 'y');
+    const auto line = [](std::string text) { return LineRead{CommandRead::line, std::move(text)}; };
+    const LineRead tooLong = {CommandRead::tooLong, ""};
+    const LineRead end = {CommandRead::end, ""};
+    const LineRead request = {CommandRead::endRequest, ""};
+    const struct {
+        const char *what;
+        std::vector<std::string> input;
+        int endSignalAtRead;
+        std::vector<LineRead> lines;
+    } cases[] = {
+        {"lines in one read", {"1\n\nhelp\n"}, -1, {line("1"), line(""), line("help"), end}},
+        {"a line cut by the reads, a last one without newline",
+         {"he", "lp\n", "q"},
+         -1,
+         {line("help"), line("q"), end}},
+        {"no input", {}, -1, {end}},
+        {"the longest taken", {longest + "\n", "p\n"}, -1, {line(longest), line("p"), end}},
+        {"one more refused", {longest + "y\np\n"}, -1, {tooLong, line("p"), end}},
+        {"a megabyte across reads, then a command", {megabyte, megabyte, "\n1\n"}, -1, {tooLong, line("1"), end}},
+        {"too long to the end of input", {megabyte}, -1, {tooLong, end}},
+        {"a signal while a line waits", {"1\n"}, 1, {line("1"), request}},
+        {"a signal inside a long line", {megabyte, megabyte}, 2, {request}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(commandLinesOf(c.input, c.endSignalAtRead), c.lines) << c.what;
+        EXPECT_LE(gameConsole().longestRead, 4096u) << c.what << ": standard input is read a bounded piece at a time";
+    }
+}
+
+// Once the end of input has been read it is not read again (a terminal's
+// Ctrl-D ends the commands once), and once a signal has asked to end,
+// every read and every hold says so.
+TEST(ConsoleCore, theEndOfCommandsAndARequestToEndStay)
+{
+    commandLinesOf({"1"});
+    EXPECT_EQ(gameConsole().reads, 2) << "the line, then the end, read once";
+    gameConsole() = GameConsole{};
+    beginCapture();
+    gameConsole().endSignalAtRead = 0;
+    openGameCommands();
+    std::string line;
+    EXPECT_EQ(readCommandLine(line), CommandRead::endRequest);
+    EXPECT_EQ(readCommandLine(line), CommandRead::endRequest);
+    EXPECT_FALSE(holdUntil(consoleBeatAfter(noDeadline, 100)));
+    EXPECT_EQ(gameConsole().now, 0) << "no hold once the program is to end";
+    closeGameScreen();
+}
+
 }  // namespace

@@ -197,6 +197,27 @@ int platformReadKey(ConsoleDeadline deadline)
     return key;
 }
 
+long platformReadInput(char *into, size_t room)
+{
+    GameConsole &console = gameConsole();
+    console.longestRead = std::max(console.longestRead, room);
+    if (endRequested || console.reads++ == console.endSignalAtRead) {
+        endRequested = true;
+        return -1;
+    }
+    if (console.input.empty()) {
+        return 0;
+    }
+    std::string &next = console.input.front();
+    const size_t size = std::min(room, next.size());
+    next.copy(into, size);
+    next.erase(0, size);
+    if (next.empty()) {
+        console.input.erase(console.input.begin());
+    }
+    return static_cast<long>(size);
+}
+
 void platformDropTypedKeys() {}
 
 ConsoleDeadline platformNow()

@@ -56,6 +56,10 @@ struct GameConsole {
     int endedWith = -1;                     // platformEnd's status, once called
     bool watchSave = false;                 // keep what the saved game's file held at each drawing
     std::vector<std::string> savesAtDraws;  // the file as each screen was drawn ("" where there was none)
+    std::vector<std::string> input;         // what each read of standard input gives; then its end
+    int endSignalAtRead = -1;               // the read (from 0) at which an ending signal comes instead
+    int reads = 0;                          // reads of standard input so far
+    size_t longestRead = 0;                 // the most bytes a read was given room for
 };
 
 // Emptied by the test before a game. Once the script is used up, a key

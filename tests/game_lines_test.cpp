@@ -102,6 +102,8 @@ TEST(GameLines, aLineOfCommandsGivesItsKey)
     EXPECT_EQ(refusalLine(LineInput::commands, "jump\x1b[2J\xc3\xa9"),
               "Not a command here: jump?[2J??. ? or help lists the commands.");
     EXPECT_EQ(refusalLine(LineInput::keys, ""), "That key does nothing here: ? or F1 shows the keys.");
+    EXPECT_EQ(tooLongLine(),
+              "Too long for a command: a line of more than 256 characters. ? or help lists the commands.");
 }
 
 // The ring keys' help names the keys of this game only, once: a game of
@@ -128,6 +130,7 @@ TEST(GameLines, everyLineIsPlainText)
     lines.push_back(keysLine(game, LineInput::keys));
     lines.push_back(keysLine(game, LineInput::commands));
     lines.push_back(puzzleLine(game));
+    lines.push_back(tooLongLine());
     for (const std::string &line : lines) {
         for (const char c : line) {
             EXPECT_TRUE(c >= ' ' && c <= '~') << line;

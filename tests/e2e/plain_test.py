@@ -5,14 +5,16 @@ From a pipe the game reads one command a line; at a terminal whose TERM is
 dumb or unset it is chosen by itself and reads keys. Every line it writes is
 plain ASCII, without one escape code.
 """
+import fcntl
 import os
+import select
 import signal
 import subprocess
 import sys
 import termios
 import time
 
-from ptyterm import Terminal, check, run_cases, test_environment
+from ptyterm import Terminal, check, run_cases, state_home, test_environment
 from terminal_test import (GAME_DRAWN, counts_of, expect_game_left, expect_restored, game_screens, message_of,
                            play_keys, screen_text)
 
@@ -211,6 +213,190 @@ def case_left_in_lines_continued_on_the_screen(binary):
         "Left at 011 after 1 move, 4 to go: chinese-rings --continue",
         "",
     ])
+
+
+TOO_LONG = "Too long for a command: a line of more than 256 characters. ? or help lists the commands."
+
+
+def start_fed(args, env, stdin, on_terminal=False):
+    """The game with standard input from stdin (a pipe that the test holds open), standard output on a pipe
+    or, as `cat | chinese-rings --play --plain` at a shell, on a terminal of its own; the signals it gets
+    act by default where it does not catch them. Returns the process, the descriptor its output is read
+    from and the terminal's side that the program has (None without one)."""
+    master, slave = os.openpty() if on_terminal else (None, None)
+
+    def child():
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGPIPE):
+            signal.signal(number, signal.SIG_DFL)
+        signal.pthread_sigmask(signal.SIG_SETMASK, [])
+        if on_terminal:
+            fcntl.ioctl(1, termios.TIOCSCTTY, 0)
+
+    output = slave if on_terminal else subprocess.PIPE
+    process = subprocess.Popen(args, stdin=stdin, stdout=output, stderr=output, env=env,
+                               start_new_session=on_terminal, preexec_fn=child)
+    return process, master if on_terminal else process.stdout.fileno(), slave
+
+
+def read_output(fd):
+    try:
+        return os.read(fd, 65536)
+    except OSError:  # a terminal whose other side has closed
+        return b""
+
+
+def read_until(fd, seen, pattern, seconds):
+    """What the program has written, once it holds pattern."""
+    deadline = time.monotonic() + seconds
+    while pattern not in seen:
+        left = deadline - time.monotonic()
+        check(left > 0, "no %r within %.1f s; last output %r" % (pattern, seconds, seen[-200:]))
+        if select.select([fd], [], [], left)[0]:
+            data = read_output(fd)
+            check(data, "output ended before %r: %r" % (pattern, seen[-200:]))
+            seen += data
+    return seen
+
+
+def read_to_end(process, fd, seen, seconds):
+    """The rest of what the program writes, and its status (-N for signal N) once it has ended."""
+    deadline = time.monotonic() + seconds
+    ended = False  # the output's end has been read
+    while True:
+        if not ended and select.select([fd], [], [], 0.05)[0]:
+            data = read_output(fd)
+            seen += data
+            ended = not data
+            continue
+        if process.poll() is not None and (ended or not select.select([fd], [], [], 0)[0]):
+            return process.wait(), seen
+        check(time.monotonic() < deadline, "still running %.1f s later: %r" % (seconds, seen[-200:]))
+        time.sleep(0.02 if ended else 0)
+
+
+def saved_game(env):
+    path = os.path.join(env["XDG_STATE_HOME"], "chinese-rings", "game")
+    with open(path, "rb") as save:
+        return save.read()
+
+
+def case_pipe_signal_leaves_with_its_line(binary):
+    """Commands on a pipe that stays open: SIGINT, SIGTERM or SIGHUP, while the game waits for a command or
+    plays the solve at its pace, ends it as q does, with its leaving line, then as the signal; the save is
+    the game left as it was. With standard output a terminal, not one code is written there nor a setting
+    changed."""
+    moved = b"Ring 1 off. On: 2, 3, 4, 5. 20 to go."
+    by_hand = "Left at 01111 after 1 move, 20 to go: chinese-rings --continue"
+    by_solve = "Left at 01111 after 1 move (1 by the solve key), 20 to go: chinese-rings --continue"
+    rows = (  # the signal, output on a terminal, the commands, the pace, the leaving line
+        (signal.SIGINT, False, b"1\n", "0", by_hand),
+        (signal.SIGTERM, False, b"1\n", "0", by_hand),
+        (signal.SIGHUP, False, b"1\n", "0", by_hand),
+        (signal.SIGINT, True, b"1\n", "0", by_hand),
+        (signal.SIGTERM, False, b"s\n", "500", by_solve),
+        (signal.SIGINT, True, b"s\n", "500", by_solve),
+    )
+    for number, (sent, on_terminal, commands, pace, leaving) in enumerate(rows):
+        row = "%s, output on a %s, %r" % (sent.name, "terminal" if on_terminal else "pipe", commands)
+        env = plain_env(XDG_STATE_HOME=os.path.join(state_home(), "signal-%d" % number))
+        game, fd, slave = start_fed([binary, "--play", "--plain", "-n", "5", "-d", pace], env, subprocess.PIPE,
+                                    on_terminal)
+        try:
+            before = termios.tcgetattr(slave) if on_terminal else None
+            game.stdin.write(commands)
+            game.stdin.flush()
+            seen = read_until(fd, b"", moved, 10)
+            save = saved_game(env)
+            game.send_signal(sent)
+            status, seen = read_to_end(game, fd, seen, 10)
+            text = seen.decode("ascii").replace("\r\n", "\n")
+            check(status == -sent, "%s: status %r" % (row, status))
+            check(text.endswith("\n" + leaving + "\n"), "%s: no leaving line: %r" % (row, text[-300:]))
+            check(text.count("Ring ") < 20, "%s: the solve went on: %r" % (row, text[-300:]))
+            if pace == "0":  # a paced solve's next move may be saved as the signal is sent
+                check(saved_game(env) == save, "%s: the save changed: %r, was %r" % (row, saved_game(env), save))
+            if on_terminal:
+                check(b"\x1b" not in seen, "%s: codes written: %r" % (row, seen))
+                check(termios.tcgetattr(slave) == before, "%s: the terminal's settings changed" % row)
+                check("\r\n" in seen.decode("ascii"), "%s: lines not ended as the terminal ends them" % row)
+            else:
+                check(game.stderr.read() == b"", "%s: a message on standard error" % row)
+        finally:
+            if game.poll() is None:
+                game.kill()
+                game.wait()
+            game.stdin.close()
+            if on_terminal:
+                os.close(fd)
+                os.close(slave)
+            else:
+                game.stdout.close()
+                game.stderr.close()
+        status, lines, _ = run_plain([binary, "--continue", "--plain"], "", env)
+        check(status == 0 and lines[-2] == leaving, "%s: taken up as %r" % (row, lines[-4:]))
+
+
+def case_pipe_reader_gone(binary):
+    """Its lines into a pipe whose reader has gone: the game ends as SIGPIPE ends it, or with SIGPIPE
+    ignored with status 1; quietly both ways."""
+    for action, wanted in ((signal.SIG_DFL, -signal.SIGPIPE), (signal.SIG_IGN, 1)):
+        reader, writer = os.pipe()
+        os.close(reader)
+        done = subprocess.run([binary, "--play", "--plain", "-n", "3"], input=b"p\n", stdout=writer,
+                              stderr=subprocess.PIPE, timeout=30, env=plain_env(),
+                              preexec_fn=lambda: signal.signal(signal.SIGPIPE, action))
+        os.close(writer)
+        check(done.returncode == wanted and done.stderr == b"", "SIGPIPE %r: status %r, %r" % (
+            action, done.returncode, done.stderr))
+
+
+def case_pipe_long_line_refused(binary):
+    """A line of 20 MB, in a program whose memory is limited to 20 MB (ulimit -v in a child shell): refused
+    once as too long, in words, and the commands after it are taken."""
+    commands = b"x" * (20 << 20) + b"\np\n1\n"
+    done = subprocess.run(["/bin/sh", "-c", 'ulimit -v 20000 && exec "$0" --play --plain -n 3', binary],
+                          input=commands, capture_output=True, timeout=60, env=plain_env())
+    check(done.returncode == 0 and done.stderr == b"", "status %r, %r" % (done.returncode, done.stderr[-300:]))
+    expect_lines(done.stdout.decode("ascii").split("\n"), HEADER_3 + [
+        TOO_LONG,
+        "On: 1, 2, 3. Goal: all off. 0 moves made, 5 to go.",
+        "Ring 1 off. On: 2, 3. 4 to go.",
+        "Left at 011 after 1 move, 4 to go: chinese-rings --continue",
+        "",
+    ])
+
+
+def resident_kilobytes(pid):
+    with open("/proc/%d/status" % pid) as status:
+        return int(next(line for line in status if line.startswith("VmRSS:")).split()[1])
+
+
+def case_pipe_endless_input_in_flat_memory(binary):
+    """`cat /dev/zero |`: a line without end is read in the same few megabytes for as long as it comes
+    (looked at twice, a second and a half apart), and SIGTERM still ends the game with its leaving line."""
+    feeder = subprocess.Popen(["cat", "/dev/zero"], stdout=subprocess.PIPE)
+    game, fd, _ = start_fed([binary, "--play", "--plain", "-n", "5"], plain_env(), feeder.stdout)
+    feeder.stdout.close()
+    try:
+        seen = read_until(fd, b"", b"Commands, one a line", 10)
+        time.sleep(0.5)
+        first = resident_kilobytes(game.pid)
+        time.sleep(1.5)
+        second = resident_kilobytes(game.pid)
+        check(second < first + 4096 and second < 32768, "resident %d kB, then %d kB" % (first, second))
+        game.send_signal(signal.SIGTERM)
+        status, seen = read_to_end(game, fd, seen, 10)
+        check(status == -signal.SIGTERM, "status %r" % status)
+        check(seen.endswith(b"Left at 11111 after 0 moves, 21 to go: chinese-rings --play --from 11111\n"),
+              "no leaving line: %r" % seen[-300:])
+        check(TOO_LONG.encode() not in seen, "refused before the line ended: %r" % seen[-300:])
+    finally:
+        for process in (game, feeder):
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        game.stdout.close()
+        game.stderr.close()
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
