@@ -25,7 +25,7 @@ bool refuseTooManyItems(int ringCount)
     if (ringCount <= maxItems) {
         return false;
     }
-    putLine("Too many items");
+    putLine(tooManyItemsText);
     return true;
 }
 

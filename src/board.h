@@ -8,24 +8,13 @@
 
 #include <cstdint>
 
-#include "position.h"
-
-constexpr int maxItems = 12;  // the most rings a run or a game takes
+#include "position.h"  // maxItems
+#include "run_end.h"
 
 extern int32_t flagArray[maxItems];     // slot i is ring i + 1; 1 on, 0 off
 extern int32_t totalItems;              // rings in the current run
 extern int32_t stepCounter;             // moves shown so far in the run
 extern const char *const directStr[2];  // by direction: 0 "Down", 1 "Up  "
-
-// What became of a run or a game; main gives the exit status for it.
-enum class RunEnd {
-    over,         // a run shown to its end, or a game left or solved
-    left,         // a run left by q or Esc before its end, where it was said: no wait after it
-    refused,      // more than maxItems rings: "Too many items"
-    nothingToDo,  // the start was already the goal
-    failed,       // a game that could not be taken up, said why on standard error
-    signalled,    // a game ended by a signal that asked it to end
-};
 
 // Says "Too many items" when ringCount is more than maxItems, and whether
 // it did: a run or a game of that many is refused.

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "key_codes.h"
+
 // How long each frame stands.
 struct FrameHold {
     bool untilKey;     // until a key is pressed (a quit key ends the run)
@@ -90,46 +92,6 @@ void closeConsole();
 // found.
 void waitForKey();
 
-// A game's screen. Keys come as the character they type (a digit, a letter,
-// Space, Enter as '\n' on POSIX and '\r' on Windows, 27 for Esc, 18 for
-// Ctrl-R; Alt with a key as that key) or as one of these. This is the one
-// set of key codes: the game sees the first ones, the console's own files
-// the last two as well.
-constexpr int keyTimeout = -1;     // none came within the time asked for
-constexpr int keyEnd = -2;         // the keyboard has gone (end of input, hang-up)
-constexpr int keyRedraw = -3;      // the screen must be drawn again: resized, or back after a stop
-constexpr int keyEndRequest = -4;  // a signal asked the program to end (Ctrl-C, SIGTERM, a hang-up, ...)
-constexpr int keyLeft = 0x100;
-constexpr int keyRight = 0x101;
-constexpr int keyUp = 0x102;
-constexpr int keyDown = 0x103;
-constexpr int keyOther = 0x104;  // any other key or escape sequence, as one key
-constexpr int keyF1 = 0x105;
-constexpr int keyEscape = 27;
-constexpr int keyInterrupted = -5;  // console only: a signal came first, or the terminal changed hands
-constexpr int keyNothing = -6;      // console only: bytes read whole that are no key (a mouse report, ...)
-static_assert(keyTimeout != keyEnd && keyTimeout != keyRedraw && keyTimeout != keyEndRequest &&
-                  keyTimeout != keyInterrupted && keyTimeout != keyNothing && keyEnd != keyRedraw &&
-                  keyEnd != keyEndRequest && keyEnd != keyInterrupted && keyEnd != keyNothing &&
-                  keyRedraw != keyEndRequest && keyRedraw != keyInterrupted && keyRedraw != keyNothing &&
-                  keyEndRequest != keyInterrupted && keyEndRequest != keyNothing && keyInterrupted != keyNothing,
-              "every key code names one thing");
-static_assert(keyNothing < 0 && keyEndRequest < 0 && keyInterrupted < 0 && keyLeft > 0xff,
-              "no key code is a character");
-
-// The keys that leave a run at a terminal or a game: q (also with Caps
-// Lock) and Esc.
-constexpr bool isQuitKey(int key)
-{
-    return key == 'q' || key == 'Q' || key == keyEscape;
-}
-
-// The keys that take a step back: Left, Backspace (DEL or Ctrl-H, as
-// terminals send it) and b.
-constexpr bool isBackKey(int key)
-{
-    return key == keyLeft || key == 127 || key == 8 || key == 'b' || key == 'B';
-}
 // keyEndRequest: the game says goodbye, then main calls endAsSignalled. A
 // second such signal ends the program at once, as it always does outside a
 // game.
@@ -156,9 +118,6 @@ void openGameLines();
 // main then ends the program as that signal. closeGameScreen ends it.
 void openGameCommands();
 
-// The longest command line taken, in bytes without its newline.
-constexpr size_t longestCommandLine = 256;
-
 // What readCommandLine found.
 enum class CommandRead {
     line,        // a line, in line
@@ -171,22 +130,6 @@ enum class CommandRead {
 // have none), after what is written has been put out. However long the
 // line, no more than longestCommandLine bytes of it are kept.
 CommandRead readCommandLine(std::string &line);
-
-// A click of the first button, at a line and column counted from 0.
-constexpr int keyClick = 0x10000;
-constexpr int clickColumns = 0x400;
-constexpr bool isClick(int key)
-{
-    return key >= keyClick;
-}
-constexpr int clickLine(int key)
-{
-    return (key - keyClick) / clickColumns;
-}
-constexpr int clickColumn(int key)
-{
-    return (key - keyClick) % clickColumns;
-}
 
 // Draws screen (lines ended by '\n', none past the last) over the whole
 // screen in one write.

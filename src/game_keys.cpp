@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "board.h"
-#include "console.h"
+#include "key_codes.h"
+#include "position.h"
 
 static_assert(std::size(ringKeys) - 1 == maxItems, "a key for every ring");
 
@@ -169,11 +169,12 @@ bool isRingEntry(const KeyEntry &entry)
     return entry.action == KeyAction::order && entry.command == Command::moveRing;
 }
 
-std::string ringKeysLegend(int rings)
+std::string ringKeysLegend(int rings, bool inWords)
 {
-    std::string legend = rings == 1 ? "1" : "1-" + std::string(1, ringKeys[std::min(rings, 9) - 1]);
+    std::string legend =
+        rings == 1 ? "1" : "1" + std::string(inWords ? " to " : "-") + ringKeys[std::min(rings, 9) - 1];
     for (int ring = 10; ring <= rings; ++ring) {
-        legend += std::string(" ") + ringKeys[ring - 1];
+        legend += std::string(!inWords ? " " : ring == rings ? " and " : ", ") + ringKeys[ring - 1];
     }
     return legend;
 }

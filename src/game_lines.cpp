@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "board.h"
-#include "console.h"
 #include "game_keys.h"
-#include "game_screen.h"
+#include "game_words.h"
+#include "key_codes.h"
+#include "position.h"
 
 namespace {
 
@@ -40,12 +40,7 @@ std::string positionWords(Position position)
 // The lowest ring of a change (bit k - 1 for ring k).
 int firstRing(uint32_t change)
 {
-    int ring = 1;
-    while (change > 1 && (change & 1) == 0) {
-        change >>= 1;
-        ++ring;
-    }
-    return ring;
+    return lowestBit(change) + 1;
 }
 
 std::string ringsOf(uint32_t change)
@@ -77,12 +72,8 @@ std::string namesOf(const Game &game, const KeyEntry &entry, LineInput input)
 {
     std::vector<std::string> names;
     if (isRingEntry(entry)) {
-        const int rings = ringCount(game);
-        std::string keys = rings == 1 ? "1" : "1 to " + std::string(1, ringKeys[std::min(rings, 9) - 1]);
-        for (int ring = 10; ring <= rings; ++ring) {
-            keys += std::string(ring == rings ? " and " : ", ") + ringKeys[ring - 1];
-        }
-        names.push_back(keys + (input == LineInput::commands ? ", or a ring's number" : ""));
+        names.push_back(ringKeysLegend(ringCount(game), true) +
+                        (input == LineInput::commands ? ", or a ring's number" : ""));
     } else {
         const std::string all = entry.names;
         for (size_t from = 0; from < all.size();) {

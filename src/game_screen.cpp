@@ -13,105 +13,10 @@ constexpr ScreenSize roomyTerminal = {80, 24};  // assumed where the size cannot
 constexpr size_t goalGap = 3;                   // columns between the rings and the goal
 constexpr char colourOn[] = "\033[1;32m";
 constexpr char colourOff[] = "\033[m";
-constexpr char ruleText[] =
-    "Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring before that "
-    "is off.";
-constexpr char shortRuleText[] =
-    "Ring 1 moves freely; any other only when the one just before it is on and all before that are off.";
-constexpr char doubleRuleText[] = " Rings 1 and 2 may also move together, both on or both off.";
-constexpr char shortDoubleRuleText[] = " Rings 1 and 2 may also move together.";
 
 }  // namespace
 
-std::string counted(long count, const char *thing)
-{
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-}
-
-std::string solveShare(long bySolveKey, const char *words)
-{
-    return bySolveKey > 0 ? " (" + std::to_string(bySolveKey) + words + ")" : "";
-}
-
-std::string ringsWords(uint32_t change)
-{
-    int ring = 1;
-    while (change != 0 && (change >> (ring - 1) & 1) == 0) {
-        ++ring;
-    }
-    return change == 3 ? "rings 1 and 2" : "ring " + std::to_string(ring);
-}
-
 namespace {
-
-std::string goalWords(const Game &game)
-{
-    const Position goal = game.record.goal;
-    if (goal == allOff(goal.rings)) {
-        return "take them all off";
-    }
-    if (goal == allOn(goal.rings)) {
-        return "put them all on";
-    }
-    return "bring them to " + positionText(goal);
-}
-
-std::string hintText(RingMove move)
-{
-    const std::string rings = move.both ? "rings 1 and 2" : "ring " + std::to_string(move.ring);
-    const std::string key = move.both         ? " (key d)"
-                            : move.ring >= 10 ? std::string(" (key ") + ringKeys[move.ring - 1] + ")"
-                                              : "";
-    return "Hint: " + std::string(move.direction == 1 ? "put " : "take ") + rings +
-           (move.direction == 1 ? " on" : " off") + key;
-}
-
-Message wordsOfEvent(const Game &game, const Outcome &outcome)
-{
-    const std::string ring = std::to_string(outcome.ring);
-    switch (outcome.event) {
-    case Event::nothing:
-    case Event::moved:
-        return {};
-    case Event::movedAway:
-        return {"That takes you further from the goal: " + std::to_string(toGo(game)) + " to go",
-                "Further from the goal: " + std::to_string(toGo(game)) + " to go", "Further away"};
-    case Event::noSuchRing:
-        return {"There is no ring " + ring + " in a game of " + counted(ringCount(game), "ring"), "No ring " + ring};
-    case Event::ringRefused:
-        return {"Ring " + ring + " cannot move: " + outcome.refusal, "Ring " + ring + " cannot move",
-                "Not ring " + ring};
-    case Event::doubleNeeded:
-        return {"Rings 1 and 2 move together only in a game started with --double", "That needs --double"};
-    case Event::noRingTwo:
-        return {"There is no ring 2 in a game of 1 ring", "No ring 2"};
-    case Event::doubleRefused:
-        return {"Rings 1 and 2 cannot move together: one is on and the other off", "Rings 1 and 2 differ"};
-    case Event::chosen:
-        return {"Ring " + ring + " chosen: Space or Enter moves it", "Ring " + ring + " chosen"};
-    case Event::hint:
-        return {hintText(outcome.hint)};
-    case Event::undone:
-        return {"Undone: " + ringsWords(outcome.change) + (outcome.change == 3 ? " are back" : " is back"), "Undone"};
-    case Event::undoneRestart:
-        return {"Undone: the restart; the moves before it are back", "Undone: the restart", "Undone"};
-    case Event::nothingToUndo:
-        return {"Nothing to undo"};
-    case Event::redone:
-        return {"Redone: " + ringsWords(outcome.change) + " again", "Redone"};
-    case Event::redoneRestart:
-        return {"Redone: back at the start", "Redone"};
-    case Event::nothingToRedo:
-        return {"Nothing to redo"};
-    case Event::restarted:
-        return {"Back at the start: u undoes the restart", "Back at the start", "Restarted"};
-    case Event::alreadyAtStart:
-        return {"Already at the start", "At the start"};
-    case Event::solveStep:
-        return solvingWords;
-    }
-    return {};
-}
 
 // A text's tokens (words, or whole entries of the key line) in lines of
 // fewer than columns characters, joined by sep; each token's line and
@@ -333,15 +238,6 @@ std::vector<std::string> bigRingBlock(const Game &game, const BoxLook &box, bool
     return block;
 }
 
-Message countForms(const Game &game)
-{
-    const long bySolveKey = solveKeyMoves(game.record);
-    const std::string moves = "Moves: " + std::to_string(movesMade(game.record));
-    const std::string togo = "To go: " + std::to_string(toGo(game));
-    return {moves + solveShare(bySolveKey, " by the solve key") + "   " + togo,
-            moves + solveShare(bySolveKey, " by s") + "  " + togo};
-}
-
 // Where a position lies on the way from the start (0) to the goal (the
 // shortest way's length), in moves under the game's rule: before 0 for one
 // on the far side of the start, past the end for one beyond the goal.
@@ -387,17 +283,6 @@ std::string roadMap(const Game &game, int columns)
     cells[cellOf(shortestWay(game))] = 'G';
     cells[nowCell] = '@';
     return label + cells;
-}
-
-Message titleForms(const Game &game)
-{
-    const std::string rings = counted(ringCount(game), "ring");
-    const std::string aim = goalWords(game);
-    if (withDouble(game)) {
-        return {"Chinese rings, " + rings + " with the double move: " + aim, rings + " with the double move: " + aim,
-                rings + ", double move: " + aim, rings + ", double move"};
-    }
-    return {"Chinese rings, " + rings + ": " + aim, rings + ": " + aim};
 }
 
 // The key line's entries in one of four forms: names and labels wide
@@ -632,66 +517,9 @@ std::vector<std::string> wrappedSection(const std::vector<std::string> &paragrap
 
 }  // namespace
 
-const Message solvingWords = {"Solving: any key stops", "Solving"};
-const Message stoppedWords = {"Stopped: the rings are yours again", "Stopped"};
-const Message unknownKeyWords = {"That key does nothing here: ? or F1 shows the keys", "? or F1 shows the keys",
-                                 "?: the keys"};
-
-Message ruleForms(const Game &game)
-{
-    return {std::string(ruleText) + (withDouble(game) ? doubleRuleText : ""),
-            std::string(shortRuleText) + (withDouble(game) ? shortDoubleRuleText : "")};
-}
-
 bool wrapWords(const std::string &text, int columns, std::vector<std::string> &lines, size_t indent)
 {
     return wrapTokens(wordsOf(text), " ", columns, lines, nullptr, indent);
-}
-
-std::string solvedText(const Game &game)
-{
-    return "Solved " + counted(ringCount(game), "ring") + " in " + counted(movesMade(game.record), "move") +
-           solveShare(solveKeyMoves(game.record), " by the solve key") + "; the shortest way takes " +
-           std::to_string(shortestWay(game)) + ".";
-}
-
-Message takenUpWords(const Game &game)
-{
-    if (solved(game)) {
-        return {solvedText(game), "Solved"};
-    }
-    return {"Taken up where it was left: " + counted(movesMade(game.record), "move") + " made",
-            "Taken up where it was left"};
-}
-
-std::string leftAtText(const Game &game)
-{
-    return "Left at " + positionText(current(game)) + " after " + counted(movesMade(game.record), "move") +
-           solveShare(solveKeyMoves(game.record), " by the solve key") + ", " + std::to_string(toGo(game)) + " to go:";
-}
-
-std::string resumeCommand(const Game &game, bool saved)
-{
-    if (saved) {
-        return CHINESE_RINGS_NAME " --continue";
-    }
-    const Position goal = game.record.goal;
-    std::string command = std::string(CHINESE_RINGS_NAME " --play") + (withDouble(game) ? " --double" : "") +
-                          " --from " + positionText(current(game));
-    if (goal == allOn(goal.rings)) {
-        command += " -u";
-    } else if (goal != allOff(goal.rings)) {
-        command += " --to " + positionText(goal);
-    }
-    return command;
-}
-
-Message outcomeWords(const Game &game, const Outcome &outcome)
-{
-    if (solved(game) && outcome.change != 0) {
-        return {solvedText(game), "Solved in " + counted(movesMade(game.record), "move"), "Solved"};
-    }
-    return wordsOfEvent(game, outcome);
 }
 
 GameScreen gameScreen(const Game &game, const Message &message, ScreenSize size, ScreenLook look)

@@ -30,25 +30,6 @@ struct Session {
     std::vector<ClickSpot> spots;  // where a click on the screen last drawn acts as a key
 };
 
-// What the save said of this game (at the start, or on a change), with the
-// shorter forms that the smaller layouts show.
-Message saveWords(SaveState save, const std::string &said)
-{
-    switch (save) {
-    case SaveState::keptDamaged:
-        return {said, "The saved game cannot be read: it is kept, and this game is not saved.", "Not saved: see -c"};
-    case SaveState::heldElsewhere:
-        return {said, "The save is in use elsewhere: this game is not saved", "Not saved"};
-    case SaveState::writeFailed:
-        return {said, "Cannot save the game"};
-    case SaveState::notYet:
-    case SaveState::saved:
-        break;
-    }
-    return {said, "A game is saved: -c takes it up; a move here replaces it.", "A game is saved: see -c",
-            "Saved game: -c"};
-}
-
 // The change just made is saved before any screen shows it; what the save
 // says of it (it cannot be saved, another game holds the save) takes the
 // change's own message's place.

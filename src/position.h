@@ -9,8 +9,6 @@
 #include <limits>
 #include <string>
 
-// The most rings a position can hold: one bit each. How many a run or a
-// game takes is the board's maxItems.
 // The index of the lowest set bit of bits (0 for bit 0), which is not 0:
 // the one way the program finds it. The lowest bit alone, times a de Bruijn
 // number, puts a different five bits at the top for each index.
@@ -21,7 +19,11 @@ constexpr int lowestBit(uint32_t bits)
     return indexOf[((bits & (0U - bits)) * 0x077CB531U) >> 27];
 }
 
+// The most rings a position can hold: one bit each.
 constexpr int positionCapacity = std::numeric_limits<uint32_t>::digits;
+
+// The most rings a run or a game takes (the board has a slot for each).
+constexpr int maxItems = 12;
 
 // Said by a run or a game whose start is already its goal.
 constexpr char alreadyThereText[] = "Nothing to do: the rings are already there.";

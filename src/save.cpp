@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "board.h"
+#include "position.h"
 #include "shown_text.h"
 
 namespace {

@@ -1,0 +1,57 @@
+// Every sentence the game says, written once for every front end: the full
+// screen lays them out, the game in lines says them, the page shows them.
+// A Message is a sentence in its forms, longest first; each front end takes
+// the first that has room.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game.h"
+#include "saved_game.h"
+
+using Message = std::vector<std::string>;
+
+// "1 move", "12 moves".
+std::string counted(long count, const char *thing);
+// " (12 by the solve key)" where the solve key made any of the moves, with
+// words after the count; otherwise nothing.
+std::string solveShare(long bySolveKey, const char *words);
+// The rings a change moved: "ring 3", "rings 1 and 2".
+std::string ringsWords(uint32_t change);
+// The game's aim: "take them all off", "bring them to 0110".
+std::string goalWords(const Game &game);
+
+// The rule in words, longest first.
+Message ruleForms(const Game &game);
+// The game's title: "Chinese rings, 7 rings: take them all off".
+Message titleForms(const Game &game);
+// "Moves: 12 (2 by the solve key)   To go: 73".
+Message countForms(const Game &game);
+
+// What happened, in words, for the message line; empty for a plain move.
+Message outcomeWords(const Game &game, const Outcome &outcome);
+
+// "Solved 7 rings in 85 moves (83 by the solve key); the shortest way takes 85."
+std::string solvedText(const Game &game);
+
+// The leaving line of a game not solved, in its two parts: where it was
+// left ("Left at 1011011 after 12 moves, 73 to go:") and the command that
+// takes it up: --continue where it is saved, otherwise one that starts the
+// same game again from there.
+std::string leftAtText(const Game &game);
+std::string resumeCommand(const Game &game, bool saved);
+
+// What a game taken up by --continue says first.
+Message takenUpWords(const Game &game);
+
+// What the save said of this game (at the start, or on a change), with the
+// shorter forms that the smaller layouts show.
+Message saveWords(SaveState save, const std::string &said);
+
+// What the loop says of its own: while the solve key plays, once a key
+// stopped it, and to a key that does nothing.
+extern const Message solvingWords;
+extern const Message stoppedWords;
+extern const Message unknownKeyWords;
