@@ -10,6 +10,7 @@
 #include "board.h"
 #include "console.h"
 #include "driver.h"
+#include "game_session.h"
 #include "options.h"
 #include "play.h"
 #include "play_plain.h"
@@ -18,6 +19,25 @@
 static int statusOf(RunEnd end)
 {
     return end == RunEnd::refused || end == RunEnd::failed ? 1 : 0;
+}
+
+// The game begun (or its refusal said), then played on the full screen or in lines.
+static RunEnd playTheGame(const Options &options)
+{
+    const GameStart start = options.action == Action::resume
+                                ? startSavedGame()
+                                : startNewGame(options.rings, options.from, options.to, options.rule);
+    if (!start.begins) {
+        if (!start.output.empty()) {
+            putLine(start.output.c_str());
+        }
+        if (!start.error.empty()) {
+            putMessage((start.error + "\n").c_str());
+        }
+        return start.end;
+    }
+    const GameLook look = {options.delay, consoleHasColours(), options.mouse};
+    return options.plain ? playInLines(start, look) : playOnScreen(start, look);
 }
 
 static int run(int argc, char *argv[])
@@ -34,13 +54,7 @@ static int run(int argc, char *argv[])
         return 0;
     }
     if (options.action == Action::play || options.action == Action::resume) {
-        const GameLook look = {options.delay, consoleHasColours(), options.mouse};
-        const bool resume = options.action == Action::resume;
-        const RunEnd end =
-            options.plain
-                ? (resume ? continuePlainGame(look)
-                          : playPlainGame(options.rings, options.from, options.to, look, options.rule))
-                : (resume ? continueGame(look) : playGame(options.rings, options.from, options.to, look, options.rule));
+        const RunEnd end = playTheGame(options);
         if (end == RunEnd::signalled) {
             endAsSignalled();
         }

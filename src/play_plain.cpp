@@ -1,37 +1,20 @@
 #include "play_plain.h"
 
 #include <string>
-#include <utility>
 
 #include "console.h"
-#include "game.h"
-#include "game_keys.h"
 #include "game_lines.h"
-#include "game_screen.h"
-#include "save.h"
-#include "saved_game.h"
+#include "game_session.h"
 
 namespace {
 
-struct PlainGame {
-    Game game;
+// The session, and what the game in lines keeps beside it.
+struct Lines {
+    Session session;
     GameLook look;
     LineInput input;
-    SaveState save;
     int lastKey;
 };
-
-// The console's part: open, a line out, the next key or
-// command, a hold, closed.
-
-void openLines(const PlainGame &plain)
-{
-    if (plain.input == LineInput::keys) {
-        openGameLines();
-    } else {
-        openGameCommands();
-    }
-}
 
 void say(const std::string &line)
 {
@@ -44,10 +27,10 @@ void say(const std::string &line)
 // keyEndRequest once a signal asks to end), with the line it came from in
 // command. Blank lines and comments are skipped; a line too long is
 // refused here, as it has no command left to echo.
-int nextKey(const PlainGame &plain, ConsoleDeadline deadline, std::string &command)
+int nextKey(const Lines &lines, std::string &command)
 {
-    if (plain.input == LineInput::keys) {
-        return readGameKey(deadline);
+    if (lines.input == LineInput::keys) {
+        return readGameKey(noDeadline);
     }
     for (;;) {
         const CommandRead read = readCommandLine(command);
@@ -68,27 +51,11 @@ int nextKey(const PlainGame &plain, ConsoleDeadline deadline, std::string &comma
     }
 }
 
-void closeLines()
+void sayStep(const Lines &lines, const Step &step)
 {
-    closeGameScreen();
-}
-
-bool endingKey(int key)
-{
-    return key == keyEnd || key == keyEndRequest;
-}
-
-void takeOrderHere(PlainGame &plain, Order order)
-{
-    Turn turn = takeOrder(std::move(plain.game), order);
-    plain.game = std::move(turn.game);
-    std::string trouble;
-    if (turn.outcome.change != 0) {
-        plain.save = keepChange(plain.save, plain.game.record, changeOf(order.command), trouble);
-    }
-    say(outcomeLine(plain.game, turn.outcome));
-    if (!trouble.empty()) {
-        say(sentence(trouble));
+    say(outcomeLine(lines.session.game, step.outcome));
+    if (!step.saveSaid.empty()) {
+        say(sentence(step.saveSaid));
     }
 }
 
@@ -97,125 +64,86 @@ enum class Next { play, leave };
 // The rest of the shortest way, one line a move at the -d pace: at the
 // terminal until a key stops it, from a pipe to the end or until a signal
 // asks the program to end.
-Next solveRest(PlainGame &plain)
+Next solveRest(Lines &lines)
 {
-    const bool keys = plain.input == LineInput::keys;
+    const bool keys = lines.input == LineInput::keys;
     say(sentence(solvingWords[keys ? 0 : 1]));
-    ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, plain.look.delay);
-    while (!solved(plain.game)) {
-        if (!keys) {
-            if (!holdUntil(nextMoveAt)) {
-                plain.lastKey = keyEndRequest;
-                return Next::leave;
-            }
-            takeOrderHere(plain, {Command::solveStep, 0});
-            nextMoveAt = consoleBeatAfter(nextMoveAt, plain.look.delay);
-            continue;
-        }
-        const int key = readGameKey(nextMoveAt);
-        if (key == keyTimeout) {
-            takeOrderHere(plain, {Command::solveStep, 0});
-            nextMoveAt = consoleBeatAfter(nextMoveAt, plain.look.delay);
-        } else if (endingKey(key)) {
-            plain.lastKey = key;
+    ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, lines.look.delay);
+    while (!solved(lines.session.game)) {
+        const int key = keys ? readGameKey(nextMoveAt) : holdUntil(nextMoveAt) ? keyTimeout : keyEndRequest;
+        switch (solveTurn(key)) {
+        case SolveTurn::move:
+            sayStep(lines, solveStep(lines.session));
+            nextMoveAt = consoleBeatAfter(nextMoveAt, lines.look.delay);
+            break;
+        case SolveTurn::leave:
+            lines.lastKey = key;
             return Next::leave;
-        } else if (key != keyRedraw) {
+        case SolveTurn::stop:
             say(sentence(stoppedWords[0]));
             return Next::play;
+        case SolveTurn::wait:
+            break;
         }
     }
     return Next::play;
 }
 
-Next takeKey(PlainGame &plain, int key, const std::string &command)
+Next takeLinesKey(Lines &lines, int key, const std::string &command)
 {
-    plain.lastKey = key;
-    if (endingKey(key)) {
+    lines.lastKey = key;
+    const KeyTurn turn = takeKey(lines.session, key, KeyFront::lines);
+    switch (turn.ask) {
+    case KeyAsk::leave:
         return Next::leave;
-    }
-    if (key == keyRedraw || key == keyTimeout) {
-        return Next::play;  // nothing is on the screen to draw again
-    }
-    const KeyEntry *entry = entryOfKey(plain.game, key, KeyFront::lines);
-    if (entry == nullptr) {
-        say(refusalLine(plain.input, command));
-        return Next::play;
-    }
-    switch (entry->action) {
-    case KeyAction::leave:
-        return Next::leave;
-    case KeyAction::help:
-        for (const std::string &line : helpLines(plain.game, plain.input)) {
+    case KeyAsk::nothing:  // nothing is on the screen to draw again
+        break;
+    case KeyAsk::unknown:
+        say(refusalLine(lines.input, command));
+        break;
+    case KeyAsk::help:
+        for (const std::string &line : helpLines(lines.session.game, lines.input)) {
             say(line);
         }
         break;
-    case KeyAction::state:
-        say(stateLine(plain.game));
+    case KeyAsk::state:
+        say(stateLine(lines.session.game));
         break;
-    case KeyAction::solve:
-        return solveRest(plain);
-    case KeyAction::order:
-        takeOrderHere(plain, {entry->command, ringOfKey(key)});
+    case KeyAsk::solve:
+        return solveRest(lines);
+    case KeyAsk::order:
+        sayStep(lines, turn.step);
         break;
     }
     return Next::play;
-}
-
-// The line on leaving, as the full screen's, in one line.
-std::string leavingLine(const PlainGame &plain)
-{
-    if (solved(plain.game)) {
-        return solvedText(plain.game);
-    }
-    return leftAtText(plain.game) + " " + resumeCommand(plain.game, plain.save == SaveState::saved);
-}
-
-RunEnd runPlain(PlainGame &plain, const std::string &said)
-{
-    openLines(plain);
-    say(puzzleLine(plain.game));
-    say(ruleLine(plain.game));
-    say(keysLine(plain.game, plain.input));
-    if (!said.empty()) {
-        say(sentence(said));
-    }
-    Next next = Next::play;
-    std::string command;
-    while (next == Next::play) {
-        const int key = nextKey(plain, noDeadline, command);
-        next = takeKey(plain, key, command);
-    }
-    closeLines();
-    letGoOfSave();
-    say(leavingLine(plain));
-    return plain.lastKey == keyEndRequest ? RunEnd::signalled : RunEnd::over;
-}
-
-PlainGame plainGameOf(const GameRecord &record, GameLook look)
-{
-    return {gameOf(record), look, consoleIsInteractive() ? LineInput::keys : LineInput::commands, SaveState::notYet, 0};
 }
 
 }  // namespace
 
-RunEnd playPlainGame(int ringCount, Position from, Position to, GameLook look, Rule rule)
+RunEnd playInLines(const GameStart &start, GameLook look)
 {
-    const GameStart start = startNewGame(ringCount, from, to, rule);
-    if (!start.begins) {
-        return start.end;
+    Lines lines = {start.session, look, consoleIsInteractive() ? LineInput::keys : LineInput::commands, 0};
+    if (lines.input == LineInput::keys) {
+        openGameLines();
+    } else {
+        openGameCommands();
     }
-    PlainGame plain = plainGameOf(start.record, look);
-    plain.save = start.save;
-    return runPlain(plain, start.said);
-}
-
-RunEnd continuePlainGame(GameLook look)
-{
-    const GameStart start = startSavedGame();
-    if (!start.begins) {
-        return start.end;
+    const Game &game = lines.session.game;
+    say(puzzleLine(game));
+    say(ruleLine(game));
+    say(keysLine(game, lines.input));
+    if (!start.said.empty()) {
+        say(sentence(start.said[0]));
     }
-    PlainGame plain = plainGameOf(start.record, look);
-    plain.save = start.save;
-    return runPlain(plain, takenUpWords(plain.game)[0]);
+    Next next = Next::play;
+    std::string command;
+    while (next == Next::play) {
+        const int key = nextKey(lines, command);
+        next = takeLinesKey(lines, key, command);
+    }
+    closeGameScreen();
+    const RunEnd end = endGame(lines.lastKey);
+    const Leaving leaving = leavingParts(lines.session);
+    say(leaving.command.empty() ? leaving.where : leaving.where + " " + leaving.command);
+    return end;
 }

@@ -30,6 +30,32 @@
 
 namespace {
 
+// A game begun as main begins one, its refusal said as main says it, then
+// played on the full screen.
+RunEnd playStarted(const GameStart &start, GameLook look)
+{
+    if (!start.begins) {
+        if (!start.output.empty()) {
+            putLine(start.output.c_str());
+        }
+        if (!start.error.empty()) {
+            putMessage((start.error + "\n").c_str());
+        }
+        return start.end;
+    }
+    return playOnScreen(start, look);
+}
+
+RunEnd playGame(int ringCount, Position from, Position to, GameLook look, Rule rule = Rule::single)
+{
+    return playStarted(startNewGame(ringCount, from, to, rule), look);
+}
+
+RunEnd continueGame(GameLook look)
+{
+    return playStarted(startSavedGame(), look);
+}
+
 struct Played {
     RunEnd end;
     std::string ending;                // what was printed on leaving

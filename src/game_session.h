@@ -1,0 +1,101 @@
+// The game's session, the same under every front end: how a game begins or
+// is taken up, the one step that takes an order and saves the change before
+// anything shows it, what a key asks (by the one key table), what a key
+// does while the solve key plays, and the ending with its leaving line's
+// parts. The loops stay in the front ends (they read keys and draw); what
+// they share is here. No console, no screen, no board.
+#pragma once
+
+#include <string>
+
+#include "game.h"
+#include "game_keys.h"
+#include "game_words.h"
+#include "position.h"
+#include "run_end.h"
+#include "saved_game.h"
+
+// How the front ends show a game.
+struct GameLook {
+    int delay;    // milliseconds per move of the solve key
+    bool colour;  // the rings that may move drawn in colour as well
+    bool mouse;   // a click on a ring moves it, on a key of the key line acts as it
+};
+
+// A game being played: its value, and what the save is to it.
+struct Session {
+    Game game;
+    SaveState save;
+};
+
+// How a game begins: its session and what is said first (the save's news,
+// or where a game taken up was left; empty for nothing). Where begins is
+// false, the end it meets at once instead, with its line for standard
+// output (too many rings, nothing to do) or for standard error (the save's
+// refusal).
+struct GameStart {
+    bool begins;
+    RunEnd end;
+    Session session;
+    Message said;
+    std::string output;
+    std::string error;
+};
+
+// A new game of ringCount rings, from one position to another; more than
+// maxItems rings are refused before the positions are looked at.
+GameStart startNewGame(int ringCount, Position from, Position to, Rule rule);
+
+// The saved game taken up where it was left, under the rule it was begun
+// with; none, or one that cannot be read (kept as it is), is refused.
+GameStart startSavedGame();
+
+// What one order did, and what the save said of it (empty: nothing new).
+struct Step {
+    Outcome outcome;
+    std::string saveSaid;
+};
+
+// Takes the order; a change is saved before this returns, so before any
+// front end shows it.
+Step takeStep(Session &session, Order order);
+
+// What a key asks of a front end, by the key table of that front end.
+enum class KeyAsk {
+    nothing,  // no key (a timeout) or a redraw: nothing of the game changed
+    unknown,  // no key of this game here
+    leave,    // q, Esc, the end of the keys, or a signal's request
+    help,
+    state,  // where things stand, said again
+    solve,  // the rest of the way at the solve key's beat
+    order,  // an order taken: its step
+};
+struct KeyTurn {
+    KeyAsk ask;
+    Step step;
+};
+KeyTurn takeKey(Session &session, int key, KeyFront front);
+
+// The keys that end a game without being typed: the end of the keys, and a
+// signal that asked the program to end.
+bool endingKey(int key);
+
+// While the solve key plays, what the key read by the next beat does:
+// none came (keyTimeout), so the next move; an ending key leaves; a redraw
+// goes on waiting; any other key stops the solve.
+enum class SolveTurn { move, leave, wait, stop };
+SolveTurn solveTurn(int key);
+
+// The solve key's next move.
+Step solveStep(Session &session);
+
+// The leaving line's parts: where the game was left and the command that
+// takes it up (empty for a solved game, whose where is its solved line).
+struct Leaving {
+    std::string where;
+    std::string command;
+};
+Leaving leavingParts(const Session &session);
+
+// Ends the game: lets go of the save. The last key read tells how it ended.
+RunEnd endGame(int lastKey);
