@@ -1708,6 +1708,36 @@ def case_play_colours_from_terminfo(binary):
             check((colour in term.output) == wanted, "%s: colours %s" % (name, "missing" if wanted else "shown"))
 
 
+TERMINFO_LIBRARY = re.compile(rb"/lib(tinfo|ncursesw?)\.so[^/\n]*$", re.M)
+
+
+def maps_terminfo(pid):
+    """Whether the process has the terminfo library mapped."""
+    with open("/proc/%d/maps" % pid, "rb") as maps:
+        return TERMINFO_LIBRARY.search(maps.read()) is not None
+
+
+def case_terminfo_loaded_only_by_a_game(binary):
+    """Only a game asks terminfo, so only a game loads its library: not --version, not a run at a
+    terminal that has an entry, mid-run; a game has it mapped once its screen is drawn."""
+    env = dict(os.environ, TERM="xterm-256color")
+    loaded = subprocess.run([binary, "--version"], env=dict(env, LD_DEBUG="libs"), stdin=subprocess.DEVNULL,
+                            capture_output=True, check=True).stderr
+    check(b"libc.so" in loaded, "LD_DEBUG names no library: %r" % loaded[-200:])
+    check(re.search(rb"lib(tinfo|ncursesw?)\.so", loaded) is None, "--version loaded terminfo")
+    with Terminal([binary, "-n", "3", "-d", "5000"], env=env) as term:
+        term.expect_frames(1, 3)
+        check(not maps_terminfo(term.pid), "a run has terminfo mapped")
+        term.send(b"q")
+        check(term.wait(2) == 0, "run: exit status %r" % term.status)
+    with Terminal([binary, "--play", "-n", "3"], env=env) as term:
+        term.expect(GAME_DRAWN, 3)
+        check(maps_terminfo(term.pid), "a game has no terminfo mapped")
+        term.send(b"q")
+        check(term.wait(2) == 0, "game: exit status %r" % term.status)
+        check(ENTER_GAME in term.output, "the game took no alternate screen")
+
+
 def saved_game_file():
     """Where the games of this case are saved (the state folder the tests give them)."""
     return os.path.join(state_home(), "state", "chinese-rings", "game")

@@ -96,6 +96,8 @@ def check_binary(source, folder, version):
             problems.append("%s is %r, wanted %r" % (name, field(deb, name), wanted))
     if "libc6" not in field(deb, "Depends"):
         problems.append("dependencies not worked out from the binary: %r" % field(deb, "Depends"))
+    if "libtinfo6" not in field(deb, "Depends").replace(" ", "").split(","):
+        problems.append("terminfo's library, opened by a game, not in Depends: %r" % field(deb, "Depends"))
     description = field(deb, "Description")
     if not description.startswith("animate the shortest solution"):
         problems.append("description %r" % description)
