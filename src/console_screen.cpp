@@ -76,8 +76,8 @@ std::string cellsText(const std::vector<Cell> &cells, size_t first, size_t end)
     return colour.empty() ? text : text + plainColour;
 }
 
-// What turns one line into the other, the cursor anywhere before.
-std::string lineChanges(size_t row, const std::vector<Cell> &was, const std::vector<Cell> &is)
+// What turns one line into the other.
+ScreenChange lineChange(size_t row, const std::vector<Cell> &was, const std::vector<Cell> &is)
 {
     size_t first = 0;
     while (first < was.size() && first < is.size() && was[first] == is[first]) {
@@ -89,8 +89,7 @@ std::string lineChanges(size_t row, const std::vector<Cell> &was, const std::vec
             --end;
         }
     }
-    std::string text = moveTo(row, first) + cellsText(is, first, end);
-    return is.size() < was.size() ? text + "\033[K" : text;
+    return {row, first, cellsText(is, first, end), was.size() > is.size() ? was.size() - is.size() : 0};
 }
 
 }  // namespace
@@ -109,19 +108,32 @@ std::vector<std::string> screenLines(const char *screen)
     }
 }
 
+std::vector<ScreenChange> changesOf(const std::vector<std::string> &shown, const std::vector<std::string> &wanted)
+{
+    std::vector<ScreenChange> changes;
+    const std::string none;
+    for (size_t row = 0; row < wanted.size() || row < shown.size(); ++row) {
+        const std::string &was = row < shown.size() ? shown[row] : none;
+        const std::string &is = row < wanted.size() ? wanted[row] : none;
+        if (was != is) {
+            changes.push_back(lineChange(row, cellsOf(was), cellsOf(is)));
+        }
+    }
+    return changes;
+}
+
+// The lines no longer there go with the one erase after the last line.
 std::string screenChanges(const std::vector<std::string> &shown, const std::vector<std::string> &wanted)
 {
-    std::string changes;
-    const std::string none;
-    for (size_t row = 0; row < wanted.size(); ++row) {
-        const std::string &was = row < shown.size() ? shown[row] : none;
-        if (was != wanted[row]) {
-            changes += lineChanges(row, cellsOf(was), cellsOf(wanted[row]));
+    std::string bytes;
+    for (const ScreenChange &change : changesOf(shown, wanted)) {
+        if (change.line < wanted.size()) {
+            bytes += moveTo(change.line, change.column) + change.text + (change.blanks > 0 ? "\033[K" : "");
         }
     }
     if (wanted.empty()) {
-        return changes + "\033[H\033[J";
+        return bytes + "\033[H\033[J";
     }
     const size_t last = wanted.size() - 1;
-    return changes + moveTo(last, cellsOf(wanted[last]).size()) + "\033[J";
+    return bytes + moveTo(last, cellsOf(wanted[last]).size()) + "\033[J";
 }

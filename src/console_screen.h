@@ -12,6 +12,23 @@
 // The screen's text cut into its lines (ended by '\n', none past the last).
 std::vector<std::string> screenLines(const char *screen);
 
+// One change of the screen: text (colours as SGR sequences, which take no
+// column) to write at column of line, then blanks more columns to clear,
+// where the line was longer before.
+struct ScreenChange {
+    size_t line;
+    size_t column;
+    std::string text;
+    size_t blanks;
+};
+
+// What turns the screen drawn as shown into wanted, as data for each end to
+// draw its own way: each line that differs from its first to its last
+// changed character, and each line no longer there cleared. Every byte of a
+// line but its colours counts as one column, as do the bytes of a UTF-8
+// character together.
+std::vector<ScreenChange> changesOf(const std::vector<std::string> &shown, const std::vector<std::string> &wanted);
+
 // The bytes that turn the screen drawn as shown into wanted: each line that
 // differs rewritten from its first to its last changed character (a line
 // shorter than before erased to its end), the lines no longer there erased,

@@ -267,8 +267,9 @@ int writeError()
     return errno != 0 ? errno : EIO;
 }
 
-// Changes the lines of the game's buffer that differ from what it shows:
-// each written whole, blanks over what was longer before.
+// Changes the game's buffer by console_screen's changes of what it shows:
+// each change's text at its place, blanks over what was longer before. (The
+// game's buffer has no colours.)
 void changeGameBuffer(const char *text)
 {
     std::vector<std::string> lines = screenLines(text);
@@ -277,21 +278,12 @@ void changeGameBuffer(const char *text)
         shownLines.clear();
         drawWhole = false;
     }
-    for (size_t row = 0; row < lines.size() || row < shownLines.size(); ++row) {
-        const std::string none;
-        const std::string &was = row < shownLines.size() ? shownLines[row] : none;
-        const std::string &is = row < lines.size() ? lines[row] : none;
-        if (was == is) {
-            continue;
-        }
-        std::wstring wide = utf16Of(is);
-        const size_t wasWidth = utf16Of(was).size();
-        if (wide.size() < wasWidth) {
-            wide.append(wasWidth - wide.size(), L' ');
-        }
+    for (const ScreenChange &change : changesOf(shownLines, lines)) {
+        std::wstring wide = utf16Of(change.text);
+        wide.append(change.blanks, L' ');
         DWORD written;
         WriteConsoleOutputCharacterW(gameBuffer, wide.data(), static_cast<DWORD>(wide.size()),
-                                     {0, static_cast<SHORT>(row)}, &written);
+                                     {static_cast<SHORT>(change.column), static_cast<SHORT>(change.line)}, &written);
     }
     shownLines = std::move(lines);
 }

@@ -142,6 +142,46 @@ TEST(ScreenChanges, turnAnyScreenIntoAnyOther)
     }
 }
 
+// The changes as data, drawn as a console without VT sequences draws them
+// (each text at its place, then its blanks), turn any screen without
+// colours into any other, the lines no longer there cleared.
+TEST(ScreenChanges, asDataTurnAnyScreenIntoAnyOther)
+{
+    std::mt19937 random(23);
+    const auto plainLine = [&random] {
+        std::string line = randomLine(random);
+        for (size_t at; (at = line.find('\033')) != std::string::npos;) {
+            line.erase(at, line.find('m', at) + 1 - at);
+        }
+        return line;
+    };
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::vector<std::string> shown(random() % 12);
+        std::generate(shown.begin(), shown.end(), plainLine);
+        std::vector<std::string> wanted = shown;
+        wanted.resize(random() % 12);
+        for (int change = static_cast<int>(random() % 4); change >= 0 && !wanted.empty(); --change) {
+            wanted[random() % wanted.size()] = plainLine();
+        }
+        std::vector<std::string> grid(12);
+        for (size_t row = 0; row < shown.size(); ++row) {
+            grid[row] = shown[row];
+        }
+        for (const ScreenChange &change : changesOf(shown, wanted)) {
+            std::string &line = grid[change.line];
+            const std::string text = change.text + std::string(change.blanks, ' ');
+            line.resize(std::max(line.size(), change.column + text.size()), ' ');
+            line.replace(change.column, text.size(), text);
+        }
+        for (size_t row = 0; row < grid.size(); ++row) {
+            const std::string &is = grid[row];
+            const std::string want = row < wanted.size() ? wanted[row] : "";
+            ASSERT_EQ(is.substr(0, is.find_last_not_of(' ') + 1), want.substr(0, want.find_last_not_of(' ') + 1))
+                << "trial " << trial << ", line " << row;
+        }
+    }
+}
+
 TEST(ScreenChanges, rewriteOnlyWhatDiffers)
 {
     const std::vector<std::string> shown = {"Moves: 9   To go: 76", "", "OOOO", "h hint"};
