@@ -92,10 +92,6 @@ void closeConsole();
 // found.
 void waitForKey();
 
-// keyEndRequest: the game says goodbye, then main calls endAsSignalled. A
-// second such signal ends the program at once, as it always does outside a
-// game.
-
 // Takes the whole screen for a game: the terminal's alternate screen where
 // it has one, keys one at a time without echo, the cursor hidden. With
 // clicks, the terminal is asked to report mouse clicks (SGR reports) while

@@ -34,7 +34,6 @@ namespace {
 
 constexpr char clearSequence[] = "\033[H\033[2J";
 constexpr char hideCursor[] = "\033[?25l";
-constexpr char showCursor[] = "\033[?25h";
 constexpr char enterAlternateScreen[] = "\033[?1049h";
 constexpr char leaveAlternateScreen[] = "\033[?1049l";
 // Clicks reported as SGR mouse reports (1006) of button presses (1000).

@@ -12,6 +12,10 @@
 
 #include <cstddef>
 
+// The sequence that shows the cursor, which every way out writes where it
+// was hidden.
+constexpr char showCursor[] = "\033[?25h";
+
 // The writer -------------------------------------------------------------------
 
 // Opens standard output's way out: where it is a terminal, a descriptor of

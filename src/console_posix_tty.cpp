@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char showCursor[] = "\033[?25h";
-
 volatile sig_atomic_t taken;  // our modes are set; savedMode goes back
 volatile sig_atomic_t entered;
 volatile sig_atomic_t hidden;

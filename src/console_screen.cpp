@@ -21,19 +21,6 @@ bool isFinalByte(char byte)
     return byte >= 0x40 && byte <= 0x7e;
 }
 
-// The bytes of the UTF-8 character that starts at text, at least one.
-size_t characterBytes(const std::string &line, size_t at)
-{
-    const auto lead = static_cast<unsigned char>(line[at]);
-    size_t length = std::max(utf8Length(lead), 1);
-    for (size_t i = 1; i < length; ++i) {
-        if (at + i >= line.size() || (static_cast<unsigned char>(line[at + i]) & 0xc0) != 0x80) {
-            length = i;
-        }
-    }
-    return length;
-}
-
 std::vector<Cell> cellsOf(const std::string &line)
 {
     std::vector<Cell> cells;

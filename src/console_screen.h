@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shown_text.h"  // utf8Length
+#include "shown_text.h"  // characterBytes
 
 // The screen's text cut into its lines (ended by '\n', none past the last).
 std::vector<std::string> screenLines(const char *screen);

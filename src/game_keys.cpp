@@ -195,9 +195,15 @@ bool entryWorks(const Game &game, const KeyEntry &entry, KeyFront front)
            (entry.when == KeyWhen::always || (entry.when == KeyWhen::atGoal) == solved(game));
 }
 
+bool entryInHelp(const Game &game, const KeyEntry &entry, KeyFront front)
+{
+    return *entry.names != '\0' && (!entry.linesOnly || front == KeyFront::lines) &&
+           (!entry.doubleOnly || withDouble(game));
+}
+
 bool entryListed(const Game &game, const KeyEntry &entry, KeyFront front)
 {
-    return *entry.names != '\0' && entryWorks(game, entry, front) && (!entry.doubleOnly || withDouble(game));
+    return entryInHelp(game, entry, front) && entryWorks(game, entry, front);
 }
 
 int keyOfWord(const std::string &word)

@@ -55,9 +55,11 @@ const KeyEntry *entryOfKey(const Game &game, int key, KeyFront front = KeyFront:
 // The key that a word of a line of commands stands for ("undo": u), or 0.
 int keyOfWord(const std::string &word);
 
-// Whether the entry works in this game as it stands, and whether it is
-// listed (the key line and the help name only what is listed).
+// Whether the entry works in this game as it stands; whether the help of
+// this front names it (whether it works now or not); and whether it is
+// listed (the key line names only what is listed: in the help, and working).
 bool entryWorks(const Game &game, const KeyEntry &entry, KeyFront front = KeyFront::screen);
+bool entryInHelp(const Game &game, const KeyEntry &entry, KeyFront front = KeyFront::screen);
 bool entryListed(const Game &game, const KeyEntry &entry, KeyFront front = KeyFront::screen);
 
 // The entry's names in this game ("1-7" for the ring keys).

@@ -178,7 +178,7 @@ std::vector<std::string> helpLines(const Game &game, LineInput input)
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
         const std::string names = namesOf(game, entry, input);
-        if (*entry.names != '\0' && !names.empty() && (!entry.doubleOnly || withDouble(game))) {
+        if (entryInHelp(game, entry, KeyFront::lines) && !names.empty()) {
             // The ring keys are named in full before it: the help's own list of them is left out.
             const std::string help = entry.help;
             lines.push_back(names + ": " + sentence(isRingEntry(entry) ? help.substr(0, help.find(':')) : help));

@@ -171,7 +171,7 @@ size_t displayWidth(const std::string &line)
             }
         } else {
             ++width;
-            at += static_cast<size_t>(std::max(utf8Length(static_cast<unsigned char>(line[at])), 1) - 1);
+            at += characterBytes(line, at) - 1;
         }
     }
     return width;
@@ -550,7 +550,7 @@ std::vector<std::string> keyHelpLines(const Game &game)
     std::vector<std::string> lines;
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
-        if (*entry.names != '\0' && !entry.linesOnly && (!entry.doubleOnly || withDouble(game))) {
+        if (entryInHelp(game, entry)) {
             lines.push_back(std::string(isRingEntry(entry) ? entry.names : entryNames(game, entry)) + ": " +
                             entry.help);
         }
@@ -569,8 +569,7 @@ std::string shortKeyHelp(const Game &game, bool narrower)
     std::vector<std::string> labels;
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
-        if (*entry.names != '\0' && !entry.linesOnly && (!entry.doubleOnly || withDouble(game)) &&
-            std::find(labels.begin(), labels.end(), entry.label) == labels.end()) {
+        if (entryInHelp(game, entry) && std::find(labels.begin(), labels.end(), entry.label) == labels.end()) {
             const char *label = narrower && entry.shortLabel != nullptr ? entry.shortLabel : entry.label;
             text += (text.empty() ? "Keys: " : "; ") + entryNames(game, entry) + " " + label;
             labels.emplace_back(entry.label);

@@ -12,7 +12,9 @@
 constexpr int keyTimeout = -1;     // none came within the time asked for
 constexpr int keyEnd = -2;         // the keyboard has gone (end of input, hang-up)
 constexpr int keyRedraw = -3;      // the screen must be drawn again: resized, or back after a stop
-constexpr int keyEndRequest = -4;  // a signal asked the program to end (Ctrl-C, SIGTERM, a hang-up, ...)
+constexpr int keyEndRequest = -4;  // a signal asked the program to end (Ctrl-C, SIGTERM, a hang-up, ...):
+                                   // the game says goodbye, then main calls endAsSignalled; a second such
+                                   // signal ends the program at once, as it always does outside a game
 constexpr int keyLeft = 0x100;
 constexpr int keyRight = 0x101;
 constexpr int keyUp = 0x102;

@@ -270,7 +270,8 @@ std::string combinationProblem(const Options &options, const PositionTexts &text
 }
 
 // Keeps the long name of the first option given that --continue cannot go
-// with: any but --delay (and --help and --version, which win anyway).
+// with: any but --delay, --no-mouse and --plain (and --help and --version,
+// which win anyway).
 void noteOptionBesidesDelay(int result, std::string &besidesDelay)
 {
     if (!besidesDelay.empty() || result == 'c' || result == 'd' || result == 'h' || result == 'V' ||

@@ -162,8 +162,6 @@ long movesBetween(Position from, Position to, Rule rule)
     return static_cast<long>(high - low) - saved;
 }
 
-// Between places p and p + 1 the Gray code changes in the lowest set bit of
-// p + 1, so the ring that moves is read off the place, not searched for.
 RingMove nextMove(Position from, Position to, Rule rule)
 {
     Way way = wayBetween(from, to, rule);
@@ -175,6 +173,8 @@ Way wayBetween(Position from, Position to, Rule rule)
     return {from, placeOf(from), placeOf(to), rule};
 }
 
+// Between places p and p + 1 the Gray code changes in the lowest set bit of
+// p + 1, so the ring that moves is read off the place, not searched for.
 RingMove takeStep(Way &way)
 {
     const bool forward = way.goalPlace > way.place;

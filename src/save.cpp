@@ -134,10 +134,9 @@ std::string checkStep(const Lines &lines, const GameRecord &record, GameStep ste
     if (isMove(step.kind) && ((!both && (changed == 0 || (changed & (changed - 1)) != 0)) || before == record.goal)) {
         return lineNumber(lines) + change + " is not one move";
     }
-    int ring = 1;
-    while (isMove(step.kind) && (changed >> ring) != 0) {
-        ++ring;
-    }
+    // A move that is not both rings changed one ring alone (refused above
+    // otherwise), so its lowest changed bit is that ring.
+    const int ring = lowestBit(changed) + 1;
     if (isMove(step.kind) && !both && !mayMove(before, ring)) {
         return lineNumber(lines) + "ring " + std::to_string(ring) + " cannot move at " + positionText(before);
     }

@@ -48,6 +48,18 @@ std::string escapedByte(unsigned char byte)
 
 }  // namespace
 
+size_t characterBytes(const std::string &line, size_t at)
+{
+    const auto lead = static_cast<unsigned char>(line[at]);
+    size_t length = std::max(utf8Length(lead), 1);
+    for (size_t i = 1; i < length; ++i) {
+        if (at + i >= line.size() || (static_cast<unsigned char>(line[at + i]) & 0xc0) != 0x80) {
+            length = i;
+        }
+    }
+    return length;
+}
+
 std::string escapedText(const std::string &text)
 {
     std::string shown;

@@ -12,6 +12,12 @@ constexpr int utf8Length(unsigned char lead)
     return lead < 0x80 ? 1 : lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
 }
 
+// The bytes of the character that starts at line[at], at least one: its
+// lead byte and the continuation bytes after it, as many as it takes and
+// are there. The one walk through text taken apart for the screen (a broken
+// character counts as what there is of it); escapedText checks more.
+size_t characterBytes(const std::string &line, size_t at);
+
 // The text with control characters written as escapes, so that it can
 // neither break the message's line nor reach the terminal as a command: C0
 // and C1 controls and DEL, as bytes or as the characters U+0080 to U+009F,
