@@ -57,8 +57,9 @@ bool screenCodes;       // stdout is a terminal that understands VT sequences
 bool outputIsTerminal;  // stdout is a terminal: an EIO there means it has gone
 bool messagesToOutput;  // stderr is the same terminal as stdout: messages go out by the writer
 const char *enterScreen = "";
-int takenAt = -1;  // handOvers() when the terminal was last taken
-int timesTaken;    // how often the main path has taken the terminal
+int takenAt = -1;               // handOvers() when the terminal was last taken
+int timesTaken;                 // how often the main path has taken the terminal
+bool outputAtLineStart = true;  // the last byte written to standard output ended a line
 
 // Keys read but not yet taken: bytes[start] on, count of them. Room for a
 // long paste typed while output is held.
@@ -215,11 +216,16 @@ bool needsReturns(int fd)
 }
 
 // text with '\r' before every '\n' that has none, so that each line starts
-// at the left margin whatever the terminal was set to.
-std::string withReturns(const char *text, size_t size)
+// at the left margin whatever the terminal was set to; and where the text
+// starts a line, before it as well, as the terminal's own echo of Enter (a
+// line feed alone) may have left the cursor anywhere.
+std::string withReturns(const char *text, size_t size, bool startsLine)
 {
     std::string lines;
-    lines.reserve(size + size / 16);
+    lines.reserve(size + size / 16 + 1);
+    if (startsLine && size > 0 && text[0] != '\r') {
+        lines += '\r';
+    }
     for (size_t at = 0; at < size; ++at) {
         if (text[at] == '\n' && (at == 0 || text[at - 1] != '\r')) {
             lines += '\r';
@@ -239,8 +245,9 @@ int writeAll(const char *text, size_t size)
         return 0;  // ending from the background of a `stty tostop` terminal: it may not write there
     }
     std::string lines;
-    if (outputIsTerminal && memchr(text, '\n', size) != nullptr && needsReturns(outputDescriptor())) {
-        lines = withReturns(text, size);
+    if (outputIsTerminal && size > 0 && needsReturns(outputDescriptor())) {
+        lines = withReturns(text, size, outputAtLineStart);
+        outputAtLineStart = text[size - 1] == '\n';
         text = lines.data();
         size = lines.size();
     }
@@ -601,8 +608,8 @@ void platformWriteMessage(const char *text)
         return;
     }
     std::string lines;
-    if (strchr(text, '\n') != nullptr && isatty(STDERR_FILENO) != 0 && needsReturns(STDERR_FILENO)) {
-        lines = withReturns(text, strlen(text));
+    if (text[0] != '\0' && isatty(STDERR_FILENO) != 0 && needsReturns(STDERR_FILENO)) {
+        lines = withReturns(text, strlen(text), true);
         text = lines.c_str();
     }
     for (size_t size = strlen(text); size > 0;) {

@@ -1509,6 +1509,16 @@ def case_lines_start_at_the_left_whatever_the_modes(binary):
                 given_back = term.settings()[1]
                 check(not given_back & termios.ONLCR if mode == "-onlcr" else not given_back & termios.OPOST,
                       "%s %r: the user's modes not given back" % (mode, argv))
+    # Commands typed through cat, whose Enter the terminal echoes as a line feed alone: each line the game
+    # says still starts at the left margin.
+    with Terminal(["/bin/sh", "-c", "stty -onlcr; cat | \"$0\" --play --plain -n 3", binary]) as term:
+        term.expect(b"q or quit: leave.", 5)
+        term.send(b"1\r")
+        term.expect(b"4 to go.", 5)
+        at = term.output.index(b"Ring 1 off.")
+        check(term.output[at - 1:at] == b"\r", "after the echoed Enter: %r" % term.output[at - 20:at + 12])
+        term.send(b"\x04")
+        check(term.wait(3) == 0, "status %r" % term.status)
 
 
 def tmux(socket, *argv):
