@@ -5,7 +5,7 @@ SOURCES := $(shell git ls-files '*.cpp' '*.h')
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exitcode=1 \
 	--inline-suppr --std=c++17 --quiet -I src
 
-.PHONY: all deps check-deps test-deps package-deps configure build run check test asan fuzz bench paced-run step-latency \
+.PHONY: all deps check-deps test-deps package-deps configure build web run check test asan fuzz bench paced-run step-latency \
 	play-latency transcript-time animation windows install uninstall package lint clean
 
 all: build
@@ -39,6 +39,12 @@ configure:
 build: deps configure
 	@cmake --build --preset default --parallel $(JOBS) >/dev/null
 
+# The page, one HTML file that opens from file:// (build-web/chinese-rings.html),
+# built by emscripten; README.md says how to open it and put it on a host.
+web: test-deps
+	@test -f build-web/CMakeCache.txt || cmake --preset web >/dev/null
+	@cmake --build --preset web --parallel $(JOBS) >/dev/null
+
 # Only the program, so that the rings come on screen soon.
 run: deps configure
 	@cmake --build --preset default --parallel $(JOBS) --target chinese-rings >/dev/null
@@ -49,7 +55,7 @@ check: check-deps configure
 	@cmake --build --preset default --parallel $(JOBS) --target rings_tests >/dev/null
 	ctest --preset default --label-regex unit --parallel $(JOBS)
 
-test: test-deps build
+test: test-deps build web
 	ctest --preset default --parallel $(JOBS)
 
 # The in-process tests under AddressSanitizer and UndefinedBehaviorSanitizer.
