@@ -51,7 +51,7 @@
     function ringButton(ring) {
         const button = element("button", {type: "button", class: "ring", "data-ring": ring});
         const drawing = element("svg", {viewBox: "0 0 100 200", "aria-hidden": "true", focusable: "false"}, button, svg);
-        element("line", {x1: 0, y1: 60, x2: 100, y2: 60, class: "bar"}, drawing, svg);
+        element("line", {x1: -2000, y1: 60, x2: 2100, y2: 60, class: "bar"}, drawing, svg);  // on to the next ring
         element("line", {x1: 50, y1: 60, x2: 50, y2: 196, class: "post"}, drawing, svg);
         element("ellipse", {cx: 50, rx: 36, ry: 26, class: "hoop"}, drawing, svg);
         element("path", {class: "arrow"}, drawing, svg);
@@ -253,7 +253,7 @@
     }
 
     function download(content, name) {
-        const link = element("a", {href: "data:text/plain;charset=utf-8," + encodeURIComponent(content), download: name});
+        const link = element("a", {href: "data:application/octet-stream," + encodeURIComponent(content), download: name});
         document.body.appendChild(link);
         link.click();
         link.remove();
