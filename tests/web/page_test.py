@@ -144,7 +144,8 @@ def case_loads_offline(browser, binary):
     """From file://, with no console error and no request but file: and data:."""
     browser.open("?rings=4")
     check(browser.text("title") == "Chinese rings, 4 rings: take them all off", "title: " + browser.text("title"))
-    check(browser.errors() == [], "console errors: %s" % browser.errors())
+    errors = browser.errors()
+    check(errors == [], "console errors: %s" % errors)
     urls = []
     for entry in browser.driver.get_log("performance"):
         message = json.loads(entry["message"])["message"]
