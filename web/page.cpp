@@ -363,10 +363,11 @@ EMSCRIPTEN_KEEPALIVE const char *pageKey(int key)
     return view().c_str();
 }
 
-// The solve's next move, while it plays.
-EMSCRIPTEN_KEEPALIVE const char *pageSolveBeat()
+// The solve's next moves, up to moves of them, while it plays: more than
+// one where the page shows no delay between them.
+EMSCRIPTEN_KEEPALIVE const char *pageSolveBeat(int moves)
 {
-    if (page.solving && !solved(page.session.game)) {
+    for (int move = 0; move < moves && page.solving && !solved(page.session.game); ++move) {
         showStep(solveStep(page.session));
     }
     page.solving = page.solving && !solved(page.session.game);

@@ -167,17 +167,20 @@
                 // an address that cannot change (some file:// pages) keeps the one it has
             }
         }
+        if (!document.body.dataset.ready) {
+            performance.mark("rings-drawn");  // the first drawing, for the page's measures
+        }
         document.body.dataset.ready = "1";
     }
 
     // Each move of the solve at the pace chosen; as fast as it goes, as many
     // moves as a few milliseconds take between drawings.
     function solveBeat() {
-        let next = call("pageSolveBeat");
+        let next = call("pageSolveBeat", 1);
         if (pace() === 0) {
             const until = performance.now() + 8;
             while (next.solving && performance.now() < until) {
-                next = call("pageSolveBeat");
+                next = call("pageSolveBeat", 16);
             }
         }
         show(next);
