@@ -120,7 +120,8 @@ package: package-deps
 # compile_commands.json, so a new file is linted as soon as it is built;
 # clang-tidy the program's own sources, cppcheck the tests and benchmarks too.
 # What that build leaves out is checked by cppcheck apart: the Windows
-# console with its windows library, and the fuzz target (the clang preset's).
+# console with its windows library, the fuzz target (the clang preset's) and
+# the page's ends and entry points (the web preset's).
 # Only findings are shown: clang-tidy's counts of the warnings it read in the
 # system headers ("N warnings generated.") are dropped, its status kept.
 lint: SHELL := $(shell command -v bash)
@@ -131,6 +132,8 @@ lint: test-deps build
 	$(CPPCHECK) --library=posix --library=googletest --project=build/compile_commands.json
 	$(CPPCHECK) --library=windows src/console_windows.cpp src/save_file_windows.cpp
 	$(CPPCHECK) --library=posix tests/fuzz
+	$(CPPCHECK) -D__EMSCRIPTEN__ '-DEM_JS(...)=' -DEMSCRIPTEN_KEEPALIVE= '-DCHINESE_RINGS_NAME="chinese-rings"' \
+		src/console_web.cpp src/save_store_web.cpp web/page.cpp
 
 clean:
 	rm -rf build build-*

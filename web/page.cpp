@@ -7,6 +7,7 @@
 // save are the session's, as in the terminal.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -208,11 +209,8 @@ Options addressOptions(const std::string &query)
         }
         from = end + 1;
     }
-    std::vector<char *> argv;
-    for (std::string &word : words) {
-        argv.push_back(&word[0]);
-    }
-    argv.push_back(nullptr);
+    std::vector<char *> argv(words.size() + 1, nullptr);
+    std::transform(words.begin(), words.end(), argv.begin(), [](std::string &word) { return &word[0]; });
     return parseOptions(static_cast<int>(words.size()), argv.data(), {true, true});
 }
 
