@@ -243,6 +243,27 @@ def case_undo_redo_restart(browser, binary):
               "after a press: %r %r, wanted %r %r" % (browser.text("message"), browser.text("counts"), message, counts))
 
 
+def case_help_panel(browser, binary):
+    """? opens the help from the key table; Esc and q close it, and otherwise do nothing."""
+    browser.open("?rings=4&double")
+    shown = lambda: browser.js("return !document.getElementById('help').hidden")  # noqa: E731
+    for close in ("\ue00c", "q"):  # Esc, q
+        browser.keys("?")
+        check(shown(), "no help after ?")
+        keys = browser.js("return [...document.querySelectorAll('#help-keys li')].map((li) => li.textContent)")
+        check("u: undo a move or a restart" in keys and any(k.startswith("d: move rings 1 and 2") for k in keys),
+              "help keys: %r" % keys)
+        check(not any("leave" in k for k in keys), "the help offers leaving: %r" % keys)
+        check(browser.text("help-rule").endswith("Rings 1 and 2 may also move together, both on or both off."),
+              browser.text("help-rule"))
+        browser.keys(close)
+        check(not shown(), "the help stays after %r" % close)
+    for key in ("\ue00c", "q"):
+        browser.keys(key)
+        check((browser.text("counts"), browser.text("message")) == ("Moves: 0   To go: 7", ""),
+              "%r did something: %r" % (key, browser.text("message")))
+
+
 def case_reload_takes_up(browser, binary):
     """Every change is stored first; a reload takes the game up where it was left."""
     browser.open("?rings=5&double")
