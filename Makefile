@@ -5,7 +5,7 @@ SOURCES := $(shell git ls-files '*.cpp' '*.h')
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exitcode=1 \
 	--inline-suppr --std=c++17 --quiet -I src
 
-.PHONY: all deps check-deps test-deps package-deps configure build run check test asan fuzz bench paced-run step-latency \
+.PHONY: all deps check-deps test-deps package-deps configure build web run check test asan fuzz bench paced-run step-latency \
 	play-latency transcript-time animation windows install uninstall package lint clean
 
 all: build
@@ -39,6 +39,12 @@ configure:
 build: deps configure
 	@cmake --build --preset default --parallel $(JOBS) >/dev/null
 
+# The page, one HTML file that opens from file:// (build-web/chinese-rings.html),
+# built by emscripten; README.md says how to open it and put it on a host.
+web: test-deps
+	@test -f build-web/CMakeCache.txt || cmake --preset web >/dev/null
+	@cmake --build --preset web --parallel $(JOBS) >/dev/null
+
 # Only the program, so that the rings come on screen soon.
 run: deps configure
 	@cmake --build --preset default --parallel $(JOBS) --target chinese-rings >/dev/null
@@ -49,7 +55,7 @@ check: check-deps configure
 	@cmake --build --preset default --parallel $(JOBS) --target rings_tests >/dev/null
 	ctest --preset default --label-regex unit --parallel $(JOBS)
 
-test: test-deps build
+test: test-deps build web
 	ctest --preset default --parallel $(JOBS)
 
 # The in-process tests under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -114,7 +120,8 @@ package: package-deps
 # compile_commands.json, so a new file is linted as soon as it is built;
 # clang-tidy the program's own sources, cppcheck the tests and benchmarks too.
 # What that build leaves out is checked by cppcheck apart: the Windows
-# console with its windows library, and the fuzz target (the clang preset's).
+# console with its windows library, the fuzz target (the clang preset's) and
+# the page's ends and entry points (the web preset's).
 # Only findings are shown: clang-tidy's counts of the warnings it read in the
 # system headers ("N warnings generated.") are dropped, its status kept.
 lint: SHELL := $(shell command -v bash)
@@ -125,6 +132,8 @@ lint: test-deps build
 	$(CPPCHECK) --library=posix --library=googletest --project=build/compile_commands.json
 	$(CPPCHECK) --library=windows src/console_windows.cpp src/save_file_windows.cpp
 	$(CPPCHECK) --library=posix tests/fuzz
+	$(CPPCHECK) -D__EMSCRIPTEN__ '-DEM_JS(...)=' -DEMSCRIPTEN_KEEPALIVE= '-DCHINESE_RINGS_NAME="chinese-rings"' \
+		src/console_web.cpp src/save_store_web.cpp web/page.cpp
 
 clean:
 	rm -rf build build-*

@@ -238,9 +238,8 @@ std::vector<std::string> bigRingBlock(const Game &game, const BoxLook &box, bool
     return block;
 }
 
-// Where a position lies on the way from the start (0) to the goal (the
-// shortest way's length), in moves under the game's rule: before 0 for one
-// on the far side of the start, past the end for one beyond the goal.
+}  // namespace
+
 long wayCoordinate(const Game &game, Position position)
 {
     const Rule rule = game.record.rule;
@@ -256,6 +255,8 @@ long wayCoordinate(const Game &game, Position position)
     }
     return total - movesBetween(position, game.record.goal, rule);
 }
+
+namespace {
 
 // "Way: S====@------G": the start, the goal, where the rings are now and
 // the stretch between the start and now, scaled to the width.

@@ -40,6 +40,12 @@ bool wrapWords(const std::string &text, int columns, std::vector<std::string> &l
 
 GameScreen gameScreen(const Game &game, const Message &message, ScreenSize size, ScreenLook look);
 
+// Where a position lies on the way from the start (0) to the goal (the
+// shortest way's length), in moves under the game's rule: before 0 for one
+// on the far side of the start, past the end for one beyond the goal. The
+// road map marks it; the page draws its own from it.
+long wayCoordinate(const Game &game, Position position);
+
 // The rule, an example, every key of the key table, the marks and how to
 // leave and come back, as much of it as the terminal has room for.
 GameScreen helpScreen(const Game &game, ScreenSize size);

@@ -275,3 +275,36 @@ void letGoOfSave()
 {
     releaseStore();
 }
+
+SaveState keepWhole(SaveState state, const GameRecord &record, std::string &message)
+{
+    if (currentPosition(record) == record.goal) {
+        return state;
+    }
+    if (state == SaveState::notYet) {
+        return startSave(record, message);
+    }
+    return state == SaveState::saved ? writeJournal(record, message) : state;
+}
+
+std::string keptText()
+{
+    bool locked = false;
+    std::string unwritable;
+    std::string text;
+    if (openStore(locked, unwritable) != Stored::save || !readStore(text, largestSave)) {
+        text.clear();
+    }
+    closeStore();
+    return text;
+}
+
+void dropSave()
+{
+    bool locked = false;
+    std::string unwritable;
+    if (claimStore() && openStore(locked, unwritable) == Stored::save && locked) {
+        removeStore();
+    }
+    releaseStore();
+}

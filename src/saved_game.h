@@ -44,3 +44,18 @@ SaveState keepChange(SaveState state, const GameRecord &record, Change change, s
 
 // Once the game is over: lets go of the save, for another game to take up.
 void letGoOfSave();
+
+// For a game that did not begin here (the page's game loaded from a file):
+// saves record whole now, as a first save does, unless state says this game
+// is not saved; the state after it, with message set where it failed. A
+// solved game is not saved.
+SaveState keepWhole(SaveState state, const GameRecord &record, std::string &message);
+
+// The save's text as it is, read or not (empty for none), while this game
+// holds no save: for a player to keep a copy of one that cannot be read.
+std::string keptText();
+
+// Removes the save, whatever it holds, unless another game holds it, while
+// this game holds none: for a player who chose to start afresh over a save
+// that cannot be read.
+void dropSave();

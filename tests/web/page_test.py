@@ -1,0 +1,442 @@
+#!/usr/bin/env python3
+"""The page (build-web/chinese-rings.html) in a real browser: headless
+Chromium through chromedriver, offline, from file://. Each case is one
+CTest test; the terminal game (the real binary, --plain) gives the words the
+page must say.
+
+page_test.py --list
+page_test.py PAGE BINARY CASE ARTEFACTS
+
+Without selenium, Chromium or chromedriver a case is reported as not run
+(status 77), except under CI=1, where that is a failure.
+"""
+import json
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
+CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+
+
+def missing_tools():
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        return "python3-selenium"
+    for tool in (CHROMIUM, CHROMEDRIVER):
+        if not os.access(tool, os.X_OK):
+            return tool
+    return None
+
+
+def fail(message):
+    raise AssertionError(message)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+class Browser:
+    """One headless Chromium with an empty profile of its own."""
+
+    def __init__(self, page, artefacts, size=(1024, 800)):
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+        self.page = page
+        self.artefacts = artefacts
+        self.profile = tempfile.mkdtemp(prefix="rings-web-")
+        self.downloads = tempfile.mkdtemp(prefix="rings-downloads-")
+        options = webdriver.ChromeOptions()
+        for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync"):
+            options.add_argument(flag)
+        options.add_argument("--user-data-dir=" + self.profile)
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        options.binary_location = CHROMIUM
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        self.driver.set_window_size(*size)
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": self.downloads})
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+        shutil.rmtree(self.downloads, ignore_errors=True)
+
+    def open(self, query=""):
+        self.driver.get(self.page.as_uri() + query)
+        self.wait_ready()
+
+    def wait_ready(self):
+        self.wait(lambda: self.js("return document.body.dataset.ready === '1'"), "the page never drew its game")
+
+    def wait(self, condition, message, seconds=20):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if condition():
+                return
+            time.sleep(0.02)
+        fail(message)
+
+    def js(self, script, *arguments):
+        return self.driver.execute_script(script, *arguments)
+
+    def text(self, element_id):
+        return self.js("return document.getElementById(arguments[0]).textContent", element_id)
+
+    def live(self):
+        return self.js("return [...document.getElementById('live').children].map((p) => p.textContent)")
+
+    def click_ring(self, ring):
+        self.driver.find_element("css selector", "[data-ring='%d']" % ring).click()
+
+    def click_button(self, label):
+        buttons = self.driver.find_elements("css selector", "#buttons button")
+        for button in buttons:
+            if button.text.lower().startswith(label):
+                button.click()
+                return
+        fail("no button " + label + " among " + str([b.text for b in buttons]))
+
+    def keys(self, keys):
+        from selenium.webdriver.common.action_chains import ActionChains
+        self.js("document.activeElement && document.activeElement.blur()")
+        ActionChains(self.driver).send_keys(keys).perform()
+
+    def stored(self):
+        return self.js("return localStorage.getItem('chinese-rings/game')")
+
+    def errors(self):
+        return [entry for entry in self.driver.get_log("browser") if entry["level"] == "SEVERE"]
+
+    def shot(self, name):
+        self.driver.save_screenshot(str(self.artefacts / name))
+
+
+def plain(binary, commands, rings=4, extra=(), state=None):
+    """The terminal game in lines, from a pipe: its lines."""
+    folder = state or tempfile.mkdtemp(prefix="rings-state-")
+    env = dict(os.environ, XDG_STATE_HOME=folder)
+    result = subprocess.run([binary, "--plain", "-d", "0"] + (["--play", "-n", str(rings)] if rings else []) + list(extra),
+                            input="".join(c + "\n" for c in commands), capture_output=True, text=True, env=env,
+                            timeout=60)
+    return result.stdout.splitlines()
+
+
+def shortest_rings(binary, rings):
+    """The rings the program's own run moves, in order (its frames' headers)."""
+    out = subprocess.run([binary, "-n", str(rings), "-d", "0"], capture_output=True, text=True, timeout=60).stdout
+    return [int(line.split()[2]) for line in out.splitlines() if "-------" in line]
+
+
+# The cases -----------------------------------------------------------------
+
+def case_loads_offline(browser, binary):
+    """From file://, with no console error and no request but file: and data:."""
+    browser.open("?rings=4")
+    check(browser.text("title") == "Chinese rings, 4 rings: take them all off", "title: " + browser.text("title"))
+    errors = browser.errors()
+    check(errors == [], "console errors: %s" % errors)
+    urls = []
+    for entry in browser.driver.get_log("performance"):
+        message = json.loads(entry["message"])["message"]
+        if message["method"] == "Network.requestWillBeSent" and \
+                message["params"].get("documentURL", "").startswith("file:"):
+            urls.append(message["params"]["request"]["url"])
+    outside = [url for url in urls if not url.startswith(("file:", "data:"))]
+    check(urls and not outside, "requests beyond the file: %s" % outside)
+    policy = browser.js("return document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
+    check("default-src 'none'" in policy and "'unsafe-inline'" not in policy, "policy: " + policy)
+
+
+def play_to_goal(browser, binary, move):
+    browser.open("?rings=4")
+    rings = shortest_rings(binary, 4)
+    terminal = plain(binary, [str(ring) for ring in rings])
+    for ring in rings:
+        move(ring)
+    check(browser.text("counts") == "Moves: 10   To go: 0", "counts: " + browser.text("counts"))
+    check(browser.text("message") == terminal[-1], "message %r, the terminal says %r" % (browser.text("message"), terminal[-1]))
+    check(browser.live() == [terminal[-2]], "live %r, the terminal %r" % (browser.live(), terminal[-2]))
+    check(browser.stored() is None, "a solved game stays stored")
+
+
+def case_clicks_to_goal(browser, binary):
+    """A 4-ring game played to the goal by clicks on the rings."""
+    play_to_goal(browser, binary, browser.click_ring)
+
+
+def case_keys_to_goal(browser, binary):
+    """The same by the keys of the terminal's key table."""
+    play_to_goal(browser, binary, lambda ring: browser.keys(str(ring)))
+
+
+def case_hint_and_solve(browser, binary):
+    """The hint button says the terminal's hint; solve plays the rest, saying its start and its end."""
+    browser.open("?rings=4")
+    browser.js("document.getElementById('pace').value = '0'")
+    terminal = plain(binary, ["h", "s"])
+    browser.click_button("hint")
+    check(browser.text("message") == terminal[3].rstrip("."), "hint: " + browser.text("message"))
+    check(browser.live() == [terminal[3]], "hint live: %r" % browser.live())
+    browser.js("""window.heard = [];
+        new MutationObserver(() => window.heard.push([...document.getElementById('live').children]
+            .map((p) => p.textContent).join(' | '))).observe(document.getElementById('live'), {childList: true});""")
+    browser.click_button("solve")
+    browser.wait(lambda: browser.text("counts").endswith("To go: 0"), "the solve never reached the goal")
+    check(browser.text("message") == terminal[-1], "solved: %r, terminal %r" % (browser.text("message"), terminal[-1]))
+    heard = browser.js("return window.heard")
+    check(heard == ["Solving: any key stops.", terminal[-2]], "heard during the solve: %r" % heard)
+    check(browser.text("counts") == "Moves: 10 (10 by the solve key)   To go: 0", browser.text("counts"))
+
+
+def case_solve_stops(browser, binary):
+    """Any key or tap stops the solve, with the terminal's words."""
+    browser.open("?rings=6")
+    browser.js("document.getElementById('pace').value = '250'")
+    for stop in (lambda: browser.keys("x"), lambda: browser.driver.find_element("id", "title").click()):
+        browser.click_button("solve")
+        browser.wait(lambda: browser.text("counts") != "Moves: 0   To go: 42" and "solve key" in browser.text("counts"),
+                     "the solve never moved")
+        stop()
+        moves = browser.text("counts")
+        check(browser.text("message") == "Stopped: the rings are yours again", browser.text("message"))
+        time.sleep(0.6)
+        check(browser.text("counts") == moves, "the solve went on: %s, then %s" % (moves, browser.text("counts")))
+
+
+def case_refused_move(browser, binary):
+    """A move the rule forbids is refused, in the terminal's words."""
+    browser.open("?rings=4")
+    terminal = plain(binary, ["4"])
+    browser.click_ring(4)
+    check(browser.text("message") == "Ring 4 cannot move: rings 1 to 2 must be off", browser.text("message"))
+    check(browser.live() == [terminal[3]], "live %r, terminal %r" % (browser.live(), terminal[3]))
+    check(browser.text("counts") == "Moves: 0   To go: 10", browser.text("counts"))
+
+
+def case_undo_redo_restart(browser, binary):
+    """Undo, redo and restart by their buttons, each with the full screen's words."""
+    browser.open("?rings=4")
+    table = [  # what is pressed, the message, the counts
+        (lambda: browser.click_ring(2), "", "Moves: 1   To go: 9"),
+        (lambda: browser.click_ring(1), "", "Moves: 2   To go: 8"),
+        (lambda: browser.click_button("undo"), "Undone: ring 1 is back", "Moves: 1   To go: 9"),
+        (lambda: browser.click_button("redo"), "Redone: ring 1 again", "Moves: 2   To go: 8"),
+        (lambda: browser.click_button("restart"), "Back at the start: u undoes the restart", "Moves: 0   To go: 10"),
+        (lambda: browser.click_button("undo"), "Undone: the restart; the moves before it are back", "Moves: 2   To go: 8"),
+        (lambda: browser.keys("U"), "Redone: back at the start", "Moves: 0   To go: 10"),
+        (lambda: browser.keys("U"), "Nothing to redo", "Moves: 0   To go: 10"),
+    ]
+    for press, message, counts in table:
+        press()
+        check((browser.text("message"), browser.text("counts")) == (message, counts),
+              "after a press: %r %r, wanted %r %r" % (browser.text("message"), browser.text("counts"), message, counts))
+
+
+def case_help_panel(browser, binary):
+    """? opens the help from the key table; Esc and q close it, and otherwise do nothing."""
+    browser.open("?rings=4&double")
+    shown = lambda: browser.js("return !document.getElementById('help').hidden")  # noqa: E731
+    for close in ("\ue00c", "q"):  # Esc, q
+        browser.keys("?")
+        check(shown(), "no help after ?")
+        keys = browser.js("return [...document.querySelectorAll('#help-keys li')].map((li) => li.textContent)")
+        check("u: undo a move or a restart" in keys and any(k.startswith("d: move rings 1 and 2") for k in keys),
+              "help keys: %r" % keys)
+        check(not any("leave" in k for k in keys), "the help offers leaving: %r" % keys)
+        check(browser.text("help-rule").endswith("Rings 1 and 2 may also move together, both on or both off."),
+              browser.text("help-rule"))
+        browser.keys(close)
+        check(not shown(), "the help stays after %r" % close)
+    for key in ("\ue00c", "q"):
+        browser.keys(key)
+        check((browser.text("counts"), browser.text("message")) == ("Moves: 0   To go: 7", ""),
+              "%r did something: %r" % (key, browser.text("message")))
+
+
+def case_reload_takes_up(browser, binary):
+    """Every change is stored first; a reload takes the game up where it was left."""
+    browser.open("?rings=5&double")
+    browser.keys("d")
+    browser.keys("4")
+    stored = browser.stored()
+    check(stored is not None and stored.count("\n") > 5, "stored: %r" % stored)
+    counts = browser.text("counts")
+    browser.driver.get(browser.page.as_uri() + "?rings=3")
+    browser.wait_ready()
+    check(browser.text("counts") == counts, "after the reload %r, before %r" % (browser.text("counts"), counts))
+    check(browser.text("message") == "Taken up where it was left: 2 moves made", browser.text("message"))
+    check(browser.js("return location.search") == "?rings=5&double", browser.js("return location.search"))
+
+
+def case_damaged_kept(browser, binary):
+    """A stored game that cannot be read is refused with its reason and kept; it downloads; afresh drops it."""
+    browser.open("?rings=4")
+    damaged = "chinese-rings saved game 3\nrings 4\nrule single\nstart 1111\ngoal 0000\nm 9999\n"
+    browser.js("localStorage.setItem('chinese-rings/game', arguments[0])", damaged)
+    browser.driver.refresh()
+    browser.wait_ready()
+    kept = browser.text("kept-text")
+    check(browser.js("return !document.getElementById('kept').hidden"), "the damage is not shown")
+    check(kept.startswith("The saved game in this browser's storage cannot be read (line 6"), "said: " + kept)
+    browser.click_ring(1)
+    check(browser.stored() == damaged, "the damaged game was not kept")
+    browser.driver.find_element("id", "kept-download").click()
+    download = pathlib.Path(browser.downloads) / "game"
+    browser.wait(download.exists, "no download")
+    check(download.read_text() == damaged, "downloaded: %r" % download.read_text())
+    browser.driver.find_element("id", "kept-afresh").click()
+    check(browser.js("return document.getElementById('kept').hidden"), "still refused after starting afresh")
+    browser.click_ring(1)
+    check(browser.stored() is not None and browser.stored() != damaged, "afresh is not saved")
+
+
+def case_second_tab_unsaved(browser, binary):
+    """A second page on the same save plays unsaved and says so."""
+    browser.open("?rings=4")
+    browser.click_ring(1)
+    stored = browser.stored()
+    first = browser.driver.current_window_handle
+    browser.driver.switch_to.new_window("tab")
+    browser.open("?rings=4")
+    check(browser.text("save").startswith("Not saved: Another chinese-rings is playing the saved game"),
+          "second page: " + browser.text("save"))
+    browser.click_ring(2)
+    check(browser.stored() == stored, "the second page wrote the save")
+    browser.driver.switch_to.window(first)
+    check(browser.text("save") == "Saved in this browser as you play.", browser.text("save"))
+
+
+def case_storage_full(browser, binary):
+    """Storage that refuses writes: the game plays unsaved and says so."""
+    browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };"""})
+    browser.open("?rings=4")
+    browser.click_ring(1)
+    check(browser.text("message") == "Cannot save the game: the browser's storage is full", browser.text("message"))
+    check(browser.text("save") == "Not saved: Cannot save the game: the browser's storage is full", browser.text("save"))
+    browser.click_ring(1)
+    check(browser.text("counts") == "Moves: 2   To go: 10", browser.text("counts"))
+
+
+def case_save_to_terminal(browser, binary):
+    """A downloaded save is taken up by the terminal's --continue; a terminal's save is loaded by the page."""
+    browser.open("?rings=5")
+    for ring in (1, 3, 1):
+        browser.click_ring(ring)
+    browser.driver.find_element("id", "more").click()
+    browser.driver.find_element("id", "download").click()
+    download = pathlib.Path(browser.downloads) / "game"
+    browser.wait(download.exists, "no download")
+    state = tempfile.mkdtemp(prefix="rings-state-")
+    (pathlib.Path(state) / "chinese-rings").mkdir()
+    shutil.copy(download, pathlib.Path(state) / "chinese-rings" / "game")
+    lines = plain(binary, ["p", "q"], rings=0, extra=["--continue"], state=state)
+    check("Taken up where it was left: 3 moves made." in lines, "the terminal says %r" % lines)
+    check("On: 1, 2, 4, 5. Goal: all off. 3 moves made, 18 to go." in lines, "the terminal says %r" % lines)
+    # And back: the terminal game's save, two more moves, loaded by the page.
+    plain(binary, ["1", "1"], rings=0, extra=["--continue"], state=state)
+    saved = pathlib.Path(state) / "chinese-rings" / "game"
+    browser.driver.find_element("id", "load").send_keys(str(saved))
+    browser.wait(lambda: browser.text("counts") == "Moves: 5   To go: 18", "loaded: " + browser.text("counts"))
+    check(browser.text("message") == "Taken up where it was left: 5 moves made", browser.text("message"))
+    check(browser.stored() == saved.read_text(), "the loaded game is not stored as it was")
+
+
+def case_live_as_plain(browser, binary):
+    """The live region says, change by change, the lines --plain says."""
+    browser.open("?rings=4")
+    commands = ["4", "h", "2", "u", "U", "r", "u", "x", "1", "4", "1", "2", "1", "3", "1", "2", "1"]
+    terminal = plain(binary, [c for c in commands if c != "x"])
+    heard = [browser.live()]
+    for command in commands:
+        browser.keys(command)
+        heard.append(browser.live())
+    wanted = [[terminal[0]]] + [[line] for line in terminal[3:-1]]
+    wanted.insert(8, ["That key does nothing here: ? or F1 shows the keys."])
+    check(heard == wanted, "heard %s\nwanted %s" % (json.dumps(heard, indent=1), json.dumps(wanted, indent=1)))
+
+
+def case_layouts(browser, binary):
+    """From 360x640 to 1920x1080: no sideways scrolling, rings and buttons inside and apart."""
+    for width, height in ((360, 640), (768, 1024), (1920, 1080)):
+        for rings in (12, 4):
+            browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                           {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+            browser.open("?rings=%d" % rings)
+            boxes = browser.js("""const box = (e) => { const r = e.getBoundingClientRect();
+                    return [r.left, r.top, r.right, r.bottom]; };
+                return {scroll: document.documentElement.scrollWidth, width: document.documentElement.clientWidth,
+                        rings: [...document.querySelectorAll('.ring')].map(box),
+                        buttons: [...document.querySelectorAll('#buttons button')].map(box)};""")
+            check(boxes["scroll"] <= boxes["width"], "%dx%d scrolls sideways: %s" % (width, height, boxes))
+            everything = boxes["rings"] + boxes["buttons"]
+            for box in everything:
+                check(box[0] >= 0 and box[2] <= width and box[2] - box[0] >= 20 and box[3] - box[1] >= 20,
+                      "%dx%d: outside or too small: %s" % (width, height, box))
+            for i, a in enumerate(everything):
+                for b in everything[i + 1:]:
+                    apart = a[2] <= b[0] + 0.5 or b[2] <= a[0] + 0.5 or a[3] <= b[1] + 0.5 or b[3] <= a[1] + 0.5
+                    check(apart, "%dx%d: %s overlaps %s" % (width, height, a, b))
+            check(boxes["rings"][0][3] <= height, "%dx%d: the rings are not in view" % (width, height))
+            browser.shot("page-%dx%d-%d.png" % (width, height, rings))
+
+
+def case_watch_frames(browser, binary):
+    """The Watch button shows the program's own frames, byte for byte, at the fastest pace."""
+    browser.open("?rings=4")
+    browser.driver.find_element("id", "more").click()
+    browser.js("document.getElementById('pace').value = '0'; document.getElementById('watch-rings').value = '7'")
+    browser.js("""window.frames = [];
+        new MutationObserver((records) => { for (const r of records) for (const n of r.addedNodes)
+            window.frames.push(n.textContent); }).observe(document.getElementById('frame'), {childList: true});""")
+    browser.driver.find_element("id", "watch").click()
+    browser.wait(lambda: browser.text("watch-stop") == "Back to the game", "the run never ended")
+    frames = browser.js("return window.frames")
+    own = subprocess.run([binary, "-n", "7", "-d", "0"], capture_output=True, text=True, timeout=60).stdout
+    check(len(frames) == 85, "%d frames" % len(frames))
+    check("".join(frames) == own, "the frames differ from the program's")
+    check(browser.js("return getComputedStyle(document.getElementById('frame')).whiteSpace") == "pre", "not pre")
+    browser.driver.find_element("id", "watch-stop").click()
+
+
+CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
+
+
+def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(CASES))
+        return 0
+    page, binary, case, artefacts = sys.argv[1:]
+    missing = missing_tools()
+    if missing:
+        print("not run: %s is missing" % missing)
+        return 1 if os.environ.get("CI") else SKIP
+    page = pathlib.Path(page).resolve()
+    check(page.exists(), "no page at %s: make web builds it" % page)
+    artefacts = pathlib.Path(artefacts)
+    artefacts.mkdir(parents=True, exist_ok=True)
+    browser = Browser(page, artefacts)
+    try:
+        CASES[case](browser, binary)
+    except Exception:
+        browser.shot("failed-%s.png" % case)
+        raise
+    finally:
+        browser.close()
+    print("passed:", case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

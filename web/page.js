@@ -1,0 +1,373 @@
+// The page's script: it turns clicks, taps and keys into the game's keys,
+// hands them to the game (page.cpp), and draws the view it answers with.
+// It paces the solve and the program's frames, as the game cannot wait.
+"use strict";
+(function () {
+    const svg = "http://www.w3.org/2000/svg";
+    const byId = (id) => document.getElementById(id);
+    let game = null;  // the compiled game
+    let view = null;  // what the game last answered
+    let said = -1;    // the live region's lines last said
+    let solveTimer = 0;
+    let watch = null;  // the program's frames being shown: {frames, at, timer}
+    let buttonsShown = "";
+
+    // A call into the game with a text or a number, answered by the view.
+    function call(name, argument) {
+        if (typeof argument !== "string") {
+            return JSON.parse(game.ccall(name, "string", ["number"], [argument === undefined ? 0 : argument]));
+        }
+        const size = game.lengthBytesUTF8(argument) + 1;
+        const text = game._malloc(size);
+        game.stringToUTF8(argument, text, size);
+        try {
+            return JSON.parse(game.ccall(name, "string", ["number"], [text]));
+        } finally {
+            game._free(text);
+        }
+    }
+
+    function text(name) {
+        return game.ccall(name, "string", [], []);
+    }
+
+    function element(name, attributes, parent, namespace) {
+        const made = namespace ? document.createElementNS(namespace, name) : document.createElement(name);
+        for (const [key, value] of Object.entries(attributes || {})) {
+            made.setAttribute(key, value);
+        }
+        if (parent) {
+            parent.appendChild(made);
+        }
+        return made;
+    }
+
+    function pace() {
+        return Number(byId("pace").value);
+    }
+
+    // One ring's button: its bar, the ring on it or hanging below, its post
+    // and its number.
+    function ringButton(ring) {
+        const button = element("button", {type: "button", class: "ring", "data-ring": ring});
+        const drawing = element("svg", {viewBox: "0 0 100 200", "aria-hidden": "true", focusable: "false"}, button, svg);
+        element("line", {x1: -2000, y1: 60, x2: 2100, y2: 60, class: "bar"}, drawing, svg);  // on to the next ring
+        element("line", {x1: 50, y1: 60, x2: 50, y2: 196, class: "post"}, drawing, svg);
+        element("ellipse", {cx: 50, rx: 36, ry: 26, class: "hoop"}, drawing, svg);
+        element("path", {class: "arrow"}, drawing, svg);
+        element("span", {class: "number"}, button).textContent = ring;
+        button.addEventListener("click", () => takeKey(view.ringKeys.charCodeAt(ring - 1)));
+        return button;
+    }
+
+    function drawRings() {
+        const rings = byId("rings");
+        while (rings.children.length !== view.rings) {
+            if (rings.children.length < view.rings) {
+                rings.appendChild(ringButton(rings.children.length + 1));
+            } else {
+                rings.lastChild.remove();
+            }
+        }
+        for (let ring = 1; ring <= view.rings; ring++) {
+            const bit = 1 << (ring - 1);
+            const on = (view.on & bit) !== 0;
+            const movable = (view.movable & bit) !== 0;
+            const together = (view.together & bit) !== 0;
+            const moved = (view.arrows & bit) !== 0;
+            const button = rings.children[ring - 1];
+            button.classList.toggle("on", on);
+            button.classList.toggle("movable", movable);
+            button.classList.toggle("together", together);
+            button.classList.toggle("chosen", view.chosen === ring);
+            button.setAttribute("aria-label", "Ring " + ring + ", " + (on ? "on" : "off") +
+                (movable ? ", may move" : together ? ", moves only with ring 1" : ""));
+            button.querySelector("ellipse").setAttribute("cy", on ? 60 : 150);
+            button.querySelector(".arrow").setAttribute("d", !moved ? "" : on ? "M50 92 l-10 16 h20 z" : "M50 118 l-10 -16 h20 z");
+        }
+    }
+
+    // The road map: the start (S), the goal (G), where the rings are, and
+    // the stretch from the start to there.
+    function drawWay() {
+        const way = byId("way");
+        way.replaceChildren();
+        const low = Math.min(0, view.way.now);
+        const high = Math.max(view.way.goal, view.way.now);
+        const x = (at) => 30 + (at - low) * 940 / Math.max(high - low, 1);
+        element("line", {x1: x(low), y1: 20, x2: x(high), y2: 20, class: "road"}, way, svg);
+        element("line", {x1: x(0), y1: 20, x2: x(view.way.now), y2: 20, class: "walked"}, way, svg);
+        element("text", {x: x(0), y: 26, class: "end"}, way, svg).textContent = "S";
+        element("text", {x: x(view.way.goal), y: 26, class: "end"}, way, svg).textContent = "G";
+        element("circle", {cx: x(view.way.now), cy: 20, r: 9, class: "here"}, way, svg);
+        way.setAttribute("aria-label", "Way: " + view.moves + " moves made, " + view.toGo + " to go");
+    }
+
+    function drawButtons() {
+        const shown = JSON.stringify(view.buttons);
+        if (shown === buttonsShown) {
+            return;
+        }
+        buttonsShown = shown;
+        const buttons = byId("buttons");
+        buttons.replaceChildren();
+        for (const entry of view.buttons) {
+            const button = element("button", {type: "button", "data-key": entry.key,
+                                              "aria-keyshortcuts": entry.names.split(" ")[0]}, buttons);
+            button.textContent = entry.label.charAt(0).toUpperCase() + entry.label.slice(1) + " ";
+            element("kbd", {}, button).textContent = entry.names.split(" ")[0];
+            button.addEventListener("click", () => takeKey(entry.key));
+        }
+    }
+
+    function drawHelp() {
+        const help = byId("help");
+        const opening = help.hidden && view.help;
+        help.hidden = !view.help;
+        byId("help-rule").textContent = view.rule;
+        const keys = byId("help-keys");
+        keys.replaceChildren();
+        for (const line of view.helpLines) {
+            element("li", {}, keys).textContent = line;
+        }
+        if (opening) {
+            byId("help-close").focus();
+        }
+    }
+
+    function draw() {
+        byId("title").textContent = view.title;
+        byId("rule").textContent = view.rule;
+        byId("counts").textContent = view.counts;
+        byId("message").textContent = view.message;
+        const problem = byId("problem");
+        problem.hidden = view.addressProblem === "";
+        problem.textContent = view.addressProblem;
+        byId("kept").hidden = view.save !== "keptDamaged";
+        byId("kept-text").textContent = view.saveNote;
+        byId("save").textContent = view.save === "saved" ? "Saved in this browser as you play."
+            : view.saveNote !== "" ? "Not saved: " + view.saveNote : "";
+        drawRings();
+        drawWay();
+        drawButtons();
+        drawHelp();
+        if (view.said !== said) {
+            said = view.said;
+            byId("live").replaceChildren(...view.live.map((line) => {
+                const part = document.createElement("p");
+                part.textContent = line;
+                return part;
+            }));
+        }
+        const address = "?" + view.address;
+        if (location.search !== address) {
+            try {
+                history.replaceState(null, "", address);
+            } catch (error) {
+                // an address that cannot change (some file:// pages) keeps the one it has
+            }
+        }
+        if (!document.body.dataset.ready) {
+            performance.mark("rings-drawn");  // the first drawing, for the page's measures
+        }
+        document.body.dataset.ready = "1";
+    }
+
+    // Each move of the solve at the pace chosen; as fast as it goes, as many
+    // moves as a few milliseconds take between drawings.
+    function solveBeat() {
+        let next = call("pageSolveBeat", 1);
+        if (pace() === 0) {
+            const until = performance.now() + 8;
+            while (next.solving && performance.now() < until) {
+                next = call("pageSolveBeat", 16);
+            }
+        }
+        show(next);
+    }
+
+    function show(next) {
+        view = next;
+        draw();
+        clearTimeout(solveTimer);
+        if (view.solving) {
+            solveTimer = setTimeout(solveBeat, pace());
+        }
+    }
+
+    function takeKey(key) {
+        show(call("pageKey", key));
+    }
+
+    // The game's key for a key pressed, or 0 for none of the game's.
+    function keyOf(event) {
+        const keys = view.keys;
+        if (event.ctrlKey && (event.key === "r" || event.key === "R")) {
+            return 18;
+        }
+        if (event.ctrlKey || event.metaKey || event.altKey) {
+            return 0;
+        }
+        const named = {ArrowLeft: keys.left, ArrowRight: keys.right, ArrowUp: keys.up, ArrowDown: keys.down,
+                       Escape: keys.escape, Enter: 13, F1: keys.f1, Backspace: 127};
+        if (event.key in named) {
+            return named[event.key];
+        }
+        return event.key.length === 1 ? event.key.charCodeAt(0) : 0;
+    }
+
+    function onKey(event) {
+        if (!view) {
+            return;
+        }
+        if (watch) {
+            if (event.key === "Escape" || event.key === "q") {
+                stopWatching();
+                event.preventDefault();
+            }
+            return;
+        }
+        const target = event.target;
+        const field = target.closest && target.closest("input, select, textarea, summary");
+        if (field && !view.solving) {
+            return;  // typing in the form
+        }
+        if ((event.key === " " || event.key === "Enter") && target.closest && target.closest("button") && !view.solving) {
+            return;  // presses the button in focus
+        }
+        let key = keyOf(event);
+        if (view.solving && key === 0 && event.key.length > 1 && !["Shift", "Control", "Alt", "Meta"].includes(event.key)) {
+            key = view.keys.other;  // any key stops the solve
+        }
+        if (key === 0 || (event.key === "Tab" && !view.solving)) {
+            return;
+        }
+        event.preventDefault();
+        takeKey(key);
+    }
+
+    // A click or a tap anywhere stops the solve, and does nothing else.
+    function onClickWhileSolving(event) {
+        if (view && view.solving) {
+            event.preventDefault();
+            event.stopPropagation();
+            takeKey(view.keys.other);
+        }
+    }
+
+    function download(content, name) {
+        const link = element("a", {href: "data:application/octet-stream," + encodeURIComponent(content), download: name});
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+    }
+
+    function newGameAddress() {
+        let address = "rings=" + byId("new-rings").value;
+        const from = byId("new-from").value.trim();
+        const to = byId("new-to").value.trim();
+        address += (from ? "&from=" + encodeURIComponent(from) : "") + (to ? "&to=" + encodeURIComponent(to) : "");
+        return address + (byId("new-double").checked ? "&double" : "");
+    }
+
+    // The program's own frames, each held as the program holds it.
+    function showFrame() {
+        if (watch.at >= watch.frames.length) {
+            byId("watch-stop").textContent = "Back to the game";
+            return;
+        }
+        const frame = watch.frames[watch.at++];
+        byId("frame").textContent = frame.text;
+        watch.timer = setTimeout(showFrame, frame.hold);
+    }
+
+    function framesAt(delay) {
+        globalThis.ringsFrames = [];
+        game.ccall("pageWatch", null, ["number", "number", "number"],
+                   [Number(byId("watch-rings").value), Number(byId("watch-way").value), delay]);
+        return globalThis.ringsFrames;
+    }
+
+    function startWatching() {
+        watch = {frames: framesAt(pace()), at: 0, timer: 0};
+        byId("game").hidden = true;
+        byId("watching").hidden = false;
+        byId("watch-stop").textContent = "Stop watching";
+        byId("watch-stop").focus();
+        showFrame();
+    }
+
+    function stopWatching() {
+        clearTimeout(watch.timer);
+        watch = null;
+        byId("watching").hidden = true;
+        byId("game").hidden = false;
+        byId("watch").focus();
+    }
+
+    function fillRingChoices(select, chosen) {
+        for (let rings = 1; rings <= 12; rings++) {
+            element("option", {value: rings}, select).textContent = rings;
+        }
+        select.value = chosen;
+    }
+
+    function wire() {
+        document.addEventListener("keydown", onKey);
+        document.addEventListener("click", onClickWhileSolving, true);
+        byId("help-close").addEventListener("click", () => takeKey(view.keys.escape));
+        byId("kept-download").addEventListener("click", () => download(text("pageStoredText"), "game"));
+        byId("kept-afresh").addEventListener("click", () => show(call("pageAfresh", location.search)));
+        byId("download").addEventListener("click", () => download(text("pageSavedText"), "game"));
+        byId("load").addEventListener("change", (event) => {
+            const file = event.target.files[0];
+            if (file) {
+                file.text().then((content) => show(call("pageLoad", content)));
+            }
+            event.target.value = "";
+        });
+        byId("new").addEventListener("submit", (event) => {
+            event.preventDefault();
+            show(call("pageNewGame", newGameAddress()));
+        });
+        byId("watch").addEventListener("click", startWatching);
+        byId("watch-stop").addEventListener("click", stopWatching);
+        byId("pace").addEventListener("change", () => {
+            if (watch) {
+                watch.frames = framesAt(pace());
+            }
+        });
+        fillRingChoices(byId("new-rings"), view.rings);
+        fillRingChoices(byId("watch-rings"), 7);
+        byId("new-from").value = view.start;
+        byId("new-to").value = view.goal;
+        byId("new-double").checked = view.double;
+    }
+
+    function begin() {
+        ringsModule().then((compiled) => {
+            game = compiled;
+            show(call("pageBegin", location.search));
+            wire();
+        });
+    }
+
+    // The save is this page's while it holds the lock, which it asks for
+    // only if it is free: a second page on the same save plays unsaved.
+    let begun = false;
+    const beginOnce = (claimed) => {
+        if (!begun) {
+            begun = true;
+            globalThis.ringsClaimed = claimed;
+            begin();
+        }
+    };
+    if (navigator.locks && navigator.locks.request) {
+        navigator.locks.request("chinese-rings/game", {ifAvailable: true}, (lock) => {
+            beginOnce(lock !== null);
+            return lock === null ? undefined : new Promise(() => {});
+        }).catch(() => beginOnce(true));
+    } else {
+        beginOnce(true);
+    }
+})();
