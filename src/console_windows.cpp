@@ -73,7 +73,6 @@ volatile LONG lineOpen;    // a message that ends no line (the prompt) is the la
 volatile LONG endRequest;  // Ctrl-C or Ctrl-Break asked a game to end
 HANDLE endRequested;       // signalled then, to wake the game's wait for a key
 
-LARGE_INTEGER ticksPerSecond;
 int writeFailed;  // the errno of the first write to standard output that failed
 
 // Blanks the whole of buffer and homes its cursor, as CLS does.
@@ -295,6 +294,17 @@ LONGLONG ticksNow()
     return now.QuadPart;
 }
 
+// The counter's rate, fixed at boot: asked once, whenever the clock is first
+// read, so that the clock works with the console opened or not.
+LONGLONG ticksPerSecond()
+{
+    static LARGE_INTEGER frequency;
+    if (frequency.QuadPart == 0) {
+        QueryPerformanceFrequency(&frequency);
+    }
+    return frequency.QuadPart;
+}
+
 bool isModifier(WORD key)
 {
     return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL || key == VK_NUMLOCK ||
@@ -368,7 +378,6 @@ void platformOpen(ConsoleUse use)
     keyboard = GetStdHandle(STD_INPUT_HANDLE);
     screenIsConsole = GetConsoleMode(screen, &savedScreenMode) != 0;
     interactive = screenIsConsole && GetConsoleMode(keyboard, &savedKeyboardMode) != 0;
-    QueryPerformanceFrequency(&ticksPerSecond);
 }
 
 bool platformInteractive()
@@ -509,7 +518,7 @@ void platformDropTypedKeys()
 ConsoleDeadline platformNow()
 {
     const LONGLONG ticks = ticksNow();
-    const LONGLONG perSecond = ticksPerSecond.QuadPart;
+    const LONGLONG perSecond = ticksPerSecond();
     return ticks / perSecond * oneSecond + ticks % perSecond * oneSecond / perSecond;
 }
 

@@ -1,0 +1,62 @@
+"""The Windows program under Wine with its standard streams pipes and files, as a Windows user meets it from
+cmd or a script: each case one that 1.4.0 got wrong."""
+import os
+import shutil
+import subprocess
+import tempfile
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def run(wine, exe, env, argv, given=b"", folder=None, stdin=None):
+    """Runs the exe with argv through cmd (so that LOCALAPPDATA is folder's, which Wine would set again),
+    given on standard input, or stdin a file; returns (status, stdout, stderr), CR LF made LF."""
+    line = " ".join([windows_path(exe)] + argv)
+    if folder is not None:
+        line = "set LOCALAPPDATA=%s&& %s" % (folder, line)
+    done = subprocess.run([wine, "cmd", "/c", line], env=env, input=None if stdin else given, stdin=stdin,
+                          capture_output=True, timeout=120)
+    return (done.returncode, done.stdout.replace(b"\r\n", b"\n").decode("utf-8", "replace"),
+            done.stderr.replace(b"\r\n", b"\n").decode("utf-8", "replace"))
+
+
+def solved(by_key):
+    line = "Solved 3 rings in 5 moves (%d by the solve key); the shortest way takes 5.\n" % by_key
+    return "Ring 1 off. " + line + line
+
+
+def check_solve_in_lines(wine, exe, env, prefix):
+    """The solve key in lines, its commands not keys at the console: from a pipe, from a file, and in a game
+    taken up by --continue; the clock needs no console opened."""
+    shutil.rmtree(os.path.join(prefix, "drive_c", "solve-case"), ignore_errors=True)
+    os.makedirs(os.path.join(prefix, "drive_c", "solve-case"))
+    with tempfile.TemporaryFile() as commands:
+        commands.write(b"solve\r\n")
+        commands.seek(0)
+        for what, argv, given, stdin, ending in (
+                ("s from a pipe", ["--play", "--plain", "-n", "3"], b"s\n", None, solved(5)),
+                ("solve from a file", ["--play", "--plain", "-n", "3"], b"", commands, solved(5)),
+                ("a game to take up", ["--play", "--plain", "-n", "3"], b"1\nq\n", None,
+                 "Left at 011 after 1 move, 4 to go: chinese-rings --continue\n"),
+                ("solve under --continue --plain", ["--continue", "--plain"], b"solve\n", None, solved(4))):
+            status, out, err = run(wine, exe, env, argv, given, "C:\\solve-case", stdin)
+            check(status == 0 and out.endswith(ending) and err == "",
+                  "%s: status %d, output %r, errors %r" % (what, status, out[-300:], err[-300:]))
+    return "the solve in lines from a pipe, from a file and under --continue"
+
+
+def check_cases(wine, exe, env):
+    """Runs every case; returns what was seen, for the test's summary."""
+    prefix = env["WINEPREFIX"]
+    return [check_solve_in_lines(wine, exe, env, prefix)]
