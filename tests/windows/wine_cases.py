@@ -56,7 +56,34 @@ def check_solve_in_lines(wine, exe, env, prefix):
     return "the solve in lines from a pipe, from a file and under --continue"
 
 
+def check_unwritable_save(wine, exe, env, prefix):
+    """A save that cannot be written (immutable: under Wine as root only chattr +i stops writes) is read and
+    taken up, and the game played on unsaved, saying so, as on POSIX. Skipped where chattr fails; the flag is
+    always taken off again, since an immutable file left behind keeps the build folder from being removed."""
+    folder = os.path.join(prefix, "drive_c", "unwritable-case")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    status, out, _ = run(wine, exe, env, ["--play", "--plain", "-n", "3"], b"1\nq\n", "C:\\unwritable-case")
+    check(status == 0 and out.endswith("--continue\n"), "a game to take up: status %d, output %r" % (status, out))
+    save = os.path.join(folder, "chinese-rings", "game")
+    with open(save, "rb") as kept:
+        before = kept.read()
+    if subprocess.run(["chattr", "+i", save], capture_output=True).returncode != 0:
+        return "an unwritable save NOT checked: chattr +i fails here"
+    try:
+        status, out, err = run(wine, exe, env, ["--continue", "--plain"], b"1\nq\n", "C:\\unwritable-case")
+    finally:
+        subprocess.run(["chattr", "-i", save], check=True)
+    with open(save, "rb") as kept:
+        after = kept.read()
+    cannot = "Cannot save the game: cannot write C:\\unwritable-case\\chinese-rings\\game: "
+    check(status == 0 and "Taken up where it was left: 1 move made.\n" in out and cannot in out
+          and out.endswith("Left at 111 after 2 moves, 5 to go: chinese-rings --play --from 111\n") and after == before,
+          "--continue --plain with an unwritable save: status %d, output %r, errors %r" % (status, out, err))
+    return "an unwritable save taken up and played on unsaved"
+
+
 def check_cases(wine, exe, env):
     """Runs every case; returns what was seen, for the test's summary."""
     prefix = env["WINEPREFIX"]
-    return [check_solve_in_lines(wine, exe, env, prefix)]
+    return [check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix)]
