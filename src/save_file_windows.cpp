@@ -9,6 +9,7 @@
 
 const FileHandle noFile = INVALID_HANDLE_VALUE;
 const char separator = '\\';
+const char gamePlace[] = "window";
 
 namespace {
 std::wstring wide(const std::string &text)

@@ -3,7 +3,11 @@ cmd or a script: each case one that 1.4.0 got wrong."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "doc"))
+import options_test  # noqa: E402
 
 
 class Failure(Exception):
@@ -83,7 +87,16 @@ def check_unwritable_save(wine, exe, env, prefix):
     return "an unwritable save taken up and played on unsaved"
 
 
-def check_cases(wine, exe, env):
+def check_help(wine, exe, env, source):
+    """--help says what the Windows build does where the builds differ (the doc test's check of it)."""
+    status, out, err = run(wine, exe, env, ["--help"])
+    problems = options_test.windows_help_problems(out, os.path.join(source, "doc", "chinese-rings.6.in"))
+    check(status == 0 and err == "" and not problems, "--help: status %d, %s" % (status, "; ".join(problems)))
+    return "--help as the Windows build does"
+
+
+def check_cases(wine, exe, env, source):
     """Runs every case; returns what was seen, for the test's summary."""
     prefix = env["WINEPREFIX"]
-    return [check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix)]
+    return [check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix),
+            check_help(wine, exe, env, source)]

@@ -141,7 +141,7 @@ def main(source):
         check_run(exe, wine, env)
         check_options(exe, wine, env)
         try:
-            print("pipes and files: " + "; ".join(wine_cases.check_cases(wine, exe, env)))
+            print("pipes and files: " + "; ".join(wine_cases.check_cases(wine, exe, env, source)))
         except wine_cases.Failure as failure:
             fail("from pipes and files: %s" % failure)
         try:
