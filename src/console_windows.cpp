@@ -10,7 +10,10 @@
 // As on POSIX, the console is changed only when standard input and output
 // are both the console, and only from the first frame (or screen) on; every
 // way out (the last key, q, a write error, Ctrl-C, Ctrl-Break, closing the
-// window) puts its modes, cursor, code page and screen buffer back.
+// window) puts its modes, cursor, code page and screen buffer back. A game
+// with clicks reads the console's mouse events while its own buffer is
+// shown, with quick-edit's selection off then, so that a click is not taken
+// for the start of one.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "console.h"
+#include "console_keys.h"
 #include "console_platform.h"
 #include "console_screen.h"
 
@@ -53,6 +57,9 @@ bool virtualTerminal;  // the console takes VT sequences
 bool gameScreen;       // a game has the whole screen, and window events too
 bool gameKeys;         // a game, on its screen or in lines: Ctrl-C asks it to leave
 int timesTaken;
+bool clicksWanted;      // the game takes clicks (platformReportClicks)
+bool clicksOn;          // mouse events are read, quick-edit off: the game's buffer is shown
+unsigned mouseButtons;  // the buttons down, as the last mouse event left them
 CONSOLE_CURSOR_INFO savedCursor;
 DWORD savedScreenMode;
 DWORD savedKeyboardMode;
@@ -188,6 +195,13 @@ void takeLocked()
     gameBuffer = gameScreen ? openGameBuffer() : nullptr;
     drawWhole = true;
     if (gameBuffer != nullptr) {
+        if (clicksWanted) {
+            // ENABLE_EXTENDED_FLAGS, without which quick-edit stays as it is.
+            const DWORD clicks =
+                (quiet | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS) & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE);
+            clicksOn = SetConsoleMode(keyboard, clicks) != 0;
+            mouseButtons = 0;
+        }
         hideCursor(gameBuffer);
         return;
     }
@@ -208,7 +222,10 @@ void giveBackLocked()
         return;
     }
     taken = false;
-    SetConsoleMode(keyboard, savedKeyboardMode);
+    // Quick-edit as it was: the mode read back holds its flag, but the
+    // console changes it only with ENABLE_EXTENDED_FLAGS.
+    SetConsoleMode(keyboard, savedKeyboardMode | (clicksOn ? ENABLE_EXTENDED_FLAGS : 0));
+    clicksOn = false;
     if (gameBuffer != nullptr) {
         SetConsoleActiveScreenBuffer(userBuffer);
         CloseHandle(gameBuffer);
@@ -362,12 +379,21 @@ bool consoleCanRedraw()
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
-// The console's own mouse stays as it is: its selection and its menu.
-void platformReportClicks() {}
+static_assert(mouseFirstButton == FROM_LEFT_1ST_BUTTON_PRESSED && mouseDoubleClick == DOUBLE_CLICK &&
+                  mouseModifiers ==
+                      (SHIFT_PRESSED | LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED),
+              "a mouse event's flags as the console gives them");
+
+// Taken with the console (takeLocked), where the game's own buffer is shown.
+void platformReportClicks()
+{
+    clicksWanted = true;
+}
 
 void platformOpen(ConsoleUse use)
 {
     gameScreen = use == ConsoleUse::game;
+    clicksWanted = false;
     // A game's commands from standard input are read by a blocking read,
     // which Ctrl-C does not wake: there Ctrl-C ends the program at once.
     gameKeys = use == ConsoleUse::game || use == ConsoleUse::lines;
@@ -485,6 +511,15 @@ int platformReadKey(ConsoleDeadline deadline)
         if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
             drawWhole = true;
             return keyRedraw;
+        }
+        if (record.EventType == MOUSE_EVENT && clicksOn) {
+            const MOUSE_EVENT_RECORD &mouse = record.Event.MouseEvent;
+            const int click = keyOfMouseEvent({mouse.dwButtonState, mouse.dwControlKeyState, mouse.dwEventFlags,
+                                               mouse.dwMousePosition.X, mouse.dwMousePosition.Y},
+                                              mouseButtons);
+            if (click != keyNothing) {
+                return click;
+            }
         }
         const KEY_EVENT_RECORD &key = record.Event.KeyEvent;
         if (record.EventType == KEY_EVENT && key.bKeyDown && !isModifier(key.wVirtualKeyCode)) {
