@@ -88,11 +88,15 @@ def check_unwritable_save(wine, exe, env, prefix):
 
 
 def check_help(wine, exe, env, source):
-    """--help says what the Windows build does where the builds differ (the doc test's check of it)."""
+    """--help says what the Windows build does where the builds differ (the doc test's check of it); /? is
+    --help, as with Windows' own programs."""
     status, out, err = run(wine, exe, env, ["--help"])
     problems = options_test.windows_help_problems(out, os.path.join(source, "doc", "chinese-rings.6.in"))
     check(status == 0 and err == "" and not problems, "--help: status %d, %s" % (status, "; ".join(problems)))
-    return "--help as the Windows build does"
+    for argv in (["/?"], ["-n", "3", "/?"]):
+        asked = run(wine, exe, env, argv)
+        check(asked == (0, out, ""), "%s: status %d, output %r, errors %r" % ((" ".join(argv),) + asked))
+    return "--help as the Windows build does, and /? as --help"
 
 
 def check_cases(wine, exe, env, source):
