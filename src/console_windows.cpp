@@ -400,6 +400,9 @@ void platformOpen(ConsoleUse use)
     if (gameKeys) {
         endRequested = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     }
+    if (use == ConsoleUse::commands) {
+        _setmode(_fileno(stdin), _O_BINARY);
+    }
     screen = GetStdHandle(STD_OUTPUT_HANDLE);
     keyboard = GetStdHandle(STD_INPUT_HANDLE);
     screenIsConsole = GetConsoleMode(screen, &savedScreenMode) != 0;
@@ -528,7 +531,9 @@ int platformReadKey(ConsoleDeadline deadline)
     }
 }
 
-// Through the C runtime's descriptor, which takes CRLF as '\n' as stdio did.
+// Through the C runtime's descriptor, in binary mode (platformOpen): the
+// core takes CRLF line ends and UTF-16 as they are, where text mode would
+// end the input at a byte 0x1a, one of a UTF-16 character's.
 long platformReadInput(char *into, size_t room)
 {
     if (endRequest != 0) {

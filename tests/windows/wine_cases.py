@@ -99,8 +99,30 @@ def check_help(wine, exe, env, source):
     return "--help as the Windows build does, and /? as --help"
 
 
+def check_commands_files(wine, exe, env, prefix):
+    """A commands file as Notepad saves it (a UTF-8 byte-order mark, CRLF line ends) and as Windows PowerShell
+    5.1's > writes it (UTF-16LE with its mark) is read as its lines, from a file and from a pipe."""
+    commands = "1\r\nfoo\r\nq\r\n"
+    wanted = ("Ring 1 off. On: 2, 3. 4 to go.\nNot a command here: foo. ? or help lists the commands.\n"
+              "Left at 011 after 1 move, 4 to go: chinese-rings --continue\n")
+    folder = os.path.join(prefix, "drive_c", "commands-case")
+    for what, data in (("UTF-8 with its mark", b"\xef\xbb\xbf" + commands.encode()),
+                       ("UTF-16LE with its mark", commands.encode("utf-16-le").join([b"\xff\xfe", b""]))):
+        shutil.rmtree(folder, ignore_errors=True)
+        with tempfile.TemporaryFile() as saved:
+            saved.write(data)
+            saved.seek(0)
+            from_file = run(wine, exe, env, ["--play", "--plain", "-n", "3"], stdin=saved, folder="C:\\commands-case")
+        shutil.rmtree(folder, ignore_errors=True)
+        from_pipe = run(wine, exe, env, ["--play", "--plain", "-n", "3"], data, "C:\\commands-case")
+        for how, (status, out, err) in (("a file", from_file), ("a pipe", from_pipe)):
+            check(status == 0 and out.endswith(wanted) and "Not a command here: 1" not in out,
+                  "%s from %s: status %d, output %r, errors %r" % (what, how, status, out[-400:], err))
+    return "commands in UTF-8 with its mark, in UTF-16LE, with CRLF line ends, from a file and a pipe"
+
+
 def check_cases(wine, exe, env, source):
     """Runs every case; returns what was seen, for the test's summary."""
     prefix = env["WINEPREFIX"]
     return [check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix),
-            check_help(wine, exe, env, source)]
+            check_help(wine, exe, env, source), check_commands_files(wine, exe, env, prefix)]
