@@ -1,7 +1,9 @@
 """The Windows program under Wine with its standard streams pipes and files, as a Windows user meets it from
 cmd or a script: each case one that 1.4.0 got wrong."""
 import os
+import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -121,8 +123,44 @@ def check_commands_files(wine, exe, env, prefix):
     return "commands in UTF-8 with its mark, in UTF-16LE, with CRLF line ends, from a file and a pipe"
 
 
+def version_resource(exe):
+    """The exe's version resource: its fixed file version (four numbers) and its strings by name."""
+    with open(exe, "rb") as image:
+        data = image.read()
+    fixed = data.find(struct.pack("<I", 0xFEEF04BD))
+    numbers = () if fixed < 0 else struct.unpack("<HHHH", data[fixed + 8:fixed + 16])
+    strings = {}
+    for name in ("CompanyName", "FileDescription", "FileVersion", "LegalCopyright", "OriginalFilename",
+                 "ProductName", "ProductVersion"):
+        key = name.encode("utf-16-le") + b"\0\0"
+        at = data.find(key)
+        if at >= 6:  # a String: its length, its value's length in characters, its type, then the key
+            start = at - 6
+            _, characters, _ = struct.unpack("<HHH", data[start:at])
+            value = start + ((6 + len(key) + 3) & ~3)
+            strings[name] = data[value:value + 2 * characters].decode("utf-16-le").rstrip("\0")
+    return (numbers[1], numbers[0], numbers[3], numbers[2]) if numbers else (), strings
+
+
+def check_shipped(exe, source):
+    """The exe as Windows programs ship: a version resource from the project's version, stripped."""
+    with open(os.path.join(source, "CMakeLists.txt")) as lists:
+        version = re.search(r"^\s*VERSION (\d+)\.(\d+)\.(\d+)$", lists.read(), re.M).groups()
+    numbers, strings = version_resource(exe)
+    wanted = {"FileVersion": ".".join(version), "ProductVersion": ".".join(version), "ProductName": "chinese-rings",
+              "OriginalFilename": "chinese-rings.exe"}
+    check(numbers == tuple(int(part) for part in version) + (0,)
+          and all(strings.get(name) == value for name, value in wanted.items())
+          and strings.get("FileDescription") and "Copyright" in strings.get("LegalCopyright", ""),
+          "the version resource: %r, %r" % (numbers, strings))
+    sections = subprocess.run(["x86_64-w64-mingw32-objdump", "-h", exe], capture_output=True, text=True,
+                              check=True).stdout
+    check(".debug_" not in sections, "the release exe is not stripped: %s" % re.findall(r"\.debug_\w+", sections))
+    return "a version resource of %s, stripped (%d bytes)" % (".".join(version), os.path.getsize(exe))
+
+
 def check_cases(wine, exe, env, source):
     """Runs every case; returns what was seen, for the test's summary."""
     prefix = env["WINEPREFIX"]
-    return [check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix),
+    return [check_shipped(exe, source), check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix),
             check_help(wine, exe, env, source), check_commands_files(wine, exe, env, prefix)]
