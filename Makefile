@@ -6,7 +6,7 @@ CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exit
 	--inline-suppr --std=c++17 --quiet -I src
 
 .PHONY: all deps check-deps test-deps package-deps configure build run check test asan fuzz bench paced-run step-latency \
-	play-latency transcript-time animation windows install uninstall package lint clean
+	play-latency transcript-time animation icon windows install uninstall package lint clean
 
 all: build
 
@@ -83,6 +83,11 @@ transcript-time: test-deps build
 
 animation: test-deps build
 	python3 doc/make_animation.py build/chinese-rings doc/run.svg
+
+# The Windows program's icon, drawn by the project's own script and kept in
+# the tree, as doc/run.svg is, so that the cross-build needs no tool for it.
+icon:
+	tools/make-icon src/chinese-rings.ico
 
 windows: test-deps
 	cmake --preset windows

@@ -143,7 +143,7 @@ def version_resource(exe):
 
 
 def check_shipped(exe, source):
-    """The exe as Windows programs ship: a version resource from the project's version, stripped."""
+    """The exe as Windows programs ship: a version resource from the project's version, the icon, stripped."""
     with open(os.path.join(source, "CMakeLists.txt")) as lists:
         version = re.search(r"^\s*VERSION (\d+)\.(\d+)\.(\d+)$", lists.read(), re.M).groups()
     numbers, strings = version_resource(exe)
@@ -156,7 +156,12 @@ def check_shipped(exe, source):
     sections = subprocess.run(["x86_64-w64-mingw32-objdump", "-h", exe], capture_output=True, text=True,
                               check=True).stdout
     check(".debug_" not in sections, "the release exe is not stripped: %s" % re.findall(r"\.debug_\w+", sections))
-    return "a version resource of %s, stripped (%d bytes)" % (".".join(version), os.path.getsize(exe))
+    with open(exe, "rb") as image, open(os.path.join(source, "src", "chinese-rings.ico"), "rb") as icon:
+        drawn = icon.read()
+        count = struct.unpack("<H", drawn[4:6])[0]
+        largest = struct.unpack("<II", drawn[6 + 16 * (count - 1) + 8:6 + 16 * count])
+        check(drawn[largest[1]:largest[1] + largest[0]] in image.read(), "the icon is not in the exe")
+    return "a version resource of %s and the icon, stripped (%d bytes)" % (".".join(version), os.path.getsize(exe))
 
 
 def check_cases(wine, exe, env, source):
