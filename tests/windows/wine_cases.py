@@ -7,6 +7,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "doc"))
 import options_test  # noqa: E402
@@ -164,8 +165,43 @@ def check_shipped(exe, source):
     return "a version resource of %s and the icon, stripped (%d bytes)" % (".".join(version), os.path.getsize(exe))
 
 
+def check_zip(wine, exe, env, source):
+    """The zip a Windows user downloads (tools/windows-zip): the exe, README.txt, the licence and the manual
+    as text, the texts with CRLF line ends; unpacked, the exe runs from it."""
+    folder = os.path.join(env["WINEPREFIX"], "drive_c", "zip-case")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    made = subprocess.run([os.path.join(source, "tools", "windows-zip"), exe, folder], capture_output=True, text=True)
+    check(made.returncode == 0, "tools/windows-zip: %s" % made.stderr)
+    path = made.stdout.strip()
+    with open(os.path.join(source, "CMakeLists.txt")) as lists:
+        version = re.search(r"^\s*VERSION (\S+)$", lists.read(), re.M).group(1)
+    check(os.path.basename(path) == "chinese-rings-%s-windows-x86_64.zip" % version, "the zip is %s" % path)
+    with zipfile.ZipFile(path) as archive:
+        names = sorted(archive.namelist())
+        texts = {name: archive.read(name) for name in names if name.endswith(".txt")}
+        archive.extractall(folder)
+    check(names == ["LICENSE.txt", "README.txt", "chinese-rings.exe", "chinese-rings.txt"], "the zip holds %r" % names)
+    for name, text in texts.items():
+        check(text.count(b"\n") > 10 and text.count(b"\n") == text.count(b"\r\n"), "%s has not CRLF line ends" % name)
+    readme = texts["README.txt"].decode()
+    for words in ("chinese-rings %s for Windows" % version, "From cmd:", "From PowerShell", ".\\chinese-rings.exe",
+                  "%LOCALAPPDATA%\\chinese-rings\\game", "The game's keys"):
+        check(words in readme, "README.txt does not say %r" % words)
+    check(b"MIT License" in texts["LICENSE.txt"] and b"EXIT STATUS" in texts["chinese-rings.txt"]
+          and version.encode() in texts["chinese-rings.txt"], "the licence or the manual is not as it should be")
+    unpacked = os.path.join(folder, "chinese-rings.exe")
+    status, out, err = run(wine, unpacked, env, ["--version"])
+    check(status == 0 and out.startswith("chinese-rings %s" % version), "--version from the zip: %d, %r, %r"
+          % (status, out, err))
+    status, out, err = run(wine, unpacked, env, ["--play", "--plain", "-n", "3"], b"s\r\n", "C:\\zip-case")
+    check(status == 0 and out.endswith(solved(5)), "a game from the zip: %d, %r, %r" % (status, out[-300:], err))
+    return "the zip's exe, README.txt, licence and manual, with CRLF, run from it unpacked"
+
+
 def check_cases(wine, exe, env, source):
     """Runs every case; returns what was seen, for the test's summary."""
     prefix = env["WINEPREFIX"]
     return [check_shipped(exe, source), check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix),
-            check_help(wine, exe, env, source), check_commands_files(wine, exe, env, prefix)]
+            check_help(wine, exe, env, source), check_commands_files(wine, exe, env, prefix),
+            check_zip(wine, exe, env, source)]
