@@ -412,6 +412,21 @@ def check_message_in_one_write(pane, folder, line):
           "--help reached the terminal in pieces, not in one write")
 
 
+def check_solve_typed_output_piped(pane, exe, wine):
+    """The solve in lines from commands typed at the console while the output goes to a pipe: the clock needs
+    no console opened for keys."""
+    clear(pane)
+    pane.type("clear; %s %s --play --plain -n 3 -d 50 | tail -2; echo status=${PIPESTATUS[0]}" % (wine, exe),
+              enter=True)
+    time.sleep(2)
+    pane.type("s", enter=True)
+    time.sleep(2)  # the solve is over in a quarter of a second; then q leaves
+    pane.type("q", enter=True)
+    screen = pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 30, "the solve typed did not end")
+    solved = "Solved 3 rings in 5 moves (5 by the solve key); the shortest way takes 5."
+    check(status_of(screen) == "status=0" and solved in screen, "the solve typed, output piped: %r" % screen[:6])
+
+
 def check_command_lines(pane, exe, wine):
     """Lookalike characters are refused as on POSIX, and what was typed is quoted as typed."""
     for argument, said in (("-n３", "invalid ring count '３'"), ("‐‐help", "extra operand '‐‐help'"),
@@ -481,6 +496,7 @@ def check_windows_faults(exe, wine, env, buffer_check):
     try:
         before = pane.settings()
         check_closed_pipe(pane, exe, wine)
+        check_solve_typed_output_piped(pane, exe, wine)
         check_command_lines(pane, exe, wine)
         check_help(pane, exe, wine)
         check_prompt_interrupted(pane, exe, wine, before)
@@ -491,7 +507,7 @@ def check_windows_faults(exe, wine, env, buffer_check):
         check_game_interrupted(pane, exe, wine, before)
     finally:
         pane.close()
-    print("in a terminal: a closed pipe quiet with status 1; lookalikes refused with status 2 and quoted as typed;"
+    print("in a terminal: a closed pipe quiet with status 1; the solve typed with the output piped; lookalikes refused with status 2 and quoted as typed;"
           " --help names %LOCALAPPDATA% and a failed write of it is told; Ctrl-C at the prompt ends its line;"
           " a game saved and taken up under C:\\" + CYRILLIC_FOLDER + "; a message and --help each in one write;"
           " -c refused while a game holds the save, in another window;"
