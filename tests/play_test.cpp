@@ -175,14 +175,14 @@ std::string countLineOf(const std::string &screen)
 std::pair<long, long> countsOn(const std::string &screen)
 {
     long moves = -1;
-    long toGo = -1;
+    long left = -1;
     const std::string line = countLineOf(screen);
     const size_t toGoAt = line.find("To go: ");
     sscanf(line.c_str(), "Moves: %ld", &moves);
     if (toGoAt != std::string::npos) {
-        sscanf(line.c_str() + toGoAt, "To go: %ld", &toGo);
+        sscanf(line.c_str() + toGoAt, "To go: %ld", &left);
     }
-    return {moves, toGo};
+    return {moves, left};
 }
 
 TEST(Play, theScreenShowsTheRingsBesideTheGoalWithEachRingsKeyAndWhatMayMove)
@@ -735,8 +735,8 @@ TEST(Play, theLineOnLeavingAnUnsavedGameStartsItAgain)
         EXPECT_EQ(positionText(options.from), positionOn(played.screens.back())) << command;
         EXPECT_EQ(positionText(options.to), to) << command;
         EXPECT_EQ(options.rule, rule) << command;
-        const long toGo = countsOn(played.screens.back()).second;
-        EXPECT_NE(played.ending.find(std::to_string(toGo) + " to go"), std::string::npos) << played.ending;
+        const long movesLeft = countsOn(played.screens.back()).second;
+        EXPECT_NE(played.ending.find(std::to_string(movesLeft) + " to go"), std::string::npos) << played.ending;
         // the game it starts shows the same screen, bar the move count and the message
         const Played resumed =
             play(positionText(options.from), positionText(options.to), keysOf("q"), 500, {80, 24}, true, options.rule);
@@ -804,8 +804,8 @@ TEST(Play, continueTakesTheGameUpExactlyWhereItWasLeft)
         EXPECT_EQ(positionOn(undone.screens.at(i)), wanted[i]) << i;
     }
     EXPECT_EQ(linesOf(undone.screens[0])[3].substr(0, 3), "^ O") << "the arrow of the last move, as it was";
-    const Played solved = continued({'s'});
-    EXPECT_EQ(solved.ending, "Solved 7 rings in 85 moves (84 by the solve key); the shortest way takes 85.\n");
+    const Played finished = continued({'s'});
+    EXPECT_EQ(finished.ending, "Solved 7 rings in 85 moves (84 by the solve key); the shortest way takes 85.\n");
     EXPECT_EQ(savedFile(), "") << "a solved game leaves no save";
     gameConsole() = GameConsole{};
     EXPECT_EQ(continueGame({500, false, false}), RunEnd::failed);
