@@ -6,7 +6,7 @@ CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exit
 	--inline-suppr --std=c++17 --quiet -I src
 
 .PHONY: all deps check-deps test-deps package-deps configure build web run check test asan fuzz bench paced-run step-latency \
-	play-latency transcript-time animation windows install uninstall package lint clean
+	play-latency transcript-time animation icon windows windows-zip install uninstall package lint clean
 
 all: build
 
@@ -90,9 +90,19 @@ transcript-time: test-deps build
 animation: test-deps build
 	python3 doc/make_animation.py build/chinese-rings doc/run.svg
 
+# The Windows program's icon, drawn by the project's own script and kept in
+# the tree, as doc/run.svg is, so that the cross-build needs no tool for it.
+icon:
+	tools/make-icon src/chinese-rings.ico
+
 windows: test-deps
 	cmake --preset windows
 	cmake --build --preset windows
+
+# The zip a Windows user downloads, into build-windows/: the exe, README.txt,
+# the licence and the manual as text (tools/windows-zip says what is in it).
+windows-zip: windows
+	tools/windows-zip build-windows/chinese-rings.exe build-windows
 
 # Stripped, unless the build is a Debug one; under PREFIX (/usr/local), and
 # under DESTDIR if it is set.

@@ -42,6 +42,17 @@ size_t commandStart;
 size_t commandCount;
 bool inputEnded;  // the end of input was read: it is not read again
 
+// Standard input's text as its first bytes tell: a UTF-8 byte-order mark
+// (Notepad's) is skipped; UTF-16 with its mark (what Windows PowerShell
+// 5.1's > writes) is read as UTF-16, made UTF-8.
+enum class InputText { unknown, utf8, utf16le, utf16be };
+InputText inputText;
+// Standard input's bytes as read and not yet made commandBytes: the first
+// few, until they tell the encoding, or an odd byte of UTF-16. Two thirds
+// of commandBytes, since UTF-16 takes up to half as much room again as UTF-8.
+unsigned char rawBytes[sizeof commandBytes * 2 / 3];
+size_t rawCount;
+
 [[noreturn]] void endForWriteError(int error)
 {
     if (error != EPIPE) {  // the reader has gone, which needs no telling
@@ -318,10 +329,81 @@ void openGameCommands()
     commandStart = 0;
     commandCount = 0;
     inputEnded = false;
+    inputText = InputText::unknown;
+    rawCount = 0;
     platformOpen(ConsoleUse::commands);
 }
 
 namespace {
+
+constexpr unsigned char utf8Mark[] = {0xef, 0xbb, 0xbf};
+constexpr unsigned char utf16leMark[] = {0xff, 0xfe};
+constexpr unsigned char utf16beMark[] = {0xfe, 0xff};
+
+template <size_t size> bool startsWith(const unsigned char (&mark)[size])
+{
+    return rawCount >= size && memcmp(rawBytes, mark, size) == 0;
+}
+
+// Whether the bytes read so far may still be the start of a mark.
+template <size_t size> bool mayBegin(const unsigned char (&mark)[size])
+{
+    return rawCount < size && memcmp(rawBytes, mark, rawCount) == 0;
+}
+
+void dropRaw(size_t count)
+{
+    memmove(rawBytes, rawBytes + count, rawCount - count);
+    rawCount -= count;
+}
+
+// The UTF-8 of one UTF-16 unit (a surrogate on its own, as it is no
+// command's, comes out as the three bytes that messages escape).
+void putUnit(unsigned unit)
+{
+    char *const out = commandBytes + commandCount;
+    if (unit < 0x80) {
+        out[0] = static_cast<char>(unit);
+        commandCount += 1;
+    } else if (unit < 0x800) {
+        out[0] = static_cast<char>(0xc0 | unit >> 6);
+        out[1] = static_cast<char>(0x80 | (unit & 0x3f));
+        commandCount += 2;
+    } else {
+        out[0] = static_cast<char>(0xe0 | unit >> 12);
+        out[1] = static_cast<char>(0x80 | (unit >> 6 & 0x3f));
+        out[2] = static_cast<char>(0x80 | (unit & 0x3f));
+        commandCount += 3;
+    }
+}
+
+// Makes what was read commandBytes: once the first bytes tell the
+// encoding, its mark dropped; UTF-16 a unit at a time, an odd byte kept for
+// the next read (and dropped at the end of input).
+void decodeInput()
+{
+    if (inputText == InputText::unknown) {
+        if (!inputEnded && (mayBegin(utf8Mark) || mayBegin(utf16leMark) || mayBegin(utf16beMark))) {
+            return;
+        }
+        inputText = startsWith(utf16leMark)   ? InputText::utf16le
+                    : startsWith(utf16beMark) ? InputText::utf16be
+                                              : InputText::utf8;
+        dropRaw(startsWith(utf8Mark) ? sizeof utf8Mark : inputText == InputText::utf8 ? 0 : sizeof utf16leMark);
+    }
+    if (inputText == InputText::utf8) {
+        memcpy(commandBytes + commandCount, rawBytes, rawCount);
+        commandCount += rawCount;
+        dropRaw(rawCount);
+        return;
+    }
+    const bool little = inputText == InputText::utf16le;
+    size_t used = 0;
+    for (; used + 1 < rawCount; used += 2) {
+        putUnit(little ? rawBytes[used] | rawBytes[used + 1] << 8 : rawBytes[used] << 8 | rawBytes[used + 1]);
+    }
+    dropRaw(inputEnded ? rawCount : used);
+}
 
 // Reads more of standard input once what was read has been taken, after
 // what is written has been put out. Returns false once a signal has asked
@@ -332,29 +414,37 @@ bool readMoreCommands()
         return true;
     }
     flushFrame();
-    const long got = platformReadInput(commandBytes, sizeof commandBytes);
-    if (got < 0) {
-        return false;
-    }
     commandStart = 0;
-    commandCount = static_cast<size_t>(got);
-    inputEnded = got == 0;
+    while (commandCount == 0 && !inputEnded) {
+        const long got = platformReadInput(reinterpret_cast<char *>(rawBytes) + rawCount, sizeof rawBytes - rawCount);
+        if (got < 0) {
+            return false;
+        }
+        rawCount += static_cast<size_t>(got);
+        inputEnded = got == 0;
+        decodeInput();
+    }
     return true;
 }
 
 // Takes what was read, up to the line's newline, into line; once the line
-// is too long its bytes are dropped instead. Returns whether the newline
-// was reached.
+// is too long its bytes are dropped instead. A CR before the newline (a
+// CRLF line end) is no part of the line. Returns whether the newline was
+// reached.
 bool takeLinePart(std::string &line, bool &tooLong)
 {
     const char *const from = commandBytes + commandStart;
     const auto *const newline = static_cast<const char *>(memchr(from, '\n', commandCount));
     const size_t length = newline != nullptr ? static_cast<size_t>(newline - from) : commandCount;
-    tooLong = tooLong || line.size() + length > longestCommandLine;
+    const size_t kept = newline != nullptr && length > 0 && from[length - 1] == '\r' ? length - 1 : length;
+    tooLong = tooLong || line.size() + kept > longestCommandLine;
     if (tooLong) {
         line.clear();
     } else {
-        line.append(from, length);
+        line.append(from, kept);
+        if (newline != nullptr && kept == 0 && !line.empty() && line.back() == '\r') {
+            line.pop_back();  // the CR came at the end of the read before
+        }
     }
     const size_t taken = newline != nullptr ? length + 1 : length;
     commandStart += taken;
@@ -374,6 +464,9 @@ CommandRead readCommandLine(std::string &line)
         }
         if (commandCount == 0 && line.empty() && !tooLong) {
             return CommandRead::end;
+        }
+        if (commandCount == 0 && !line.empty() && line.back() == '\r') {
+            line.pop_back();  // the last line, without its newline
         }
         if (commandCount == 0 || takeLinePart(line, tooLong)) {  // the last line may end without its newline
             return tooLong ? CommandRead::tooLong : CommandRead::line;

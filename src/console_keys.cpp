@@ -270,3 +270,13 @@ DecodedKey decodeKey(const unsigned char *bytes, size_t count, MoreBytes more, O
     }
     return bytes[0] == escape ? decodeEscape(bytes, count, more) : decodeCharacter(bytes, count, more);
 }
+
+int keyOfMouseEvent(const MouseEvent &event, unsigned &buttonsBefore)
+{
+    const bool pressed = (event.buttons & mouseFirstButton) != 0 && (buttonsBefore & mouseFirstButton) == 0;
+    buttonsBefore = event.buttons;
+    const bool click = pressed && (event.flags == mouseAnyButtonChange || event.flags == mouseDoubleClick) &&
+                       (event.modifiers & mouseModifiers) == 0 && event.column >= 0 && event.line >= 0 &&
+                       event.column < clickColumns && event.line < clickColumns;
+    return click ? keyClick + event.line * clickColumns + event.column : keyNothing;
+}

@@ -31,3 +31,24 @@ struct DecodedKey {
 // An Esc in it that does not begin ST ends it and begins the next key; a
 // string not ended when nothing more can come is dropped whole.
 DecodedKey decodeKey(const unsigned char *bytes, size_t count, MoreBytes more, OpenString string);
+
+// A mouse event as the Windows console reports it (MOUSE_EVENT_RECORD), its
+// flags by the values the console gives them, so that the mapping needs no
+// console to be tested.
+struct MouseEvent {
+    unsigned buttons;    // dwButtonState: the buttons down after the event
+    unsigned modifiers;  // dwControlKeyState
+    unsigned flags;      // dwEventFlags: 0 for a press or release, or what else happened
+    int column;          // dwMousePosition, in the buffer's cells from 0
+    int line;
+};
+constexpr unsigned mouseFirstButton = 0x0001;      // FROM_LEFT_1ST_BUTTON_PRESSED
+constexpr unsigned mouseModifiers = 0x001f;        // SHIFT_PRESSED and both Alt and Ctrl keys
+constexpr unsigned mouseDoubleClick = 0x0002;      // DOUBLE_CLICK: the second press of one
+constexpr unsigned mouseAnyButtonChange = 0x0000;  // a press or a release
+
+// The click that event is, as on POSIX: a press of the first button with no
+// modifier (the second press of a double click too) where it was not down
+// before; anything else is keyNothing. buttonsBefore is the buttons down
+// before the event, and is changed to after it.
+int keyOfMouseEvent(const MouseEvent &event, unsigned &buttonsBefore);

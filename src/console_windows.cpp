@@ -10,7 +10,10 @@
 // As on POSIX, the console is changed only when standard input and output
 // are both the console, and only from the first frame (or screen) on; every
 // way out (the last key, q, a write error, Ctrl-C, Ctrl-Break, closing the
-// window) puts its modes, cursor, code page and screen buffer back.
+// window) puts its modes, cursor, code page and screen buffer back. A game
+// with clicks reads the console's mouse events while its own buffer is
+// shown, with quick-edit's selection off then, so that a click is not taken
+// for the start of one.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "console.h"
+#include "console_keys.h"
 #include "console_platform.h"
 #include "console_screen.h"
 
@@ -53,6 +57,9 @@ bool virtualTerminal;  // the console takes VT sequences
 bool gameScreen;       // a game has the whole screen, and window events too
 bool gameKeys;         // a game, on its screen or in lines: Ctrl-C asks it to leave
 int timesTaken;
+bool clicksWanted;      // the game takes clicks (platformReportClicks)
+bool clicksOn;          // mouse events are read, quick-edit off: the game's buffer is shown
+unsigned mouseButtons;  // the buttons down, as the last mouse event left them
 CONSOLE_CURSOR_INFO savedCursor;
 DWORD savedScreenMode;
 DWORD savedKeyboardMode;
@@ -73,7 +80,6 @@ volatile LONG lineOpen;    // a message that ends no line (the prompt) is the la
 volatile LONG endRequest;  // Ctrl-C or Ctrl-Break asked a game to end
 HANDLE endRequested;       // signalled then, to wake the game's wait for a key
 
-LARGE_INTEGER ticksPerSecond;
 int writeFailed;  // the errno of the first write to standard output that failed
 
 // Blanks the whole of buffer and homes its cursor, as CLS does.
@@ -189,6 +195,13 @@ void takeLocked()
     gameBuffer = gameScreen ? openGameBuffer() : nullptr;
     drawWhole = true;
     if (gameBuffer != nullptr) {
+        if (clicksWanted) {
+            // ENABLE_EXTENDED_FLAGS, without which quick-edit stays as it is.
+            const DWORD clicks =
+                (quiet | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS) & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE);
+            clicksOn = SetConsoleMode(keyboard, clicks) != 0;
+            mouseButtons = 0;
+        }
         hideCursor(gameBuffer);
         return;
     }
@@ -209,7 +222,10 @@ void giveBackLocked()
         return;
     }
     taken = false;
-    SetConsoleMode(keyboard, savedKeyboardMode);
+    // Quick-edit as it was: the mode read back holds its flag, but the
+    // console changes it only with ENABLE_EXTENDED_FLAGS.
+    SetConsoleMode(keyboard, savedKeyboardMode | (clicksOn ? ENABLE_EXTENDED_FLAGS : 0));
+    clicksOn = false;
     if (gameBuffer != nullptr) {
         SetConsoleActiveScreenBuffer(userBuffer);
         CloseHandle(gameBuffer);
@@ -295,6 +311,17 @@ LONGLONG ticksNow()
     return now.QuadPart;
 }
 
+// The counter's rate, fixed at boot: asked once, whenever the clock is first
+// read, so that the clock works with the console opened or not.
+LONGLONG ticksPerSecond()
+{
+    static LARGE_INTEGER frequency;
+    if (frequency.QuadPart == 0) {
+        QueryPerformanceFrequency(&frequency);
+    }
+    return frequency.QuadPart;
+}
+
 bool isModifier(WORD key)
 {
     return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL || key == VK_NUMLOCK ||
@@ -352,23 +379,34 @@ bool consoleCanRedraw()
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
-// The console's own mouse stays as it is: its selection and its menu.
-void platformReportClicks() {}
+static_assert(mouseFirstButton == FROM_LEFT_1ST_BUTTON_PRESSED && mouseDoubleClick == DOUBLE_CLICK &&
+                  mouseModifiers ==
+                      (SHIFT_PRESSED | LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED),
+              "a mouse event's flags as the console gives them");
+
+// Taken with the console (takeLocked), where the game's own buffer is shown.
+void platformReportClicks()
+{
+    clicksWanted = true;
+}
 
 void platformOpen(ConsoleUse use)
 {
     gameScreen = use == ConsoleUse::game;
+    clicksWanted = false;
     // A game's commands from standard input are read by a blocking read,
     // which Ctrl-C does not wake: there Ctrl-C ends the program at once.
     gameKeys = use == ConsoleUse::game || use == ConsoleUse::lines;
     if (gameKeys) {
         endRequested = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     }
+    if (use == ConsoleUse::commands) {
+        _setmode(_fileno(stdin), _O_BINARY);
+    }
     screen = GetStdHandle(STD_OUTPUT_HANDLE);
     keyboard = GetStdHandle(STD_INPUT_HANDLE);
     screenIsConsole = GetConsoleMode(screen, &savedScreenMode) != 0;
     interactive = screenIsConsole && GetConsoleMode(keyboard, &savedKeyboardMode) != 0;
-    QueryPerformanceFrequency(&ticksPerSecond);
 }
 
 bool platformInteractive()
@@ -477,6 +515,15 @@ int platformReadKey(ConsoleDeadline deadline)
             drawWhole = true;
             return keyRedraw;
         }
+        if (record.EventType == MOUSE_EVENT && clicksOn) {
+            const MOUSE_EVENT_RECORD &mouse = record.Event.MouseEvent;
+            const int click = keyOfMouseEvent({mouse.dwButtonState, mouse.dwControlKeyState, mouse.dwEventFlags,
+                                               mouse.dwMousePosition.X, mouse.dwMousePosition.Y},
+                                              mouseButtons);
+            if (click != keyNothing) {
+                return click;
+            }
+        }
         const KEY_EVENT_RECORD &key = record.Event.KeyEvent;
         if (record.EventType == KEY_EVENT && key.bKeyDown && !isModifier(key.wVirtualKeyCode)) {
             return keyOf(key);
@@ -484,7 +531,9 @@ int platformReadKey(ConsoleDeadline deadline)
     }
 }
 
-// Through the C runtime's descriptor, which takes CRLF as '\n' as stdio did.
+// Through the C runtime's descriptor, in binary mode (platformOpen): the
+// core takes CRLF line ends and UTF-16 as they are, where text mode would
+// end the input at a byte 0x1a, one of a UTF-16 character's.
 long platformReadInput(char *into, size_t room)
 {
     if (endRequest != 0) {
@@ -509,7 +558,7 @@ void platformDropTypedKeys()
 ConsoleDeadline platformNow()
 {
     const LONGLONG ticks = ticksNow();
-    const LONGLONG perSecond = ticksPerSecond.QuadPart;
+    const LONGLONG perSecond = ticksPerSecond();
     return ticks / perSecond * oneSecond + ticks % perSecond * oneSecond / perSecond;
 }
 

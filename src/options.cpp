@@ -22,11 +22,27 @@ constexpr int maxDelay = 60000;
 constexpr int noMouseOption = 0x100;  // long only
 constexpr int plainOption = 0x101;    // long only
 
-// Where the game is saved, as --help names it on this platform.
+// What --help says where the platforms differ: where the game is saved,
+// what the program runs in, that Windows looks at no TERM, and how Ctrl-C
+// ends it (as each platform ends a program so).
 #ifdef _WIN32
 #define SAVE_PLACE "%LOCALAPPDATA%\\" CHINESE_RINGS_NAME "\\game"
+#define A_TERMINAL "the console"
+#define THE_TERMINAL "the console"
+#define IN_LINES                                                                                                       \
+    "which plays in lines from\n"                                                                                      \
+    "keys or one command a line from a pipe (TERM is not looked at on Windows);\n"
+#define ENDED_BY_CTRL_C                                                                                                \
+    "2 for bad usage; 0xC000013A (STATUS_CONTROL_C_EXIT, -1073741510 in cmd) when\n"                                   \
+    "Ctrl-C or Ctrl-Break ended it, as Windows ends a program so.\n"
 #else
 #define SAVE_PLACE "$XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game\n(~/.local/state/" CHINESE_RINGS_NAME "/game)"
+#define A_TERMINAL "a terminal"
+#define THE_TERMINAL "the terminal"
+#define IN_LINES                                                                                                       \
+    "which plays in lines (as\n"                                                                                       \
+    "where TERM is dumb or unset), from keys or one command a line from a pipe;\n"
+#define ENDED_BY_CTRL_C "2 for bad usage; 128+N when signal N ended it (130 for Ctrl-C).\n"
 #endif
 
 // One line of the literal for each line of the text.
@@ -45,15 +61,14 @@ constexpr char usage[] =
     "  -p, --play           play the puzzle: move the rings yourself, with hints\n"
     "  -c, --continue       take up the game left unfinished, where it was left\n"
     "  -2, --double         rings 1 and 2 may also move together, as one move\n"
-    "      --no-mouse       in a game, leave the mouse to the terminal: no clicks\n"
+    "      --no-mouse       in a game, leave the mouse to " THE_TERMINAL ": no clicks\n"
     "      --plain          a game in lines, for a screen reader or a pipe\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
     "A POSITION has one digit per ring, ring 1 first: 1 for a ring that is on,\n"
-    "0 for one that is off; 1111111 is seven rings on. --step needs a terminal,\n"
-    "and so do --play and --continue without --plain, which plays in lines (as\n"
-    "where TERM is dumb or unset), from keys or one command a line from a pipe;\n"
+    "0 for one that is off; 1111111 is seven rings on. --step needs " A_TERMINAL ",\n"
+    "and so do --play and --continue without --plain, " IN_LINES
     "--step cannot go with --delay or --play, nor --up with --to; --continue goes\n"
     "only with --delay, --no-mouse and --plain. A game is saved after every\n"
     "move in " SAVE_PLACE ".\n"
@@ -62,12 +77,12 @@ constexpr char usage[] =
     "when both are on, both on when both are off; seven rings then come off in 64\n"
     "moves instead of 85. A saved game is taken up under the rule it was begun with.\n"
     "\n"
-    "At a terminal q or Esc leaves a run, paced or step by step, at once, with a\n"
+    "At " A_TERMINAL " q or Esc leaves a run, paced or step by step, at once, with a\n"
     "line that gives the move reached and the command that goes on from there.\n"
     "\n"
     "Exit status: 0 when the run or the game is over; 1 if more than 12 rings were\n"
     "asked for, there was no game to continue or the output could not be written;\n"
-    "2 for bad usage; 128+N when signal N ended it (130 for Ctrl-C).\n";
+    ENDED_BY_CTRL_C;
 // clang-format on
 
 const option longOptions[] = {

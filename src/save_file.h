@@ -14,6 +14,9 @@ using FileHandle = int;
 #endif
 extern const FileHandle noFile;
 extern const char separator;  // between a path's folders
+// What a game is played in, as the platform's users call it: "terminal",
+// or "window" on Windows.
+extern const char gamePlace[];
 
 // What opening a file that may be there found.
 enum class Opened { file, none, notRegular, failed };

@@ -16,6 +16,7 @@
 
 const FileHandle noFile = -1;
 const char separator = '/';
+const char gamePlace[] = "terminal";
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 const FileHandle noFile = INVALID_HANDLE_VALUE;
 const char separator = '\\';
+const char gamePlace[] = "window";
 
 namespace {
 std::wstring wide(const std::string &text)
@@ -65,22 +66,27 @@ namespace {
 
 // Shared for reading, writing and deleting, so that another game can see
 // the lock, and a rename can replace the file while it is open.
-FileHandle openFile(const std::string &path, DWORD disposition)
+FileHandle openFile(const std::string &path, DWORD access, DWORD disposition)
 {
-    return CreateFileW(wide(path).c_str(), GENERIC_READ | FILE_APPEND_DATA,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
 
-Opened openExisting(const std::string &path, FileHandle &file, std::string & /*unwritable*/)
+// One that refuses writing (read-only, or on a medium that is) is opened
+// to be read, as on POSIX, so that its game is taken up and played unsaved.
+Opened openExisting(const std::string &path, FileHandle &file, std::string &unwritable)
 {
     const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return Opened::notRegular;
     }
-    file = openFile(path, OPEN_EXISTING);
+    file = openFile(path, GENERIC_READ | FILE_APPEND_DATA, OPEN_EXISTING);
+    if (file == noFile && (GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_WRITE_PROTECT)) {
+        unwritable = systemProblem();
+        file = openFile(path, GENERIC_READ, OPEN_EXISTING);
+    }
     if (file == noFile) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Opened::none : Opened::failed;
@@ -95,7 +101,7 @@ Opened openExisting(const std::string &path, FileHandle &file, std::string & /*u
 
 FileHandle createTemporary(const std::string &path)
 {
-    return openFile(path, CREATE_ALWAYS);
+    return openFile(path, GENERIC_READ | FILE_APPEND_DATA, CREATE_ALWAYS);
 }
 
 FileHandle openLockFile(const std::string &path)

@@ -19,6 +19,10 @@ std::string storeName(std::string &missing);
 // Makes the place ready for a first save (its folders): empty, or what failed.
 std::string readyStore();
 
+// What another game that holds the save is played in, as a person would
+// say it ("terminal", or "window" on Windows).
+const char *storeHolderPlace();
+
 // Claims the save for this game until releaseStore, before anything of it is
 // written, by a lock that no replacing of the save can move: false where
 // another game holds it. Where no claim can be made there, true.

@@ -84,6 +84,11 @@ bool claimStore()
     return true;
 }
 
+const char *storeHolderPlace()
+{
+    return gamePlace;
+}
+
 // A file replaced by the game that held it between the opening and the
 // lock is looked at again.
 Stored openStore(bool &locked, std::string &unwritable)

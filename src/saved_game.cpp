@@ -241,7 +241,7 @@ std::string takeUpSave(GameRecord &record)
     }
     if (!locked || !claimStore()) {
         releaseStore();
-        return CHINESE_RINGS_NAME ": the saved game is being played in another terminal";
+        return CHINESE_RINGS_NAME ": the saved game is being played in another " + std::string(storeHolderPlace());
     }
     std::string text;
     SavedShape shape = {};

@@ -288,6 +288,58 @@ TEST(ConsoleCore, aGamesCommandLinesAreReadWholeAndBoundedToTheirEnd)
     }
 }
 
+// ASCII text as UTF-16, little-endian or big-endian, after its mark.
+std::string utf16(const std::string &text, bool little)
+{
+    std::string wide = little ? "\xff\xfe" : "\xfe\xff";
+    for (const char c : text) {
+        wide += little ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return wide;
+}
+
+// Commands as Windows editors and shells save them: a UTF-8 byte-order
+// mark (Notepad's) is skipped, a CR before the newline is no part of the
+// line, and UTF-16 with its mark (Windows PowerShell 5.1's >) is read as
+// UTF-16, however the reads cut the mark, a line end or a unit.
+TEST(ConsoleCore, aGamesCommandsAreReadAsWindowsSavesThem)
+{
+    const std::string longest(longestCommandLine, 'x');
+    const auto line = [](std::string text) { return LineRead{CommandRead::line, std::move(text)}; };
+    const LineRead end = {CommandRead::end, ""};
+    const std::string little = utf16("1\r\nhelp\r\n", true);
+    const struct {
+        const char *what;
+        std::vector<std::string> input;
+        std::vector<LineRead> lines;
+    } cases[] = {
+        {"a UTF-8 mark, CRLF line ends",
+         {"\xef\xbb\xbf"
+          "1\r\nhelp\r\n"},
+         {line("1"), line("help"), end}},
+        {"the mark cut by the reads, a CR at the end of one", {"\xef", "\xbb", "\xbfq\r", "\n"}, {line("q"), end}},
+        {"a CR at the end of input", {"q\r"}, {line("q"), end}},
+        {"a mark alone", {"\xef\xbb\xbf"}, {end}},
+        {"fewer bytes than a mark", {"\xef"}, {line("\xef"), end}},
+        {"a mark after the start is kept", {"1\n\xef\xbb\xbfq\n"}, {line("1"), line("\xef\xbb\xbfq"), end}},
+        {"a CR inside a line is kept", {"a\rb\n"}, {line("a\rb"), end}},
+        {"the longest with CRLF", {longest + "\r\n"}, {line(longest), end}},
+        {"UTF-16LE", {little}, {line("1"), line("help"), end}},
+        {"UTF-16LE cut in its mark and its units",
+         {little.substr(0, 1), little.substr(1, 2), little.substr(3, 5), little.substr(8)},
+         {line("1"), line("help"), end}},
+        {"UTF-16BE", {utf16("s\n", false)}, {line("s"), end}},
+        {"UTF-16 beyond ASCII, as UTF-8",
+         {std::string("\xff\xfe\xe9\0\x3b\x26\n\0", 8)},
+         {line("\xc3\xa9\xe2\x98\xbb"), end}},
+        {"UTF-16 with an odd byte at the end", {utf16("q", true) + "x"}, {line("q"), end}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(commandLinesOf(c.input), c.lines) << c.what;
+        EXPECT_LE(gameConsole().longestRead, 4096u) << c.what << ": standard input is read a bounded piece at a time";
+    }
+}
+
 // Once the end of input has been read it is not read again (a terminal's
 // Ctrl-D ends the commands once), and once a signal has asked to end,
 // every read and every hold says so.

@@ -229,3 +229,52 @@ TEST(KeyDecoder, dropsAStringLongerThanAnyLimit)
 }
 
 }  // namespace
+
+// The Windows console's mouse events as keys: a press of the first button
+// with no modifier, where it was not down, is the click that the same place
+// gives on POSIX (an SGR report, counted from 1); a release, a move, the
+// wheel, another button, a modifier or a first button held is nothing.
+TEST(MouseEvents, aPressOfTheFirstButtonIsTheClickThatPOSIXGives)
+{
+    const unsigned first = mouseFirstButton;
+    const unsigned second = 0x0002;    // RIGHTMOST_BUTTON_PRESSED
+    const unsigned moved = 0x0001;     // MOUSE_MOVED
+    const unsigned wheeled = 0x0004;   // MOUSE_WHEELED
+    const unsigned shift = 0x0010;     // SHIFT_PRESSED
+    const unsigned leftCtrl = 0x0008;  // LEFT_CTRL_PRESSED
+    const unsigned numLock = 0x0020;   // NUMLOCK_ON, no modifier
+    const struct {
+        const char *what;
+        std::vector<MouseEvent> events;
+        std::vector<int> keys;
+    } cases[] = {
+        {"a press and its release", {{first, 0, 0, 4, 2}, {0, 0, 0, 4, 2}}, keysOf("\033[<0;5;3M")},
+        {"the corner", {{first, 0, 0, 0, 0}}, keysOf("\033[<0;1;1M")},
+        {"with Num Lock on", {{first, numLock, 0, 9, 7}}, keysOf("\033[<0;10;8M")},
+        {"a double click: two presses",
+         {{first, 0, 0, 3, 1}, {0, 0, 0, 3, 1}, {first, 0, mouseDoubleClick, 3, 1}, {0, 0, 0, 3, 1}},
+         keysOf("\033[<0;4;2M\033[<0;4;2M")},
+        {"held and moved", {{first, 0, 0, 3, 1}, {first, 0, moved, 6, 1}, {0, 0, 0, 6, 1}}, keysOf("\033[<0;4;2M")},
+        {"the second button while the first is held",
+         {{first, 0, 0, 3, 1}, {first | second, 0, 0, 3, 1}},
+         keysOf("\033[<0;4;2M")},
+        {"a move with no button", {{0, 0, moved, 3, 1}}, {}},
+        {"the wheel", {{0, 0, wheeled, 3, 1}}, {}},
+        {"the second button", {{second, 0, 0, 3, 1}, {0, 0, 0, 3, 1}}, {}},
+        {"with Shift", {{first, shift, 0, 3, 1}}, {}},
+        {"with Ctrl", {{first, leftCtrl, 0, 3, 1}}, {}},
+        {"past the columns a click holds", {{first, 0, 0, clickColumns, 1}}, {}},
+    };
+    for (const auto &c : cases) {
+        unsigned buttons = 0;
+        std::vector<int> keys;
+        for (const MouseEvent &event : c.events) {
+            const int key = keyOfMouseEvent(event, buttons);
+            if (key != keyNothing) {
+                keys.push_back(key);
+            }
+        }
+        EXPECT_EQ(keys, c.keys) << c.what;
+        EXPECT_EQ(buttons, c.events.back().buttons) << c.what << ": the buttons down after the last event";
+    }
+}

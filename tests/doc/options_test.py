@@ -5,6 +5,10 @@ status once; the exit statuses the README lists are the ones the program
 gives.
 
 Usage: options_test.py BINARY MANUAL README
+
+windows_help_problems checks the Windows build's --help against the manual
+in the same way, and for what that build does where the builds differ; the
+Wine test calls it with the text the exe gives.
 """
 import re
 import resource
@@ -22,6 +26,15 @@ STATUSES = ((0, "0 when", ["--version"]), (1, "1 when", ["-n", "13"]), (1, "1 wh
 BY_SIGNAL = (("--help", "128+N when signal N ended it (130 for Ctrl-C)"),
              ("the manual", "128+n Ended by signal n"),
              ("the README", "128 + n when signal n ended it: 130 for Ctrl-C, 131 for Ctrl-\\"))
+
+# What the Windows build's --help says, and does not, where the builds differ; and the manual's "On Windows"
+# sentences for the same.
+WINDOWS_HELP_SAYS = ("0xC000013A (STATUS_CONTROL_C_EXIT, -1073741510 in cmd) when Ctrl-C or Ctrl-Break ended it",
+                     "TERM is not looked at on Windows", "move in %LOCALAPPDATA%\\chinese-rings\\game.",
+                     "leave the mouse to the console")
+WINDOWS_HELP_NOT = ("128+N", "130", "dumb", "XDG_STATE_HOME", "terminal")
+WINDOWS_MANUAL_SAYS = ("0xC000013A On Windows, ended by Ctrl-C or Ctrl-Break (STATUS_CONTROL_C_EXIT, which cmd shows as"
+                       " -1073741510)", "On Windows it is not looked at", "(on Windows, \"another window\")")
 
 
 def options_in(text):
@@ -52,10 +65,13 @@ def ended_by(binary, number):
         return run.wait(10)
 
 
-def main(binary, manual, readme):
-    usage = subprocess.run([binary, "--help"], capture_output=True, text=True, check=True).stdout
-    page = subprocess.run(["groff", "-man", "-Tascii", "-P-c", "-P-b", "-P-u", manual],
+def rendered(manual):
+    return subprocess.run(["groff", "-man", "-Tascii", "-P-c", "-P-b", "-P-u", manual],
                           capture_output=True, text=True, check=True).stdout
+
+
+def help_problems(usage, page):
+    """The options --help and the manual list alike, and --help within 80 columns."""
     page_options = options_in(page[page.index("OPTIONS"):page.index("USAGE")])
     usage_options = options_in(usage)
     problems = []
@@ -63,7 +79,25 @@ def main(binary, manual, readme):
         problems.append("--help lists only %s" % sorted(usage_options))
     if page_options != usage_options:
         problems.append("--help and the manual differ: %s" % sorted(page_options ^ usage_options))
-    problems += ["--help line of %d columns: %r" % (len(line), line) for line in usage.split("\n") if len(line) > 80]
+    return problems + ["--help line of %d columns: %r" % (len(line), line) for line in usage.split("\n") if len(line) > 80]
+
+
+def windows_help_problems(usage, manual):
+    """The Windows build's --help (LF line ends) as help_problems checks it, saying what that build does; and
+    the manual's sentences on Windows."""
+    problems = help_problems(usage, rendered(manual))
+    flowed = " ".join(usage.split())
+    problems += ["the Windows --help does not say %r" % words for words in WINDOWS_HELP_SAYS if words not in flowed]
+    problems += ["the Windows --help says %r" % words for words in WINDOWS_HELP_NOT if words in flowed]
+    page = " ".join(rendered(manual).split())
+    return problems + ["the manual does not say %r" % words for words in WINDOWS_MANUAL_SAYS if words not in page]
+
+
+def main(binary, manual, readme):
+    usage = subprocess.run([binary, "--help"], capture_output=True, text=True, check=True).stdout
+    page = rendered(manual)
+    usage_options = options_in(usage)
+    problems = help_problems(usage, page)
     problems += manual_problems(manual)
     statuses = re.findall(r"^ {7}(\S+)", page[page.index("EXIT STATUS"):page.index("ENVIRONMENT")], re.M)
     if sorted(set(statuses)) != sorted(statuses) or not {"0", "1", "2"} <= set(statuses):

@@ -1,7 +1,10 @@
 // The game's screen buffer, seen from inside the process under a console:
 // the user's buffer shows the same text and the same cursor after a game as
 // before it, and nothing of the game; the game's own buffer is the one shown
-// while it runs, changed line by line. Run in a console (wine_console.py
+// while it runs, changed line by line. A game with clicks reads the
+// console's mouse events as clicks, with quick-edit off only while its
+// buffer is shown; without clicks quick-edit stays as the user had it. Run
+// in a console (wine_console.py
 // runs it in a tmux pane under Wine); prints "passed" or what differs.
 #include <windows.h>
 
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "console.h"
+#include "key_codes.h"
 
 namespace {
 
@@ -62,6 +66,74 @@ std::wstring padded(const std::wstring &text, int columns)
     return text + std::wstring(static_cast<size_t>(columns) - text.size(), L' ');
 }
 
+// The next key, past the resizes that a new buffer reports; keyTimeout
+// where none comes within seconds.
+int nextKey()
+{
+    const ConsoleDeadline deadline = consoleBeatAfter(noDeadline, 5000);
+    int key = keyRedraw;
+    while (key == keyRedraw) {
+        key = readGameKey(deadline);
+    }
+    return key;
+}
+
+// A press and release of the first button at column and line, then a key,
+// put in the console's input as the console would.
+void clickAt(HANDLE keyboard, SHORT column, SHORT line)
+{
+    INPUT_RECORD records[3] = {};
+    for (int i = 0; i < 2; ++i) {
+        records[i].EventType = MOUSE_EVENT;
+        records[i].Event.MouseEvent.dwMousePosition = {column, line};
+        records[i].Event.MouseEvent.dwButtonState = i == 0 ? FROM_LEFT_1ST_BUTTON_PRESSED : 0;
+    }
+    records[2].EventType = KEY_EVENT;
+    records[2].Event.KeyEvent.bKeyDown = TRUE;
+    records[2].Event.KeyEvent.wRepeatCount = 1;
+    records[2].Event.KeyEvent.uChar.UnicodeChar = L'x';
+    DWORD written = 0;
+    WriteConsoleInputW(keyboard, records, 3, &written);
+}
+
+DWORD modeOf(HANDLE keyboard)
+{
+    DWORD mode = 0;
+    GetConsoleMode(keyboard, &mode);
+    return mode;
+}
+
+// With clicks, a click is read as one while the game's buffer is shown,
+// quick-edit off meanwhile; without, the mouse is not read and quick-edit is
+// left on. Either way the user's mode is put back.
+void checkClicks()
+{
+    const HANDLE keyboard = GetStdHandle(STD_INPUT_HANDLE);
+    const DWORD quickEdit = ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS;
+    SetConsoleMode(keyboard, modeOf(keyboard) | quickEdit);
+    const DWORD users = modeOf(keyboard);
+    for (const bool clicks : {true, false}) {
+        const std::string game = clicks ? "a game with clicks" : "a game without clicks";
+        openGameScreen(clicks);
+        drawGameScreen("OOO\n123\n");
+        const DWORD during = modeOf(keyboard);
+        const bool quickEditOff = (during & ENABLE_QUICK_EDIT_MODE) == 0;
+        check(clicks ? quickEditOff && (during & ENABLE_MOUSE_INPUT) != 0 : !quickEditOff,
+              game + ": the console's input mode while it is shown is " + std::to_string(during));
+        clickAt(keyboard, 4, 2);
+        const int key = nextKey();
+        const int wanted = clicks ? keyClick + 2 * clickColumns + 4 : 'x';
+        check(key == wanted, game + ": a click at column 4 of line 2 read as " + std::to_string(key) + ", not " +
+                                 std::to_string(wanted));
+        if (clicks) {
+            check(nextKey() == 'x', game + ": the key after the click not read");
+        }
+        closeGameScreen();
+        check(modeOf(keyboard) == users, game + ": the console's input mode after it is " +
+                                             std::to_string(modeOf(keyboard)) + ", not " + std::to_string(users));
+    }
+}
+
 }  // namespace
 
 int main()
@@ -110,6 +182,7 @@ int main()
           "the cursor is not shown as it was");
     check(after.dwSize.X == before.dwSize.X && after.dwSize.Y == before.dwSize.Y,
           "the user's buffer changed size (its scrollback)");
+    checkClicks();
     printf("\n%sscreen buffer check %s\n", failures.c_str(), failures.empty() ? "passed" : "FAILED");
     fflush(stdout);
     return failures.empty() ? 0 : 1;

@@ -352,8 +352,9 @@ def check_cyrillic_save(pane, exe, wine, env):
 
 
 def check_save_claimed_by_its_lock(pane, exe, wine, env):
-    """A game's claim on the save is its lock file, not the save's name: with the save taken away from under
-    a game that holds it (as another game's rename would), a second game is still told it is not saved."""
+    """A game's claim on the save is its lock file, not the save's name: -c is refused while a game holds the
+    save, in another window; with the save taken away from under a game that holds it (as another game's
+    rename would), a second game is still told it is not saved."""
     folder = os.path.join(env["WINEPREFIX"], "drive_c", "lock-case")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -366,6 +367,10 @@ def check_save_claimed_by_its_lock(pane, exe, wine, env):
     pane.wait_for(lambda s: s[2] == "vOO", 5, "1 did not move ring 1")
     save = os.path.join(folder, "chinese-rings", "game")
     check(os.path.isfile(save + ".lock"), "no lock file beside the save: %r" % os.listdir(os.path.dirname(save)))
+    refused = subprocess.run([wine, "cmd", "/c", "set LOCALAPPDATA=C:\\lock-case&& %s -c --plain" % windows_exe],
+                             stdin=subprocess.DEVNULL, env=env, capture_output=True, timeout=60)
+    check(refused.returncode == 1 and refused.stderr == b"chinese-rings: the saved game is being played in another"
+          b" window\r\n", "-c while another game holds the save: status %d, %r" % (refused.returncode, refused.stderr))
     os.remove(save)
     second = subprocess.run([wine, "cmd", "/c", "set LOCALAPPDATA=C:\\lock-case&& %s --play --plain -n 3" % windows_exe],
                             input=b"1\r\nq\r\n", env=env, capture_output=True, timeout=60)
@@ -405,6 +410,21 @@ def check_message_in_one_write(pane, folder, line):
     check(status_of(screen) == "status=0", "--help under strace: %r" % screen)
     check(written_whole(log, b"Usage: chinese-rings", b"2 for bad usage"),
           "--help reached the terminal in pieces, not in one write")
+
+
+def check_solve_typed_output_piped(pane, exe, wine):
+    """The solve in lines from commands typed at the console while the output goes to a pipe: the clock needs
+    no console opened for keys."""
+    clear(pane)
+    pane.type("clear; %s %s --play --plain -n 3 -d 50 | tail -2; echo status=${PIPESTATUS[0]}" % (wine, exe),
+              enter=True)
+    time.sleep(2)
+    pane.type("s", enter=True)
+    time.sleep(2)  # the solve is over in a quarter of a second; then q leaves
+    pane.type("q", enter=True)
+    screen = pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 30, "the solve typed did not end")
+    solved = "Solved 3 rings in 5 moves (5 by the solve key); the shortest way takes 5."
+    check(status_of(screen) == "status=0" and solved in screen, "the solve typed, output piped: %r" % screen[:6])
 
 
 def check_command_lines(pane, exe, wine):
@@ -476,6 +496,7 @@ def check_windows_faults(exe, wine, env, buffer_check):
     try:
         before = pane.settings()
         check_closed_pipe(pane, exe, wine)
+        check_solve_typed_output_piped(pane, exe, wine)
         check_command_lines(pane, exe, wine)
         check_help(pane, exe, wine)
         check_prompt_interrupted(pane, exe, wine, before)
@@ -486,9 +507,10 @@ def check_windows_faults(exe, wine, env, buffer_check):
         check_game_interrupted(pane, exe, wine, before)
     finally:
         pane.close()
-    print("in a terminal: a closed pipe quiet with status 1; lookalikes refused with status 2 and quoted as typed;"
+    print("in a terminal: a closed pipe quiet with status 1; the solve typed with the output piped; lookalikes refused with status 2 and quoted as typed;"
           " --help names %LOCALAPPDATA% and a failed write of it is told; Ctrl-C at the prompt ends its line;"
           " a game saved and taken up under C:\\" + CYRILLIC_FOLDER + "; a message and --help each in one write;"
+          " -c refused while a game holds the save, in another window;"
           " a second game told the save is held by the first's lock file, with the save's name taken away;"
           " the user's screen buffer as before after a game, and shown again after Ctrl-C in one")
 

@@ -6,7 +6,7 @@ Usage: wine_test.py SOURCE_DIR
 Builds the `windows` preset, checks that chinese-rings.exe imports only
 Windows system DLLs, runs it with stdin from /dev/null and stdout a pipe and
 checks the 85 frames, their pace and the exit status; runs a few command
-lines; runs it in a terminal (wine_console.py) and checks the screen; then
+lines, and the cases of pipes and files (wine_cases.py); runs it in a terminal (wine_console.py) and checks the screen; then
 runs the in-process tests, cross-built with the stand-in console, under Wine
 as well.
 """
@@ -20,6 +20,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from expected import double_walk_frames, run_frames, take_off_frames, walk_frames  # noqa: E402
+import wine_cases  # noqa: E402
 import wine_console  # noqa: E402
 
 SKIP = 77
@@ -139,6 +140,10 @@ def main(source):
     try:
         check_run(exe, wine, env)
         check_options(exe, wine, env)
+        try:
+            print("pipes and files: " + "; ".join(wine_cases.check_cases(wine, exe, env, source)))
+        except wine_cases.Failure as failure:
+            fail("from pipes and files: %s" % failure)
         try:
             wine_console.check_console(exe, wine, env)
             wine_console.check_windows_faults(exe, wine, env, os.path.join(build, "tests", "screen_buffer_check.exe"))
