@@ -88,6 +88,12 @@ std::string readyStore()
     return webStoreRead() == 2 ? fetchedText() : "";
 }
 
+// Where another game holding the save is played: a page open elsewhere.
+const char *storeHolderPlace()
+{
+    return "tab";
+}
+
 bool claimStore()
 {
     return webClaimed() != 0;
