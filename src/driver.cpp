@@ -112,6 +112,7 @@ static void walk(Position from, Position to, Rule rule)
     } else {
         paceWay(from, to, rule, totalMoves);
     }
+    guideSteps(0);  // the ruler and the guide line are this run's alone
 }
 
 // A run that a person watches is walked, so that a key can end it; one into

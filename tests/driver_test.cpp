@@ -360,4 +360,18 @@ TEST(Driver, stepByStepGoesBackAndLeavesSayingWhere)
     gameConsole().keys.clear();
 }
 
+// The ruler and the guide line belong to the run step by step: a frame drawn
+// after it has neither.
+TEST(Driver, aRunStepByStepLeavesNoGuideBehind)
+{
+    gameConsole().keys = {' '};
+    guidedSteps = true;
+    const CapturedRun run = captureRun([] { startWalk(1, positionOf("1"), positionOf("0")); });
+    guidedSteps = false;
+    ASSERT_EQ(run.frames.size(), 2u);
+    EXPECT_NE(run.frames[1].find("move 1 of 1"), std::string::npos) << run.frames[1];
+    stepCounter = 0;
+    EXPECT_EQ(captureOutput([] { printRing(1, 1); }), "001 ------- 1 Up   -------\n\nO\n^\n\n");
+}
+
 }  // namespace
