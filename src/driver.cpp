@@ -9,8 +9,12 @@
 #include "solver.h"
 
 RunEnd runEnd = RunEnd::over;
-bool guidedSteps = false;
-bool runAtTerminal = false;
+static RunWatch runWatch;
+
+void watchRuns(RunWatch watch)
+{
+    runWatch = watch;
+}
 
 // Starts a run of ringCount rings with every one of the 12 slots set to flag.
 static void resetBoard(int ringCount, int32_t flag)
@@ -106,8 +110,8 @@ static void walk(Position from, Position to, Rule rule)
     resetBoard(from.rings, 0);
     setBoard(from);
     const long totalMoves = movesBetween(from, to, rule);
-    guideSteps(guidedSteps ? totalMoves : 0);
-    if (guidedSteps) {
+    guideSteps(runWatch.stepByStep ? totalMoves : 0);
+    if (runWatch.stepByStep) {
         stepWay(from, to, rule, totalMoves);
     } else {
         paceWay(from, to, rule, totalMoves);
@@ -119,7 +123,7 @@ static void walk(Position from, Position to, Rule rule)
 // a pipe or a file, which nothing but a signal ends, is the recursion's.
 static bool walkedMoveByMove()
 {
-    return guidedSteps || runAtTerminal;
+    return runWatch.stepByStep || runWatch.atTerminal;
 }
 
 void startAllRingDown(int ringCount)

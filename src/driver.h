@@ -8,15 +8,21 @@
 // What became of the run started last; main gives the exit status for it.
 extern RunEnd runEnd;
 
-// Set by main for a run step by step at a terminal: the start comes first as
-// frame 000, every frame has a ruler and a line saying how far along the
-// way it is, and a key steps forward or back.
-extern bool guidedSteps;
+// How the runs are watched.
+struct RunWatch {
+    // Step by step at a terminal: the start comes first as frame 000, every
+    // frame has a ruler and a line saying how far along the way it is, and a
+    // key steps forward or back.
+    bool stepByStep = false;
+    // At a terminal, where q or Esc can leave a run; it then ends with a line
+    // that says where it was left and the command that goes on from there.
+    // Such a run, and one step by step, is walked move by move.
+    bool atTerminal = false;
+};
 
-// Set by main for a run at a terminal, which q or Esc can leave; it then
-// ends with a line that says where it was left and the command that goes on
-// from there. Such a run, and one step by step, is walked move by move.
-extern bool runAtTerminal;
+// Says how the runs started from now on are watched; until it is called,
+// they are paced and no one is there to leave them.
+void watchRuns(RunWatch watch);
 
 // Shows the moves that take ringCount rings off, from all rings on.
 // More than maxItems rings are refused with "Too many items".

@@ -12,6 +12,7 @@
 #include "console.h"
 #include "driver.h"
 #include "fake_console.h"
+#include "frames.h"
 
 namespace {
 
@@ -53,9 +54,7 @@ int programEndOf(void (*body)())
 TEST(ConsoleCore, stepByStepShowsOneFrameForEachKeyAResizeRedrawsAndQuitLeaves)
 {
     openRun({true, 0}, {'x', keyRedraw, 'q'});
-    guidedSteps = true;
-    startAllRingDown(3);
-    guidedSteps = false;
+    watched(stepByStep, [] { startAllRingDown(3); });
     finishOutput();
     const std::string start =
         "000 ------- start -------\n\nOOO\n   \n123\n\nstart, 5 moves to go   any key: first move   q: quit\n";
@@ -86,9 +85,7 @@ TEST(ConsoleCore, aPacedHoldAtATerminalIsLeftByQOrEscOnly)
     };
     for (const auto &each : cases) {
         openRun({false, 500}, each.keys);
-        runAtTerminal = true;
-        startAllRingDown(3);
-        runAtTerminal = false;
+        watched({false, true}, [] { startAllRingDown(3); });
         finishOutput();
         const std::string &shown = sinkBytes();
         EXPECT_EQ(shown.substr(shown.rfind('\n', shown.size() - 2) + 1), each.leaving);

@@ -264,9 +264,7 @@ namespace {
 TEST(Driver, stepByStepShowsTheStartTheRulerAndHowFarAlongEachMoveIs)
 {
     gameConsole().keys = {' ', ' ', ' ', ' '};
-    guidedSteps = true;
-    const CapturedRun run = captureRun([] { startWalk(4, positionOf("0110"), positionOf("0000")); });
-    guidedSteps = false;
+    const CapturedRun run = captureWatchedRun(stepByStep, [] { startWalk(4, positionOf("0110"), positionOf("0000")); });
     ASSERT_EQ(run.frames.size(), 5u);
     EXPECT_TRUE(gameConsole().keys.empty()) << "a key after each frame but the last";
     EXPECT_EQ(
@@ -303,10 +301,8 @@ TEST(Driver, stepByStepCountsInWordsAndNumbersTwoDigitRings)
          "start, 1 move to go   any key: first move   q: quit\n"},
     };
     for (const Case &c : cases) {
-        guidedSteps = true;
         const Position from = positionOf(c.from);
-        const CapturedRun run = captureRun([&] { startWalk(from.rings, from, positionOf(c.to)); });
-        guidedSteps = false;
+        const CapturedRun run = captureWatchedRun(stepByStep, [&] { startWalk(from.rings, from, positionOf(c.to)); });
         ASSERT_FALSE(run.frames.empty()) << c.from;
         EXPECT_EQ(run.frames[0].substr(0, strlen(c.startFrame)), c.startFrame) << c.from;
         EXPECT_EQ(run.frames[0].find("Left at move 0 of"), strlen(c.startFrame))
@@ -337,9 +333,8 @@ TEST(Driver, stepByStepGoesBackAndLeavesSayingWhere)
     };
     for (const Case &c : cases) {
         gameConsole().keys = c.keys;
-        guidedSteps = true;
-        const CapturedRun run = captureRun([] { startWalk(4, positionOf("0110"), positionOf("0000")); });
-        guidedSteps = false;
+        const CapturedRun run =
+            captureWatchedRun(stepByStep, [] { startWalk(4, positionOf("0110"), positionOf("0000")); });
         ASSERT_EQ(run.frames.size(), c.frames.size());
         for (size_t i = 0; i < c.frames.size(); ++i) {
             EXPECT_EQ(run.frames[i].substr(0, c.frames[i].size()), c.frames[i]) << "frame " << i;
@@ -351,9 +346,8 @@ TEST(Driver, stepByStepGoesBackAndLeavesSayingWhere)
         EXPECT_EQ(runEnd, RunEnd::left);
     }
     gameConsole().keys = {'n', 'q'};
-    guidedSteps = true;
-    const CapturedRun run = captureRun([] { startWalk(3, positionOf("111"), positionOf("000"), Rule::withDouble); });
-    guidedSteps = false;
+    const CapturedRun run =
+        captureWatchedRun(stepByStep, [] { startWalk(3, positionOf("111"), positionOf("000"), Rule::withDouble); });
     EXPECT_NE(run.output.find("\nLeft at move 1 of 4 (rings 011): chinese-rings --from 011 --to 000 --step --double\n"),
               std::string::npos)
         << run.output;
@@ -365,9 +359,7 @@ TEST(Driver, stepByStepGoesBackAndLeavesSayingWhere)
 TEST(Driver, aRunStepByStepLeavesNoGuideBehind)
 {
     gameConsole().keys = {' '};
-    guidedSteps = true;
-    const CapturedRun run = captureRun([] { startWalk(1, positionOf("1"), positionOf("0")); });
-    guidedSteps = false;
+    const CapturedRun run = captureWatchedRun(stepByStep, [] { startWalk(1, positionOf("1"), positionOf("0")); });
     ASSERT_EQ(run.frames.size(), 2u);
     EXPECT_NE(run.frames[1].find("move 1 of 1"), std::string::npos) << run.frames[1];
     stepCounter = 0;
