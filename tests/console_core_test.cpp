@@ -18,6 +18,13 @@ namespace {
 
 constexpr char prompt[] = "Press any key to continue . . . ";
 
+// Each test sets the stand-in console up as it needs it; what it leaves
+// there (a person at it, keys not read, a failing sink) goes with it.
+class ConsoleCore : public testing::Test {
+  protected:
+    void TearDown() override { gameConsole() = GameConsole{}; }
+};
+
 // A console opened for a run at a terminal (or not), with keys to give.
 void openRun(FrameHold hold, std::vector<int> keys, bool interactive = true)
 {
@@ -51,7 +58,7 @@ int programEndOf(void (*body)())
 // Step by step the real wait: one frame for each key, a resize drawing the
 // frame again, and q leaving with the console given back and no end of its
 // own (main ends the run with status 0).
-TEST(ConsoleCore, stepByStepShowsOneFrameForEachKeyAResizeRedrawsAndQuitLeaves)
+TEST_F(ConsoleCore, stepByStepShowsOneFrameForEachKeyAResizeRedrawsAndQuitLeaves)
 {
     openRun({true, 0}, {'x', keyRedraw, 'q'});
     watched(stepByStep, [] { startAllRingDown(3); });
@@ -74,7 +81,7 @@ TEST(ConsoleCore, stepByStepShowsOneFrameForEachKeyAResizeRedrawsAndQuitLeaves)
 
 // A paced frame's hold at a terminal reads keys until its beat: q and Esc
 // leave the run there, other keys are let go; into a pipe no key is read.
-TEST(ConsoleCore, aPacedHoldAtATerminalIsLeftByQOrEscOnly)
+TEST_F(ConsoleCore, aPacedHoldAtATerminalIsLeftByQOrEscOnly)
 {
     const struct {
         std::vector<int> keys;
@@ -98,7 +105,7 @@ TEST(ConsoleCore, aPacedHoldAtATerminalIsLeftByQOrEscOnly)
     EXPECT_EQ(gameConsole().keys.size(), 1u);
 }
 
-TEST(ConsoleCore, theBeatKeepsItsDeadlinesAndStartsAfreshWhenLate)
+TEST_F(ConsoleCore, theBeatKeepsItsDeadlinesAndStartsAfreshWhenLate)
 {
     openRun({false, 500}, {}, false);
     EXPECT_EQ(consoleBeatAfter(noDeadline, 500), 500 * 1000000LL);
@@ -111,7 +118,7 @@ TEST(ConsoleCore, theBeatKeepsItsDeadlinesAndStartsAfreshWhenLate)
     EXPECT_EQ(consoleLog().size(), 10u) << "a clear and a hold per frame";
 }
 
-TEST(ConsoleCore, thePromptIsWrittenAgainAfterAStopAndTheFrameDrawnAgain)
+TEST_F(ConsoleCore, thePromptIsWrittenAgainAfterAStopAndTheFrameDrawnAgain)
 {
     openRun({false, 0}, {scriptStop, 'k'});
     oneFrame();
@@ -122,7 +129,7 @@ TEST(ConsoleCore, thePromptIsWrittenAgainAfterAStopAndTheFrameDrawnAgain)
 }
 
 // An unheld frame (-d 0) that stands on the screen is not drawn again.
-TEST(ConsoleCore, anUnheldLastFrameIsShownOnce)
+TEST_F(ConsoleCore, anUnheldLastFrameIsShownOnce)
 {
     openRun({false, 0}, {'k'});
     oneFrame();
@@ -131,7 +138,7 @@ TEST(ConsoleCore, anUnheldLastFrameIsShownOnce)
     EXPECT_EQ(gameConsole().messages, std::string(prompt) + "\n");
 }
 
-TEST(ConsoleCore, aFailedWriteEndsTheRunWithStatusOneAndSaysWhy)
+TEST_F(ConsoleCore, aFailedWriteEndsTheRunWithStatusOneAndSaysWhy)
 {
     const struct {
         int error;
@@ -150,7 +157,7 @@ TEST(ConsoleCore, aFailedWriteEndsTheRunWithStatusOneAndSaysWhy)
     }
 }
 
-TEST(ConsoleCore, unheldFramesThatFailEndAtTheFrameAfterTheFailedWrite)
+TEST_F(ConsoleCore, unheldFramesThatFailEndAtTheFrameAfterTheFailedWrite)
 {
     openRun({false, 0}, {}, false);
     gameConsole().writeError = ENOSPC;
@@ -159,7 +166,7 @@ TEST(ConsoleCore, unheldFramesThatFailEndAtTheFrameAfterTheFailedWrite)
     EXPECT_EQ(programEndOf([] { oneFrame(); }), 1);
 }
 
-TEST(ConsoleCore, aGameIsDrawnWholeAgainAfterAStop)
+TEST_F(ConsoleCore, aGameIsDrawnWholeAgainAfterAStop)
 {
     gameConsole() = GameConsole{};
     beginCapture();
@@ -178,7 +185,7 @@ TEST(ConsoleCore, aGameIsDrawnWholeAgainAfterAStop)
 
 // A game in lines has no screen to draw again: after a stop its next key
 // comes as typed, and the cursor stays shown throughout.
-TEST(ConsoleCore, aGameInLinesGivesItsKeysAfterAStopWithTheCursorShown)
+TEST_F(ConsoleCore, aGameInLinesGivesItsKeysAfterAStopWithTheCursorShown)
 {
     gameConsole() = GameConsole{};
     beginCapture();
@@ -194,7 +201,7 @@ TEST(ConsoleCore, aGameInLinesGivesItsKeysAfterAStopWithTheCursorShown)
     EXPECT_TRUE(gameConsole().screens.empty());
 }
 
-TEST(ConsoleCore, aRequestToEndIsAKeyAndNothingIsDrawnAfterIt)
+TEST_F(ConsoleCore, aRequestToEndIsAKeyAndNothingIsDrawnAfterIt)
 {
     gameConsole() = GameConsole{};
     beginCapture();

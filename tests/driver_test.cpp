@@ -300,6 +300,7 @@ TEST(Driver, stepByStepCountsInWordsAndNumbersTwoDigitRings)
          "000 ------- start -------\n\nOOOOOOOOOOOO\n            \n         111\n123456789012\n\n"
          "start, 1 move to go   any key: first move   q: quit\n"},
     };
+    gameConsole().keys.clear();  // no key comes
     for (const Case &c : cases) {
         const Position from = positionOf(c.from);
         const CapturedRun run = captureWatchedRun(stepByStep, [&] { startWalk(from.rings, from, positionOf(c.to)); });
