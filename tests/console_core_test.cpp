@@ -41,7 +41,6 @@ void oneFrame()
     totalItems = 1;
     flagArray[0] = 1;
     stepCounter = 0;
-    guideSteps(0);
     printRing(1, 0);
 }
 
@@ -92,7 +91,7 @@ TEST_F(ConsoleCore, aPacedHoldAtATerminalIsLeftByQOrEscOnly)
     };
     for (const auto &each : cases) {
         openRun({false, 500}, each.keys);
-        watched({false, true}, [] { startAllRingDown(3); });
+        startAllRingDown(3);
         finishOutput();
         const std::string &shown = sinkBytes();
         EXPECT_EQ(shown.substr(shown.rfind('\n', shown.size() - 2) + 1), each.leaving);

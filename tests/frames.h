@@ -48,7 +48,7 @@ template <typename Body> void watched(RunWatch watch, Body body)
 }
 
 // A run step by step, as main asks for it.
-constexpr RunWatch stepByStep = {true, true};
+constexpr RunWatch stepByStep = {true};
 
 // As captureRun, with the runs watched as watch says.
 template <typename Body> CapturedRun captureWatchedRun(RunWatch watch, Body body)
