@@ -122,20 +122,28 @@ TEST(Drivers, everyFrameIsClearedThenHeldOnce)
     EXPECT_EQ(frameStart, static_cast<long>(run.output.size()));
 }
 
-// From a position to another: the frames of the shortest way, drawn from the
-// start position, byte for byte as a frame of the full runs is drawn.
-TEST(Walks, fromTheEndsAreTheFullRunsByteForByte)
+// The recursion and the walk along the line of positions are two ways to
+// the same moves: from the ends, for every ring count, the walk's frames are
+// the full runs' byte for byte, cleared and held alike.
+TEST(Walks, fromTheEndsAreTheRecursionsFramesByteForByte)
 {
-    for (const int rings : {1, 7, 12}) {
-        SCOPED_TRACE(rings);
-        const std::string on(static_cast<size_t>(rings), '1');
-        const std::string off(static_cast<size_t>(rings), '0');
-        const CapturedRun down = captureRun([&] { startAllRingDown(rings); });
-        const CapturedRun walkDown = captureRun([&] { startWalk(rings, positionOf(on), positionOf(off)); });
-        EXPECT_EQ(walkDown.output, down.output);
-        EXPECT_EQ(walkDown.frames, down.frames) << "cleared and held as the run is";
-        EXPECT_EQ(captureOutput([&] { startWalk(rings, positionOf(off), positionOf(on)); }),
-                  captureOutput([&] { startAllRingUp(rings); }));
+    for (int rings = 1; rings <= maxItems; ++rings) {
+        for (const bool down : {true, false}) {
+            SCOPED_TRACE(std::to_string(rings) + (down ? " off" : " on"));
+            const CapturedRun recursion = captureRun([&] { down ? startAllRingDown(rings) : startAllRingUp(rings); });
+            const std::vector<ConsoleEvent> recursionLog = consoleLog();
+            const Position on = allOn(rings);
+            const Position off = allOff(rings);
+            const CapturedRun line = captureRun([&] { startWalk(rings, down ? on : off, down ? off : on); });
+            EXPECT_EQ(line.output, recursion.output);
+            EXPECT_EQ(line.frames, recursion.frames);
+            ASSERT_EQ(consoleLog().size(), recursionLog.size());
+            for (size_t i = 0; i < recursionLog.size(); ++i) {
+                ASSERT_TRUE(consoleLog()[i].call == recursionLog[i].call &&
+                            consoleLog()[i].outputSize == recursionLog[i].outputSize)
+                    << "console call " << i;
+            }
+        }
     }
 }
 
