@@ -136,9 +136,6 @@ static const char *movesWord(long count)
 // The line under frame step, step by step: where the run is, and the keys.
 static void writeGuide(int step, bool nothingBefore)
 {
-    if (guidedMoves == 0) {
-        return;
-    }
     char guide[96];
     int length = 0;
     if (step == 0) {
@@ -225,7 +222,9 @@ static void drawStart(const int32_t flags[], bool nothingBefore)
     memcpy(frameText, header, sizeof header - 1);
     frameLength = sizeof header - 1;
     sendFrame(flags, 0);
-    writeGuide(0, nothingBefore);
+    if (guidedMoves != 0) {
+        writeGuide(0, nothingBefore);
+    }
 }
 
 void drawRing(int ringNo, int direction)
@@ -249,18 +248,27 @@ static void writeMoveHeader(int step, RingMove move)
     }
 }
 
+// Both rings' move, recorded in flagArray, with an arrow in both columns.
+static void drawBothRings(int direction)
+{
+    writeMoveHeader(stepCounter, {1, direction, true});
+    flagArray[0] = direction;
+    flagArray[1] = direction;
+    sendFrame(flagArray, 3);
+}
+
 void drawMove(RingMove move)
 {
     clearScreen();
-    writeMoveHeader(stepCounter, move);
     if (move.both) {
-        flagArray[0] = move.direction;
-        flagArray[1] = move.direction;
-        sendFrame(flagArray, 3);
+        drawBothRings(move.direction);
     } else {
+        writeHeader(stepCounter, move.ring, directStr[move.direction]);
         drawRing(move.ring, move.direction);
     }
-    writeGuide(stepCounter, false);
+    if (guidedMoves != 0) {
+        writeGuide(stepCounter, false);
+    }
 }
 
 // The rings of the run that are on in flags, as bits.
@@ -292,7 +300,7 @@ static uint16_t shownOn(int step)
     return step == 0 ? startOn : shownMoves[step - 1].on;
 }
 
-// Notes the move just drawn as frame stepCounter, step by step.
+// Notes move as frame stepCounter, step by step.
 static void rememberMove(RingMove move)
 {
     if (stepCounter > longestWay) {
@@ -318,7 +326,7 @@ static void drawShown(int step, bool nothingBefore)
     clearScreen();
     writeMoveHeader(step, move);
     sendFrame(flags, ringsMoved(move));
-    writeGuide(step, nothingBefore);
+    writeGuide(step, nothingBefore);  // only step by step are frames drawn again
 }
 
 // Step by step, after the last frame made is held: keys go back over the
@@ -351,7 +359,7 @@ static void followKeys()
 }
 
 // Holds the frame just drawn; q or Esc in a paced hold leaves the run.
-static void holdShown()
+static inline void holdShown()
 {
     if (holdFrame()) {
         leftRun = true;
@@ -367,22 +375,34 @@ void printStart()
     holdShown();
 }
 
+// Step by step each move is noted as it is drawn, so that the keys can
+// come back to it.
 void printMove(RingMove move)
 {
     if (leftRun) {
         return;
     }
     ++stepCounter;
-    drawMove(move);
     if (guidedMoves != 0) {
         rememberMove(move);
     }
+    drawMove(move);
     holdShown();
 }
 
+// As printMove, written out again rather than called: a call, and the move
+// passed on, would cost every frame of a run.
 void printRing(int ringNo, int direction)
 {
-    printMove({ringNo, direction});
+    if (leftRun) {
+        return;
+    }
+    ++stepCounter;
+    if (guidedMoves != 0) {
+        rememberMove({ringNo, direction});
+    }
+    drawMove({ringNo, direction});
+    holdShown();
 }
 
 ShownFrame shownFrame()
