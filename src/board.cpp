@@ -12,13 +12,31 @@ int32_t totalItems;
 int32_t stepCounter;
 const char *const directStr[2] = {"Down", "Up  "};
 
-// The frame being put together: printRing writes the header, drawRing the
+// The frame being put together: drawMove writes the header, drawRing the
 // rows after it (and step by step the ruler) and hands the whole frame to
 // the console at once, a fraction of what printf and a putchar per
 // character cost.
 static char frameText[64 + 4 * (maxItems + 1) + 1];
 static size_t frameLength;
 static long guidedMoves;  // the moves of a run step by step at a terminal, or 0
+static bool leftRun;      // the run was left: nothing more is drawn
+
+// Step by step, every frame shown since the start, so that keys can go back
+// over them and forward again without touching flagArray, which only
+// drawRing changes: for each the rings on after its move and the move, in
+// four bytes. Frame 0 is the start; frame s, for s from 1, is
+// shownMoves[s - 1]. No run is longer than the longest way of maxItems
+// rings, 4095 moves.
+struct ShownMove {
+    uint16_t on;        // bit i for ring i + 1
+    uint8_t ring;       // the ring moved, or 0 for rings 1 and 2 together
+    uint8_t direction;  // 0 down, 1 up
+};
+static_assert(sizeof(ShownMove) == 4, "a frame shown in four bytes");
+constexpr long longestWay = (1L << maxItems) - 1;
+static uint16_t startOn;
+static ShownMove shownMoves[longestWay];
+static int backSteps;  // how many frames the one on the screen is before stepCounter's
 
 bool refuseTooManyItems(int ringCount)
 {
@@ -92,9 +110,21 @@ static void writeHeader(int step, int ringNo, const char *word)
     writeHeaderEnd(putNumber(writeHeaderStart(step), ringNo, 1), word);
 }
 
-void guideSteps(long totalMoves)
+void startFrames(long totalMoves)
 {
-    guidedMoves = totalMoves;
+    guidedMoves = totalMoves < longestWay ? totalMoves : longestWay;
+    leftRun = false;
+    backSteps = 0;
+}
+
+void endFrames()
+{
+    startFrames(0);
+}
+
+bool runLeft()
+{
+    return leftRun;
 }
 
 // "1 move", "2 moves".
@@ -103,22 +133,19 @@ static const char *movesWord(long count)
     return count == 1 ? "move" : "moves";
 }
 
-// The line under a frame step by step: where the run is, and the keys.
-static void writeGuide(bool nothingBefore)
+// The line under frame step, step by step: where the run is, and the keys.
+static void writeGuide(int step, bool nothingBefore)
 {
-    if (guidedMoves == 0) {
-        return;
-    }
     char guide[96];
     int length = 0;
-    if (stepCounter == 0) {
+    if (step == 0) {
         length = snprintf(guide, sizeof guide, "start, %ld %s to go   %sany key: first move   q: quit\n", guidedMoves,
                           movesWord(guidedMoves), nothingBefore ? "nothing to take back   " : "");
-    } else if (stepCounter < guidedMoves) {
-        length = snprintf(guide, sizeof guide, "move %d of %ld   any key: next   b: back   q: quit\n", stepCounter,
-                          guidedMoves);
+    } else if (step < guidedMoves) {
+        length =
+            snprintf(guide, sizeof guide, "move %d of %ld   any key: next   b: back   q: quit\n", step, guidedMoves);
     } else {
-        length = snprintf(guide, sizeof guide, "move %d of %ld\n", stepCounter, guidedMoves);
+        length = snprintf(guide, sizeof guide, "move %d of %ld\n", step, guidedMoves);
     }
     putFrame(guide, static_cast<size_t>(length));
 }
@@ -141,13 +168,6 @@ static char *writeRuler(char *out)
     }
     *out++ = '\n';
     return out;
-}
-
-void printRing(int ringNo, int direction)
-{
-    ++stepCounter;
-    drawMove({ringNo, direction});
-    holdFrame();
 }
 
 // The rings four at a time, from a table of the sixteen ways four rings
@@ -179,13 +199,13 @@ void drawRows(const int32_t flags[], int count, uint32_t arrowRings, char *top, 
     }
 }
 
-// The two rows after the header, arrows at arrowRings, step by step the
-// ruler, and the whole frame sent on.
-static void sendFrame(uint32_t arrowRings)
+// The two rows of flags after the header, arrows at arrowRings, step by
+// step the ruler, and the whole frame sent on.
+static void sendFrame(const int32_t flags[], uint32_t arrowRings)
 {
     char *top = frameText + frameLength;
     char *bottom = top + totalItems + 1;
-    drawRows(flagArray, totalItems, arrowRings, top, bottom);
+    drawRows(flags, totalItems, arrowRings, top, bottom);
     top[totalItems] = '\n';
     bottom[totalItems] = '\n';
     char *end = writeRuler(bottom + totalItems + 1);
@@ -194,33 +214,47 @@ static void sendFrame(uint32_t arrowRings)
     frameLength = 0;
 }
 
-void drawStart(bool nothingBefore)
+// Frame 000 of the position in flags, on a cleared screen, with no arrow.
+static void drawStart(const int32_t flags[], bool nothingBefore)
 {
     clearScreen();
     static constexpr char header[] = "000 ------- start -------\n\n";
     memcpy(frameText, header, sizeof header - 1);
     frameLength = sizeof header - 1;
-    sendFrame(0);
-    writeGuide(nothingBefore);
+    sendFrame(flags, 0);
+    if (guidedMoves != 0) {
+        writeGuide(0, nothingBefore);
+    }
 }
 
 void drawRing(int ringNo, int direction)
 {
     const int col = ringNo - 1;
     flagArray[col] = direction;
-    sendFrame(uint32_t{1} << col);
+    sendFrame(flagArray, uint32_t{1} << col);
 }
 
-// Both rings' move: "1+2" in the header and an arrow in both columns.
+// The header of frame step: the ring, or "1+2" for both rings' move, and
+// the direction.
+static void writeMoveHeader(int step, RingMove move)
+{
+    if (move.both) {
+        static constexpr char bothRings[] = "1+2";
+        char *rings = writeHeaderStart(step);
+        memcpy(rings, bothRings, sizeof bothRings - 1);
+        writeHeaderEnd(rings + sizeof bothRings - 1, directStr[move.direction]);
+    } else {
+        writeHeader(step, move.ring, directStr[move.direction]);
+    }
+}
+
+// Both rings' move, recorded in flagArray, with an arrow in both columns.
 static void drawBothRings(int direction)
 {
-    static constexpr char bothRings[] = "1+2";
-    char *rings = writeHeaderStart(stepCounter);
-    memcpy(rings, bothRings, sizeof bothRings - 1);
-    writeHeaderEnd(rings + sizeof bothRings - 1, directStr[direction]);
+    writeMoveHeader(stepCounter, {1, direction, true});
     flagArray[0] = direction;
     flagArray[1] = direction;
-    sendFrame(3);
+    sendFrame(flagArray, 3);
 }
 
 void drawMove(RingMove move)
@@ -232,5 +266,147 @@ void drawMove(RingMove move)
         writeHeader(stepCounter, move.ring, directStr[move.direction]);
         drawRing(move.ring, move.direction);
     }
-    writeGuide(false);
+    if (guidedMoves != 0) {
+        writeGuide(stepCounter, false);
+    }
+}
+
+// The rings of the run that are on in flags, as bits.
+static uint16_t ringsOn(const int32_t flags[])
+{
+    unsigned on = 0;
+    for (int i = 0; i < totalItems; ++i) {
+        on |= static_cast<unsigned>(flags[i] == 1) << i;
+    }
+    return static_cast<uint16_t>(on);
+}
+
+// The flags of the rings that are on, one slot each.
+static void setFlags(unsigned on, int32_t flags[])
+{
+    for (int i = 0; i < maxItems; ++i) {
+        flags[i] = static_cast<int32_t>(on >> i & 1);
+    }
+}
+
+// The rings that move makes move, as bits.
+static unsigned ringsMoved(RingMove move)
+{
+    return move.both ? 3U : 1U << (move.ring - 1);
+}
+
+static uint16_t shownOn(int step)
+{
+    return step == 0 ? startOn : shownMoves[step - 1].on;
+}
+
+// Notes move as frame stepCounter, step by step.
+static void rememberMove(RingMove move)
+{
+    if (stepCounter > longestWay) {
+        return;
+    }
+    const unsigned before = shownOn(stepCounter - 1);
+    const unsigned on = move.direction == 1 ? before | ringsMoved(move) : before & ~ringsMoved(move);
+    shownMoves[stepCounter - 1] = {static_cast<uint16_t>(on), static_cast<uint8_t>(move.both ? 0 : move.ring),
+                                   static_cast<uint8_t>(move.direction)};
+}
+
+// Frame step, shown before, drawn again from what was noted of it.
+static void drawShown(int step, bool nothingBefore)
+{
+    int32_t flags[maxItems];
+    setFlags(shownOn(step), flags);
+    if (step == 0) {
+        drawStart(flags, nothingBefore);
+        return;
+    }
+    const ShownMove &shown = shownMoves[step - 1];
+    const RingMove move = {shown.ring == 0 ? 1 : shown.ring, shown.direction, shown.ring == 0};
+    clearScreen();
+    writeMoveHeader(step, move);
+    sendFrame(flags, ringsMoved(move));
+    writeGuide(step, nothingBefore);  // only step by step are frames drawn again
+}
+
+// Step by step, after the last frame made is held: keys go back over the
+// frames shown and forward again, each frame held in turn, until one asks
+// for a move not yet made or leaves the run. The run's last frame takes no
+// key: the wait after the run follows it.
+static void followKeys()
+{
+    while (stepCounter - backSteps < guidedMoves) {
+        const StepKey key = awaitStepKey();
+        const int shown = stepCounter - backSteps;
+        if (key == StepKey::quit) {
+            leftRun = true;
+            return;
+        }
+        if (key == StepKey::forward) {
+            if (backSteps == 0) {
+                return;  // the next move is still to come
+            }
+            --backSteps;
+            drawShown(shown + 1, false);
+        } else if (shown == 0) {
+            drawShown(0, true);
+        } else {
+            ++backSteps;
+            drawShown(shown - 1, false);
+        }
+        holdFrame();
+    }
+}
+
+// Holds the frame just drawn; q or Esc in a paced hold leaves the run.
+static inline void holdShown()
+{
+    if (holdFrame()) {
+        leftRun = true;
+    } else if (guidedMoves != 0) {
+        followKeys();
+    }
+}
+
+void printStart()
+{
+    startOn = ringsOn(flagArray);
+    drawStart(flagArray, false);
+    holdShown();
+}
+
+// Step by step each move is noted as it is drawn, so that the keys can
+// come back to it.
+void printMove(RingMove move)
+{
+    if (leftRun) {
+        return;
+    }
+    ++stepCounter;
+    if (guidedMoves != 0) {
+        rememberMove(move);
+    }
+    drawMove(move);
+    holdShown();
+}
+
+// As printMove, written out again rather than called: a call, and the move
+// passed on, would cost every frame of a run.
+void printRing(int ringNo, int direction)
+{
+    if (leftRun) {
+        return;
+    }
+    ++stepCounter;
+    if (guidedMoves != 0) {
+        rememberMove({ringNo, direction});
+    }
+    drawMove({ringNo, direction});
+    holdShown();
+}
+
+ShownFrame shownFrame()
+{
+    const int step = stepCounter - backSteps;
+    return {step, {totalItems, backSteps == 0 ? ringsOn(flagArray) : shownOn(step)}};
 }

@@ -21,7 +21,10 @@ extern const char *const directStr[2];  // by direction: 0 "Down", 1 "Up  "
 bool refuseTooManyItems(int ringCount);
 
 // Shows the move of ring ringNo (1-based) in direction 0 (down) or 1 (up)
-// as one frame, and returns once the frame has been held.
+// as one frame, and returns once the frame has been held; step by step,
+// once a key asks for the next move, the keys before it having gone back
+// over the frames shown and forward again. Once the run is left it draws
+// nothing and returns at once.
 void printRing(int ringNo, int direction);
 
 // Records the move in flagArray and draws the two rows of the frame.
@@ -35,18 +38,39 @@ void drawRing(int ringNo, int direction);
 // count characters of each row and ends neither.
 void drawRows(const int32_t flags[], int count, uint32_t arrowRings, char *top, char *bottom);
 
-// Step by step at a terminal, for a person following the moves on a real
-// puzzle: under the rows of every frame a ruler that numbers the rings, and
-// under that a line that says how far along the way it is and what the keys
-// do. A total of 0 moves leaves the frames as they are.
-void guideSteps(long totalMoves);
+// Starts the frames of a run. With totalMoves more than 0 it goes step by
+// step at a terminal, for a person following the moves on a real puzzle:
+// under the rows of every frame a ruler that numbers the rings, and under
+// that a line that says how far along the way of totalMoves moves it is
+// and what the keys do; a key goes forward or back. With 0 the frames are
+// as they are. A run left before, or gone back in, is forgotten.
+void startFrames(long totalMoves);
+
+// Ends the frames of a run: the ruler, the guide line and a leaving go with
+// it, so that a frame drawn after it is plain.
+void endFrames();
+
+// Step by step, shows the position in flagArray as frame 000 and waits, as
+// printRing does after a move, for the key that asks for the first move.
+void printStart();
+
+// Shows move as printRing shows a move of one ring; a double move ("1+2"
+// in the header, an arrow in both columns) moves rings 1 and 2.
+void printMove(RingMove move);
+
+// Whether the run was left during a hold: by q or Esc, or step by step by
+// the keyboard gone. From then on nothing is drawn, so that the moves still
+// to come run out at once.
+bool runLeft();
+
+// The frame on the screen: its number and the position it shows. Step by
+// step, after going back, that is a frame before the last move made.
+struct ShownFrame {
+    int step;
+    Position position;
+};
+ShownFrame shownFrame();
 
 // Draws move as frame stepCounter on a cleared screen, recorded in
-// flagArray; a double move ("1+2" in the header, an arrow in both columns)
-// moves rings 1 and 2. The frame is not held.
+// flagArray; a double move moves rings 1 and 2. The frame is not held.
 void drawMove(RingMove move);
-
-// Draws the position in flagArray as frame 000 on a cleared screen, with no
-// arrow; not held. Step by step, nothingBefore says on the guide line that
-// there is no move to take back.
-void drawStart(bool nothingBefore = false);

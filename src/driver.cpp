@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include "console.h"
 #include "solver.h"
 
 RunEnd runEnd = RunEnd::over;
-bool guidedSteps = false;
-bool runAtTerminal = false;
+static RunWatch runWatch;
+
+void watchRuns(RunWatch watch)
+{
+    runWatch = watch;
+}
 
 // Starts a run of ringCount rings with every one of the 12 slots set to flag.
 static void resetBoard(int ringCount, int32_t flag)
@@ -35,90 +38,55 @@ static bool refused(int ringCount)
     return runEnd == RunEnd::refused;
 }
 
-// The run left at position, move stepCounter of totalMoves on the way to
-// goal: the console given back, and the command that goes on from there.
-static void leaveAt(Position position, Position goal, Rule rule, long totalMoves)
+// The run left at the frame shown, on the way of totalMoves moves to goal:
+// the console given back, and the command that goes on from there.
+static void leaveAt(ShownFrame shown, Position goal, Rule rule, long totalMoves)
 {
     closeConsole();
-    const std::string at = positionText(position);
-    const std::string line = "Left at move " + std::to_string(stepCounter) + " of " + std::to_string(totalMoves) +
+    const std::string at = positionText(shown.position);
+    const std::string line = "Left at move " + std::to_string(shown.step) + " of " + std::to_string(totalMoves) +
                              " (rings " + at + "): " CHINESE_RINGS_NAME " --from " + at + " --to " +
                              positionText(goal) + " --step" + (rule == Rule::withDouble ? " --double" : "");
     putLine(line.c_str());
     runEnd = RunEnd::left;
 }
 
-// Each move as a frame held at the pace; at a terminal q or Esc leaves.
-static void paceWay(Position from, Position to, Rule rule, long totalMoves)
+// The frames of a run of totalMoves moves about to start: step by step
+// the start comes first.
+static void beginFrames(long totalMoves)
 {
-    for (Way way = wayBetween(from, to, rule); !wayOver(way);) {
-        const RingMove move = takeStep(way);
-        ++stepCounter;
-        drawMove(move);
-        if (holdFrame()) {
-            leaveAt(way.at, to, rule, totalMoves);
-            return;
-        }
+    const long guided = runWatch.stepByStep ? totalMoves : 0;
+    startFrames(guided);
+    if (guided > 0) {
+        printStart();
     }
 }
 
-// Step by step: the start, then a frame for each key, forward or back along
-// the way, until the last move is shown or the person leaves.
-static void stepWay(Position from, Position to, Rule rule, long totalMoves)
+// Once the run's moves have run out: if it was left, where, said with the
+// command that goes on to goal.
+static void finishFrames(Position goal, Rule rule, long totalMoves)
 {
-    std::vector<RingMove> taken;  // the moves from the start to the frame shown
-    taken.reserve(static_cast<size_t>(totalMoves));
-    Position at = from;
-    drawStart();
-    while (stepCounter < totalMoves) {
-        holdFrame();
-        const StepKey key = awaitStepKey();
-        if (key == StepKey::quit) {
-            leaveAt(at, to, rule, totalMoves);
-            return;
-        }
-        if (key == StepKey::forward) {
-            taken.push_back(nextMove(at, to, rule));
-            at = moved(at, taken.back());
-            ++stepCounter;
-            drawMove(taken.back());
-        } else if (taken.empty()) {
-            drawStart(true);
-        } else {
-            at = moved(at, taken.back());
-            taken.pop_back();
-            setBoard(at);
-            --stepCounter;
-            if (taken.empty()) {
-                drawStart();
-            } else {
-                drawMove(taken.back());
-            }
-        }
+    const bool left = runLeft();
+    const ShownFrame shown = shownFrame();
+    endFrames();
+    if (left) {
+        leaveAt(shown, goal, rule, totalMoves);
     }
-    holdFrame();
 }
 
-// The shortest way from one position to another, move by move, so that the
-// run can go back or be left.
+// The shortest way from one position to another, move by move along the
+// line: the double move, and the starts and goals that the recursion does
+// not know.
 static void walk(Position from, Position to, Rule rule)
 {
     resetBoard(from.rings, 0);
     setBoard(from);
     const long totalMoves = movesBetween(from, to, rule);
-    guideSteps(guidedSteps ? totalMoves : 0);
-    if (guidedSteps) {
-        stepWay(from, to, rule, totalMoves);
-    } else {
-        paceWay(from, to, rule, totalMoves);
+    beginFrames(totalMoves);
+    for (Way way = wayBetween(from, to, rule); !wayOver(way);) {
+        printMove(takeStep(way));  // once the run is left, the rest runs out undrawn, as the recursion's does
     }
-}
-
-// A run that a person watches is walked, so that a key can end it; one into
-// a pipe or a file, which nothing but a signal ends, is the recursion's.
-static bool walkedMoveByMove()
-{
-    return guidedSteps || runAtTerminal;
+    finishFrames(to, rule, totalMoves);
 }
 
 void startAllRingDown(int ringCount)
@@ -126,13 +94,11 @@ void startAllRingDown(int ringCount)
     if (refused(ringCount)) {
         return;
     }
-    if (walkedMoveByMove()) {
-        walk(allOn(ringCount), allOff(ringCount), Rule::single);
-        return;
-    }
     resetBoard(ringCount, 1);
-    guideSteps(0);
+    const long totalMoves = movesBetween(allOn(ringCount), allOff(ringCount));
+    beginFrames(totalMoves);
     allRingDown(ringCount);
+    finishFrames(allOff(ringCount), Rule::single, totalMoves);
 }
 
 void startAllRingUp(int ringCount)
@@ -140,13 +106,11 @@ void startAllRingUp(int ringCount)
     if (refused(ringCount)) {
         return;
     }
-    if (walkedMoveByMove()) {
-        walk(allOff(ringCount), allOn(ringCount), Rule::single);
-        return;
-    }
     resetBoard(ringCount, 0);
-    guideSteps(0);
+    const long totalMoves = movesBetween(allOff(ringCount), allOn(ringCount));
+    beginFrames(totalMoves);
     allRingUp(ringCount);
+    finishFrames(allOn(ringCount), Rule::single, totalMoves);
 }
 
 void startWalk(int ringCount, Position from, Position to, Rule rule)

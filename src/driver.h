@@ -8,18 +8,24 @@
 // What became of the run started last; main gives the exit status for it.
 extern RunEnd runEnd;
 
-// Set by main for a run step by step at a terminal: the start comes first as
-// frame 000, every frame has a ruler and a line saying how far along the
-// way it is, and a key steps forward or back.
-extern bool guidedSteps;
+// How the runs are watched. At a terminal q or Esc can leave a run, paced
+// or step by step, which then ends with a line that says where it was left
+// and the command that goes on from there; the console tells that from its
+// hold, so the driver needs nothing for it.
+struct RunWatch {
+    // Step by step at a terminal: the start comes first as frame 000, every
+    // frame has a ruler and a line saying how far along the way it is, and a
+    // key steps forward or back.
+    bool stepByStep = false;
+};
 
-// Set by main for a run at a terminal, which q or Esc can leave; it then
-// ends with a line that says where it was left and the command that goes on
-// from there. Such a run, and one step by step, is walked move by move.
-extern bool runAtTerminal;
+// Says how the runs started from now on are watched; until it is called,
+// they are paced.
+void watchRuns(RunWatch watch);
 
-// Shows the moves that take ringCount rings off, from all rings on.
-// More than maxItems rings are refused with "Too many items".
+// Shows the moves that take ringCount rings off, from all rings on, as the
+// recursion makes them. More than maxItems rings are refused with "Too many
+// items".
 void startAllRingDown(int ringCount);
 
 // Shows the moves that put ringCount rings on, from all rings off.
@@ -28,5 +34,6 @@ void startAllRingUp(int ringCount);
 // Shows the shortest way from one position of ringCount rings to another.
 // More than maxItems rings are refused with "Too many items" (the positions
 // are not looked at); a start that is already the goal is said so in one
-// line. Under the double rule a double move is one frame.
+// line. The way is walked move by move along the line of positions, which
+// knows the double rule too: under it a double move is one frame.
 void startWalk(int ringCount, Position from, Position to, Rule rule = Rule::single);

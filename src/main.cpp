@@ -62,8 +62,7 @@ static int run(int argc, char *argv[])
         return statusOf(end);
     }
     openConsole({options.step, options.delay});
-    guidedSteps = options.step;
-    runAtTerminal = consoleIsInteractive();
+    watchRuns({options.step});
     if (options.walk || options.rule == Rule::withDouble) {  // the recursion knows the single rule only
         startWalk(options.rings, options.from, options.to, options.rule);
     } else {

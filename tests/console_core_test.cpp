@@ -12,10 +12,18 @@
 #include "console.h"
 #include "driver.h"
 #include "fake_console.h"
+#include "frames.h"
 
 namespace {
 
 constexpr char prompt[] = "Press any key to continue . . . ";
+
+// Each test sets the stand-in console up as it needs it; what it leaves
+// there (a person at it, keys not read, a failing sink) goes with it.
+class ConsoleCore : public testing::Test {
+  protected:
+    void TearDown() override { gameConsole() = GameConsole{}; }
+};
 
 // A console opened for a run at a terminal (or not), with keys to give.
 void openRun(FrameHold hold, std::vector<int> keys, bool interactive = true)
@@ -33,7 +41,6 @@ void oneFrame()
     totalItems = 1;
     flagArray[0] = 1;
     stepCounter = 0;
-    guideSteps(0);
     printRing(1, 0);
 }
 
@@ -50,12 +57,10 @@ int programEndOf(void (*body)())
 // Step by step the real wait: one frame for each key, a resize drawing the
 // frame again, and q leaving with the console given back and no end of its
 // own (main ends the run with status 0).
-TEST(ConsoleCore, stepByStepShowsOneFrameForEachKeyAResizeRedrawsAndQuitLeaves)
+TEST_F(ConsoleCore, stepByStepShowsOneFrameForEachKeyAResizeRedrawsAndQuitLeaves)
 {
     openRun({true, 0}, {'x', keyRedraw, 'q'});
-    guidedSteps = true;
-    startAllRingDown(3);
-    guidedSteps = false;
+    watched(stepByStep, [] { startAllRingDown(3); });
     finishOutput();
     const std::string start =
         "000 ------- start -------\n\nOOO\n   \n123\n\nstart, 5 moves to go   any key: first move   q: quit\n";
@@ -75,7 +80,7 @@ TEST(ConsoleCore, stepByStepShowsOneFrameForEachKeyAResizeRedrawsAndQuitLeaves)
 
 // A paced frame's hold at a terminal reads keys until its beat: q and Esc
 // leave the run there, other keys are let go; into a pipe no key is read.
-TEST(ConsoleCore, aPacedHoldAtATerminalIsLeftByQOrEscOnly)
+TEST_F(ConsoleCore, aPacedHoldAtATerminalIsLeftByQOrEscOnly)
 {
     const struct {
         std::vector<int> keys;
@@ -86,9 +91,7 @@ TEST(ConsoleCore, aPacedHoldAtATerminalIsLeftByQOrEscOnly)
     };
     for (const auto &each : cases) {
         openRun({false, 500}, each.keys);
-        runAtTerminal = true;
         startAllRingDown(3);
-        runAtTerminal = false;
         finishOutput();
         const std::string &shown = sinkBytes();
         EXPECT_EQ(shown.substr(shown.rfind('\n', shown.size() - 2) + 1), each.leaving);
@@ -101,7 +104,7 @@ TEST(ConsoleCore, aPacedHoldAtATerminalIsLeftByQOrEscOnly)
     EXPECT_EQ(gameConsole().keys.size(), 1u);
 }
 
-TEST(ConsoleCore, theBeatKeepsItsDeadlinesAndStartsAfreshWhenLate)
+TEST_F(ConsoleCore, theBeatKeepsItsDeadlinesAndStartsAfreshWhenLate)
 {
     openRun({false, 500}, {}, false);
     EXPECT_EQ(consoleBeatAfter(noDeadline, 500), 500 * 1000000LL);
@@ -114,7 +117,7 @@ TEST(ConsoleCore, theBeatKeepsItsDeadlinesAndStartsAfreshWhenLate)
     EXPECT_EQ(consoleLog().size(), 10u) << "a clear and a hold per frame";
 }
 
-TEST(ConsoleCore, thePromptIsWrittenAgainAfterAStopAndTheFrameDrawnAgain)
+TEST_F(ConsoleCore, thePromptIsWrittenAgainAfterAStopAndTheFrameDrawnAgain)
 {
     openRun({false, 0}, {scriptStop, 'k'});
     oneFrame();
@@ -125,7 +128,7 @@ TEST(ConsoleCore, thePromptIsWrittenAgainAfterAStopAndTheFrameDrawnAgain)
 }
 
 // An unheld frame (-d 0) that stands on the screen is not drawn again.
-TEST(ConsoleCore, anUnheldLastFrameIsShownOnce)
+TEST_F(ConsoleCore, anUnheldLastFrameIsShownOnce)
 {
     openRun({false, 0}, {'k'});
     oneFrame();
@@ -134,7 +137,7 @@ TEST(ConsoleCore, anUnheldLastFrameIsShownOnce)
     EXPECT_EQ(gameConsole().messages, std::string(prompt) + "\n");
 }
 
-TEST(ConsoleCore, aFailedWriteEndsTheRunWithStatusOneAndSaysWhy)
+TEST_F(ConsoleCore, aFailedWriteEndsTheRunWithStatusOneAndSaysWhy)
 {
     const struct {
         int error;
@@ -153,7 +156,7 @@ TEST(ConsoleCore, aFailedWriteEndsTheRunWithStatusOneAndSaysWhy)
     }
 }
 
-TEST(ConsoleCore, unheldFramesThatFailEndAtTheFrameAfterTheFailedWrite)
+TEST_F(ConsoleCore, unheldFramesThatFailEndAtTheFrameAfterTheFailedWrite)
 {
     openRun({false, 0}, {}, false);
     gameConsole().writeError = ENOSPC;
@@ -162,7 +165,7 @@ TEST(ConsoleCore, unheldFramesThatFailEndAtTheFrameAfterTheFailedWrite)
     EXPECT_EQ(programEndOf([] { oneFrame(); }), 1);
 }
 
-TEST(ConsoleCore, aGameIsDrawnWholeAgainAfterAStop)
+TEST_F(ConsoleCore, aGameIsDrawnWholeAgainAfterAStop)
 {
     gameConsole() = GameConsole{};
     beginCapture();
@@ -181,7 +184,7 @@ TEST(ConsoleCore, aGameIsDrawnWholeAgainAfterAStop)
 
 // A game in lines has no screen to draw again: after a stop its next key
 // comes as typed, and the cursor stays shown throughout.
-TEST(ConsoleCore, aGameInLinesGivesItsKeysAfterAStopWithTheCursorShown)
+TEST_F(ConsoleCore, aGameInLinesGivesItsKeysAfterAStopWithTheCursorShown)
 {
     gameConsole() = GameConsole{};
     beginCapture();
@@ -197,7 +200,7 @@ TEST(ConsoleCore, aGameInLinesGivesItsKeysAfterAStopWithTheCursorShown)
     EXPECT_TRUE(gameConsole().screens.empty());
 }
 
-TEST(ConsoleCore, aRequestToEndIsAKeyAndNothingIsDrawnAfterIt)
+TEST_F(ConsoleCore, aRequestToEndIsAKeyAndNothingIsDrawnAfterIt)
 {
     gameConsole() = GameConsole{};
     beginCapture();

@@ -122,20 +122,28 @@ TEST(Drivers, everyFrameIsClearedThenHeldOnce)
     EXPECT_EQ(frameStart, static_cast<long>(run.output.size()));
 }
 
-// From a position to another: the frames of the shortest way, drawn from the
-// start position, byte for byte as a frame of the full runs is drawn.
-TEST(Walks, fromTheEndsAreTheFullRunsByteForByte)
+// The recursion and the walk along the line of positions are two ways to
+// the same moves: from the ends, for every ring count, the walk's frames are
+// the full runs' byte for byte, cleared and held alike.
+TEST(Walks, fromTheEndsAreTheRecursionsFramesByteForByte)
 {
-    for (const int rings : {1, 7, 12}) {
-        SCOPED_TRACE(rings);
-        const std::string on(static_cast<size_t>(rings), '1');
-        const std::string off(static_cast<size_t>(rings), '0');
-        const CapturedRun down = captureRun([&] { startAllRingDown(rings); });
-        const CapturedRun walkDown = captureRun([&] { startWalk(rings, positionOf(on), positionOf(off)); });
-        EXPECT_EQ(walkDown.output, down.output);
-        EXPECT_EQ(walkDown.frames, down.frames) << "cleared and held as the run is";
-        EXPECT_EQ(captureOutput([&] { startWalk(rings, positionOf(off), positionOf(on)); }),
-                  captureOutput([&] { startAllRingUp(rings); }));
+    for (int rings = 1; rings <= maxItems; ++rings) {
+        for (const bool down : {true, false}) {
+            SCOPED_TRACE(std::to_string(rings) + (down ? " off" : " on"));
+            const CapturedRun recursion = captureRun([&] { down ? startAllRingDown(rings) : startAllRingUp(rings); });
+            const std::vector<ConsoleEvent> recursionLog = consoleLog();
+            const Position on = allOn(rings);
+            const Position off = allOff(rings);
+            const CapturedRun line = captureRun([&] { startWalk(rings, down ? on : off, down ? off : on); });
+            EXPECT_EQ(line.output, recursion.output);
+            EXPECT_EQ(line.frames, recursion.frames);
+            ASSERT_EQ(consoleLog().size(), recursionLog.size());
+            for (size_t i = 0; i < recursionLog.size(); ++i) {
+                ASSERT_TRUE(consoleLog()[i].call == recursionLog[i].call &&
+                            consoleLog()[i].outputSize == recursionLog[i].outputSize)
+                    << "console call " << i;
+            }
+        }
     }
 }
 
@@ -264,9 +272,7 @@ namespace {
 TEST(Driver, stepByStepShowsTheStartTheRulerAndHowFarAlongEachMoveIs)
 {
     gameConsole().keys = {' ', ' ', ' ', ' '};
-    guidedSteps = true;
-    const CapturedRun run = captureRun([] { startWalk(4, positionOf("0110"), positionOf("0000")); });
-    guidedSteps = false;
+    const CapturedRun run = captureWatchedRun(stepByStep, [] { startWalk(4, positionOf("0110"), positionOf("0000")); });
     ASSERT_EQ(run.frames.size(), 5u);
     EXPECT_TRUE(gameConsole().keys.empty()) << "a key after each frame but the last";
     EXPECT_EQ(
@@ -302,11 +308,10 @@ TEST(Driver, stepByStepCountsInWordsAndNumbersTwoDigitRings)
          "000 ------- start -------\n\nOOOOOOOOOOOO\n            \n         111\n123456789012\n\n"
          "start, 1 move to go   any key: first move   q: quit\n"},
     };
+    gameConsole().keys.clear();  // no key comes
     for (const Case &c : cases) {
-        guidedSteps = true;
         const Position from = positionOf(c.from);
-        const CapturedRun run = captureRun([&] { startWalk(from.rings, from, positionOf(c.to)); });
-        guidedSteps = false;
+        const CapturedRun run = captureWatchedRun(stepByStep, [&] { startWalk(from.rings, from, positionOf(c.to)); });
         ASSERT_FALSE(run.frames.empty()) << c.from;
         EXPECT_EQ(run.frames[0].substr(0, strlen(c.startFrame)), c.startFrame) << c.from;
         EXPECT_EQ(run.frames[0].find("Left at move 0 of"), strlen(c.startFrame))
@@ -337,9 +342,8 @@ TEST(Driver, stepByStepGoesBackAndLeavesSayingWhere)
     };
     for (const Case &c : cases) {
         gameConsole().keys = c.keys;
-        guidedSteps = true;
-        const CapturedRun run = captureRun([] { startWalk(4, positionOf("0110"), positionOf("0000")); });
-        guidedSteps = false;
+        const CapturedRun run =
+            captureWatchedRun(stepByStep, [] { startWalk(4, positionOf("0110"), positionOf("0000")); });
         ASSERT_EQ(run.frames.size(), c.frames.size());
         for (size_t i = 0; i < c.frames.size(); ++i) {
             EXPECT_EQ(run.frames[i].substr(0, c.frames[i].size()), c.frames[i]) << "frame " << i;
@@ -351,13 +355,194 @@ TEST(Driver, stepByStepGoesBackAndLeavesSayingWhere)
         EXPECT_EQ(runEnd, RunEnd::left);
     }
     gameConsole().keys = {'n', 'q'};
-    guidedSteps = true;
-    const CapturedRun run = captureRun([] { startWalk(3, positionOf("111"), positionOf("000"), Rule::withDouble); });
-    guidedSteps = false;
+    const CapturedRun run =
+        captureWatchedRun(stepByStep, [] { startWalk(3, positionOf("111"), positionOf("000"), Rule::withDouble); });
     EXPECT_NE(run.output.find("\nLeft at move 1 of 4 (rings 011): chinese-rings --from 011 --to 000 --step --double\n"),
               std::string::npos)
         << run.output;
     gameConsole().keys.clear();
+}
+
+// The ruler and the guide line belong to the run step by step: a frame drawn
+// after it has neither.
+TEST(Driver, aRunStepByStepLeavesNoGuideBehind)
+{
+    gameConsole().keys = {' '};
+    const CapturedRun run = captureWatchedRun(stepByStep, [] { startWalk(1, positionOf("1"), positionOf("0")); });
+    ASSERT_EQ(run.frames.size(), 2u);
+    EXPECT_NE(run.frames[1].find("move 1 of 1"), std::string::npos) << run.frames[1];
+    stepCounter = 0;
+    EXPECT_EQ(captureOutput([] { printRing(1, 1); }), "001 ------- 1 Up   -------\n\nO\n^\n\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A run at a terminal, held as hold says, with keys to give; the console is
+// left with no one at it and no keys, as every other test finds it.
+template <typename Body> CapturedRun captureAtTerminal(FrameHold hold, const std::vector<int> &keys, Body body)
+{
+    const CapturedRun run = captureRun([&] {
+        gameConsole().interactive = true;
+        gameConsole().keys = keys;
+        openConsole(hold);
+        body();
+    });
+    EXPECT_TRUE(gameConsole().keys.empty()) << "keys left over";
+    gameConsole().interactive = false;
+    gameConsole().keys.clear();
+    return run;
+}
+
+void takeFourOff()
+{
+    startAllRingDown(4);
+}
+
+void putThreeOn()
+{
+    startAllRingUp(3);
+}
+
+void takeFourOffWithTheDoubleMove()
+{
+    startWalk(4, positionOf("1111"), positionOf("0000"), Rule::withDouble);
+}
+
+// The full runs at a terminal are the recursion's, as into a pipe: the same
+// frames, and the board as its drivers set it, all twelve slots and not
+// only the run's, where a walk along the line sets the run's rings alone.
+TEST(Runs, atATerminalTheFullRunsAreTheRecursions)
+{
+    for (const bool down : {true, false}) {
+        for (const int rings : {1, 5, 12}) {
+            SCOPED_TRACE(std::to_string(rings) + (down ? " off" : " on"));
+            const auto body = [&] { down ? startAllRingDown(rings) : startAllRingUp(rings); };
+            const CapturedRun piped = captureRun(body);
+            const CapturedRun shown = captureAtTerminal({false, 500}, {}, body);
+            EXPECT_EQ(shown.frames, piped.frames);
+            EXPECT_EQ(runEnd, RunEnd::over);
+            EXPECT_EQ(stepCounter, static_cast<int32_t>(piped.frames.size()));
+            for (int slot = 0; slot < maxItems; ++slot) {
+                EXPECT_EQ(flagArray[slot], slot < rings ? (down ? 0 : 1) : (down ? 1 : 0)) << "slot " << slot;
+            }
+        }
+    }
+}
+
+// A frame of a run step by step: the plain frame's rows with the ruler under
+// them and the guide line last (rings up to nine).
+std::string stepFrame(const std::string &plain, int step, int total)
+{
+    const int rings = static_cast<int>(plain.find('\n', plain.find("\n\n") + 2) - plain.find("\n\n") - 2);
+    std::string ruler;
+    for (int ring = 1; ring <= rings; ++ring) {
+        ruler += static_cast<char>('0' + ring);
+    }
+    const std::string count = "move " + std::to_string(step) + " of " + std::to_string(total);
+    return plain.substr(0, plain.size() - 1) + ruler + "\n\n" +
+           (step < total ? count + "   any key: next   b: back   q: quit\n" : count + "\n");
+}
+
+constexpr int startAgain = -1;  // frame 000 again, with nothing to take back
+
+// Keys inside the recursion's printRing (or a walk's frame): back over the
+// frames shown and forward again, the recursion going on from where it was
+// once they are shown again; q, Esc or the keyboard gone leave with the
+// frame on the screen named, and nothing is drawn after. flagArray keeps
+// the last move made, whatever frame stands on the screen.
+TEST(Runs, keysGoBackAndForthInsideTheRecursionAndLeaveWhereTheyAre)
+{
+    struct Case {
+        const char *name;
+        void (*run)();
+        FrameHold hold;
+        std::vector<int> keys;
+        std::vector<int> steps;  // the frames shown, in order, by number (0 the start)
+        const char *start;       // frame 000's rows
+        const char *leaving;     // the line after the last frame, or ""
+        const char *flags;       // flagArray's run slots at the end
+    };
+    const Case cases[] = {
+        {"five on, three back, three on again, on to the end",
+         takeFourOff,
+         {true, 0},
+         {' ', ' ', ' ', ' ', ' ', 'b', keyLeft, 127, ' ', keyRight, '\n', ' ', ' ', ' ', ' ', ' '},
+         {0, 1, 2, 3, 4, 5, 4, 3, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         "OOOO\n    \n",
+         "",
+         "0000"},
+        {"four on, two back, q",
+         takeFourOff,
+         {true, 0},
+         {' ', ' ', ' ', ' ', 'b', 'b', 'q'},
+         {0, 1, 2, 3, 4, 3, 2},
+         "OOOO\n    \n",
+         "Left at move 2 of 10 (rings 0011): chinese-rings --from 0011 --to 0000 --step\n",
+         "1010"},
+        {"back at the start, two on, back to the start and past it, Esc",
+         putThreeOn,
+         {true, 0},
+         {'b', 'x', 'x', 'B', 8, 'b', keyEscape},
+         {0, startAgain, 1, 2, 1, 0, startAgain},
+         "   \nOOO\n",
+         "Left at move 0 of 5 (rings 000): chinese-rings --from 000 --to 111 --step\n",
+         "110"},
+        {"two on, back, the keyboard gone",
+         putThreeOn,
+         {true, 0},
+         {' ', ' ', 'b'},
+         {0, 1, 2, 1},
+         "   \nOOO\n",
+         "Left at move 1 of 5 (rings 100): chinese-rings --from 100 --to 111 --step\n",
+         "110"},
+        {"a walk with the double move: back over both rings' moves and forward again",
+         takeFourOffWithTheDoubleMove,
+         {true, 0},
+         {' ', ' ', ' ', 'b', 'b', ' ', ' ', ' ', ' ', ' ', ' '},
+         {0, 1, 2, 3, 2, 1, 2, 3, 4, 5, 6, 7},
+         "OOOO\n    \n",
+         "",
+         "0000"},
+        {"paced: q in the third frame's hold",
+         takeFourOff,
+         {false, 500},
+         {keyTimeout, keyTimeout, 'x', 'q'},
+         {1, 2, 3},
+         "",
+         "Left at move 3 of 10 (rings 0010): chinese-rings --from 0010 --to 0000 --step\n",
+         "0010"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CapturedRun plain = captureRun(c.run);
+        const int total = static_cast<int>(plain.frames.size());
+        const bool stepping = c.hold.untilKey;
+        const CapturedRun run = captureAtTerminal(c.hold, c.keys, [&] { watched({stepping}, [&] { c.run(); }); });
+        ASSERT_EQ(run.frames.size(), c.steps.size()) << "frames drawn";
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const int step = c.steps[i];
+            const std::string ruler = std::string("1234").substr(0, strlen(c.start) / 2 - 1) + "\n\n";
+            const std::string wanted = !stepping  ? plain.frames[static_cast<size_t>(step - 1)]
+                                       : step > 0 ? stepFrame(plain.frames[static_cast<size_t>(step - 1)], step, total)
+                                                  : "000 ------- start -------\n\n" + std::string(c.start) + ruler +
+                                                        "start, " + std::to_string(total) + " moves to go   " +
+                                                        (step == startAgain ? "nothing to take back   " : "") +
+                                                        "any key: first move   q: quit\n";
+            EXPECT_EQ(run.frames[i], wanted + (i + 1 == c.steps.size() ? c.leaving : "")) << "frame " << i;
+        }
+        EXPECT_EQ(runEnd, *c.leaving != '\0' ? RunEnd::left : RunEnd::over);
+        const std::vector<ConsoleEvent> &log = consoleLog();
+        if (*c.leaving != '\0') {
+            EXPECT_EQ(log.back().call, ConsoleCall::giveBack) << "drawn after the run was left";
+        }
+        std::string flags;
+        for (int slot = 0; slot < totalItems; ++slot) {
+            flags += flagArray[slot] == 1 ? '1' : '0';
+        }
+        EXPECT_EQ(flags, c.flags) << "the recursion's last move";
+    }
 }
 
 }  // namespace

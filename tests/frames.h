@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "fake_console.h"
 #include "position.h"
 
@@ -30,6 +31,31 @@ CapturedRun splitRun(std::string output);
 template <typename Body> CapturedRun captureRun(Body body)
 {
     return splitRun(captureOutput(body));
+}
+
+// Runs body with the runs watched as watch says, then unwatched again (as
+// they are until main says otherwise), however body ends.
+template <typename Body> void watched(RunWatch watch, Body body)
+{
+    watchRuns(watch);
+    try {
+        body();
+    } catch (...) {
+        watchRuns({});
+        throw;
+    }
+    watchRuns({});
+}
+
+// A run step by step, as main asks for it.
+constexpr RunWatch stepByStep = {true};
+
+// As captureRun, with the runs watched as watch says.
+template <typename Body> CapturedRun captureWatchedRun(RunWatch watch, Body body)
+{
+    CapturedRun run;
+    watched(watch, [&] { run = captureRun(body); });
+    return run;
 }
 
 // Moves in the puzzle's own notation, e.g. {{1, 0}, {3, 0}} from "1D 3D";

@@ -641,6 +641,7 @@ TEST(Play, theSolvedScreenListsOnlyTheKeysThatWork)
         EXPECT_EQ(play("11", "00", {key, 'x'}).ending,
                   "Left at 11 after 0 moves, 2 to go: chinese-rings --play --from 11\n");
     }
+    gameConsole().keys.clear();  // the key left unread goes with the test
 }
 
 TEST(Play, theSolveKeysMovesAreCountedApart)

@@ -1,6 +1,6 @@
 // The positions: the rule, the reasons for a refusal, the places on the line
-// and the walk along it, checked for every position of 1 to 12 rings, and
-// against the recursive solver.
+// and the walk along it, checked for every position of 1 to 12 rings (the
+// walk against the recursion in the drivers' tests).
 #include "position.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "board.h"
-#include "driver.h"
 #include "frames.h"
 #include "search.h"
 
@@ -276,16 +275,6 @@ TEST(Positions, walksBetweenArbitraryPositionsAreShortestAndLegal)
             EXPECT_EQ(movesBetween(from, to), movesBetween(to, from));
             EXPECT_EQ(movesBetween(from, to, Rule::withDouble), movesBetween(to, from, Rule::withDouble));
         }
-    }
-}
-
-// The walk along the line and the recursion are two ways to the same moves.
-TEST(Positions, walkFromAllOnIsTheRecursiveSolution)
-{
-    for (int rings = 1; rings <= maxItems; ++rings) {
-        SCOPED_TRACE(rings);
-        EXPECT_EQ(walk(allOn(rings), allOff(rings)), captureRun([&] { startAllRingDown(rings); }).moves);
-        EXPECT_EQ(walk(allOff(rings), allOn(rings)), captureRun([&] { startAllRingUp(rings); }).moves);
     }
 }
 
