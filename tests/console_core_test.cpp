@@ -258,7 +258,7 @@ void PrintTo(const LineRead &lineRead, std::ostream *out)
 // A game's commands come a line at a time however the reads cut them; a
 // line longer than the longest is dropped to its newline and refused, its
 // bytes never kept; the end of input and an ending signal end the lines.
-TEST(ConsoleCore, aGamesCommandLinesAreReadWholeAndBoundedToTheirEnd)
+TEST_F(ConsoleCore, aGamesCommandLinesAreReadWholeAndBoundedToTheirEnd)
 {
     const std::string longest(longestCommandLine, 'x');
     const std::string megabyte(1 << 20, 'y');
@@ -305,7 +305,7 @@ std::string utf16(const std::string &text, bool little)
 // mark (Notepad's) is skipped, a CR before the newline is no part of the
 // line, and UTF-16 with its mark (Windows PowerShell 5.1's >) is read as
 // UTF-16, however the reads cut the mark, a line end or a unit.
-TEST(ConsoleCore, aGamesCommandsAreReadAsWindowsSavesThem)
+TEST_F(ConsoleCore, aGamesCommandsAreReadAsWindowsSavesThem)
 {
     const std::string longest(longestCommandLine, 'x');
     const auto line = [](std::string text) { return LineRead{CommandRead::line, std::move(text)}; };
@@ -346,7 +346,7 @@ TEST(ConsoleCore, aGamesCommandsAreReadAsWindowsSavesThem)
 // Once the end of input has been read it is not read again (a terminal's
 // Ctrl-D ends the commands once), and once a signal has asked to end,
 // every read and every hold says so.
-TEST(ConsoleCore, theEndOfCommandsAndARequestToEndStay)
+TEST_F(ConsoleCore, theEndOfCommandsAndARequestToEndStay)
 {
     commandLinesOf({"1"});
     EXPECT_EQ(gameConsole().reads, 2) << "the line, then the end, read once";

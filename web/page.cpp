@@ -415,8 +415,7 @@ EMSCRIPTEN_KEEPALIVE const char *pageLoad(const char *text)
 EMSCRIPTEN_KEEPALIVE void pageWatch(int rings, int up, int delay)
 {
     openConsole({false, delay});
-    guidedSteps = false;
-    runAtTerminal = false;
+    watchRuns({false});
     up != 0 ? startAllRingUp(rings) : startAllRingDown(rings);
     finishOutput();
 }
