@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "position.h"
+#include "rings_drawing.h"
 
 int32_t flagArray[maxItems];
 int32_t totalItems;
@@ -170,42 +171,17 @@ static char *writeRuler(char *out)
     return out;
 }
 
-// The rings four at a time, from a table of the sixteen ways four rings
-// can lie (bit k for the k-th of them on), then one at a time; then the
-// arrows, usually one.
-void drawRows(const int32_t flags[], int count, uint32_t arrowRings, char *top, char *bottom)
-{
-    static constexpr char onRow[16][4] = {
-        {' ', ' ', ' ', ' '}, {'O', ' ', ' ', ' '}, {' ', 'O', ' ', ' '}, {'O', 'O', ' ', ' '},
-        {' ', ' ', 'O', ' '}, {'O', ' ', 'O', ' '}, {' ', 'O', 'O', ' '}, {'O', 'O', 'O', ' '},
-        {' ', ' ', ' ', 'O'}, {'O', ' ', ' ', 'O'}, {' ', 'O', ' ', 'O'}, {'O', 'O', ' ', 'O'},
-        {' ', ' ', 'O', 'O'}, {'O', ' ', 'O', 'O'}, {' ', 'O', 'O', 'O'}, {'O', 'O', 'O', 'O'},
-    };
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const auto four = static_cast<unsigned>((flags[i] & 1) | (flags[i + 1] & 1) << 1 | (flags[i + 2] & 1) << 2 |
-                                                (flags[i + 3] & 1) << 3);
-        memcpy(top + i, onRow[four], 4);
-        memcpy(bottom + i, onRow[four ^ 15U], 4);
-    }
-    for (; i < count; ++i) {
-        const bool on = flags[i] == 1;
-        top[i] = " O"[on];
-        bottom[i] = "O "[on];
-    }
-    for (uint32_t left = arrowRings & ((uint32_t{1} << count) - 1); left != 0; left &= left - 1) {
-        const int ring = lowestBit(left);  // the lowest arrow left
-        (flags[ring] == 1 ? bottom : top)[ring] = flags[ring] == 1 ? '^' : 'v';
-    }
-}
-
 // The two rows of flags after the header, arrows at arrowRings, step by
 // step the ruler, and the whole frame sent on.
 static void sendFrame(const int32_t flags[], uint32_t arrowRings)
 {
     char *top = frameText + frameLength;
     char *bottom = top + totalItems + 1;
-    drawRows(flags, totalItems, arrowRings, top, bottom);
+    Position shown = {totalItems, 0};
+    for (int ring = 0; ring < totalItems; ++ring) {
+        shown.on |= static_cast<uint32_t>(flags[ring] & 1) << ring;
+    }
+    drawRows(shown, arrowRings, top, bottom);
     top[totalItems] = '\n';
     bottom[totalItems] = '\n';
     char *end = writeRuler(bottom + totalItems + 1);

@@ -2,7 +2,7 @@
 // frame. The names below (flagArray, totalItems, stepCounter, directStr,
 // maxItems, printRing, drawRing) are the puzzle's fixed vocabulary: the
 // runs, the tests and the manual speak of them, and they keep their names
-// and meanings. drawRows is the one drawing of rings: the frames and the
+// and meanings. drawRows (rings_drawing.h) is the one drawing of rings: the frames and the
 // game's screen both get their rows from it.
 #pragma once
 
@@ -29,14 +29,6 @@ void printRing(int ringNo, int direction);
 
 // Records the move in flagArray and draws the two rows of the frame.
 void drawRing(int ringNo, int direction);
-
-// The two rows of count rings whose flags are given (maxItems slots, slot i
-// is ring i + 1):
-// "O" in the top row for a ring that is on, in the bottom row for one that
-// is off, and an arrow where a ring of arrowRings (bit i for ring i + 1)
-// left: "v" above a ring that came down, "^" below one that went up. Fills
-// count characters of each row and ends neither.
-void drawRows(const int32_t flags[], int count, uint32_t arrowRings, char *top, char *bottom);
 
 // Starts the frames of a run. With totalMoves more than 0 it goes step by
 // step at a terminal, for a person following the moves on a real puzzle:

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "board.h"
 #include "game_keys.h"
+#include "rings_drawing.h"
 #include "shown_text.h"
 
 namespace {
@@ -109,13 +109,9 @@ constexpr BoxLook asciiBoxes = {{"+---+", "|   |", "+---+"}, "="};
 // The two rows of a position as the board draws them.
 void drawPosition(Position position, uint32_t arrows, std::string &top, std::string &bottom)
 {
-    int32_t flags[maxItems] = {};
-    for (int ring = 1; ring <= position.rings; ++ring) {
-        flags[ring - 1] = ringIsOn(position, ring) ? 1 : 0;
-    }
     top.assign(static_cast<size_t>(position.rings), ' ');
     bottom.assign(static_cast<size_t>(position.rings), ' ');
-    drawRows(flags, position.rings, arrows, top.data(), bottom.data());
+    drawRows(position, arrows, top.data(), bottom.data());
 }
 
 std::string rightTrimmed(std::string line)
