@@ -125,3 +125,14 @@ void startWalk(int ringCount, Position from, Position to, Rule rule)
     }
     walk(from, to, rule);
 }
+
+void startChosenRun(int ringCount, bool up, bool walk, Position from, Position to, Rule rule)
+{
+    if (walk || rule == Rule::withDouble) {
+        startWalk(ringCount, from, to, rule);
+    } else if (up) {
+        startAllRingUp(ringCount);
+    } else {
+        startAllRingDown(ringCount);
+    }
+}

@@ -23,6 +23,12 @@ struct RunWatch {
 // they are paced.
 void watchRuns(RunWatch watch);
 
+// The run a command line asks for: a walk from one position to another
+// where positions were given or the double move asked for (the recursion
+// knows the single rule only), otherwise the recursion's, all off or, with
+// up, all on.
+void startChosenRun(int ringCount, bool up, bool walk, Position from, Position to, Rule rule);
+
 // Shows the moves that take ringCount rings off, from all rings on, as the
 // recursion makes them. More than maxItems rings are refused with "Too many
 // items".

@@ -73,6 +73,9 @@ Message wordsOfEvent(const Game &game, const Outcome &outcome)
 
 }  // namespace
 
+const Message pageReplacesWords = {
+    "A game left unfinished is saved: a reload takes it up. Your first move here replaces it.",
+    "A game is saved: a reload takes it up"};
 const Message solvingWords = {"Solving: any key stops", "Solving"};
 const Message stoppedWords = {"Stopped: the rings are yours again", "Stopped"};
 const Message unknownKeyWords = {"That key does nothing here: ? or F1 shows the keys", "? or F1 shows the keys",

@@ -50,6 +50,10 @@ Message takenUpWords(const Game &game);
 // shorter forms that the smaller layouts show.
 Message saveWords(SaveState save, const std::string &said);
 
+// What a game begun on the page says of a save that it may replace: there a
+// reload, not --continue, takes it up.
+extern const Message pageReplacesWords;
+
 // What the loop says of its own: while the solve key plays, once a key
 // stopped it, and to a key that does nothing.
 extern const Message solvingWords;

@@ -63,11 +63,7 @@ static int run(int argc, char *argv[])
     }
     openConsole({options.step, options.delay});
     watchRuns({options.step});
-    if (options.walk || options.rule == Rule::withDouble) {  // the recursion knows the single rule only
-        startWalk(options.rings, options.from, options.to, options.rule);
-    } else {
-        options.up ? startAllRingUp(options.rings) : startAllRingDown(options.rings);
-    }
+    startChosenRun(options.rings, options.up, options.walk, options.from, options.to, options.rule);
     runEnd == RunEnd::left ? finishOutput() : waitForKey();
     return statusOf(runEnd);
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console.h"
@@ -39,12 +40,6 @@ struct Page {
 
 Page page;
 std::string reply;  // the text last handed to the script, kept until its next call
-
-// What a game begun on the page says of a save that it may replace: a
-// reload, not --continue, takes it up here.
-const Message replacesWords = {
-    "A game left unfinished is saved: a reload takes it up. Your first move here replaces it.",
-    "A game is saved: a reload takes it up"};
 
 std::string quoted(const std::string &text)
 {
@@ -224,7 +219,7 @@ void begin(const GameStart &start)
     page.message = start.said;
     const bool replaces = start.session.save == SaveState::notYet && !start.said.empty();
     if (replaces) {
-        page.message = replacesWords;
+        page.message = pageReplacesWords;
     }
     page.saveNote = start.session.save == SaveState::heldElsewhere || start.session.save == SaveState::keptDamaged
                         ? start.said[0]
@@ -410,13 +405,44 @@ EMSCRIPTEN_KEEPALIVE const char *pageLoad(const char *text)
     return view().c_str();
 }
 
-// The program's own frames of a run (rings off, or on where up is set),
-// each with its hold at delay milliseconds, into the script's ringsFrames.
-EMSCRIPTEN_KEEPALIVE void pageWatch(int rings, int up, int delay)
+// The program's own frames of the run its command line would ask for (-n
+// rings, -u where up is set, or --from, --to and --double where they are
+// given), each with its hold at delay milliseconds, into the script's
+// ringsFrames; or the command line's refusal.
+EMSCRIPTEN_KEEPALIVE const char *pageWatch(int rings, int up, const char *from, const char *to, int withDouble,
+                                           int delay)
 {
+    std::vector<std::string> words = {CHINESE_RINGS_NAME, "-n", std::to_string(rings), "-d", std::to_string(delay)};
+    if (up != 0 && from[0] == '\0' && to[0] == '\0') {
+        words.emplace_back("-u");
+    }
+    for (const auto &[option, value] : {std::pair<const char *, const char *>{"--from", from}, {"--to", to}}) {
+        if (value[0] != '\0') {
+            words.emplace_back(option);
+            words.emplace_back(value);
+        }
+    }
+    if (withDouble != 0) {
+        words.emplace_back("--double");
+    }
+    if (from[0] != '\0' || to[0] != '\0') {
+        words.erase(words.begin() + 1, words.begin() + 3);  // the positions say how many rings
+    }
+    std::vector<char *> argv;
+    for (std::string &word : words) {
+        argv.push_back(&word[0]);
+    }
+    argv.push_back(nullptr);
+    const Options options = parseOptions(static_cast<int>(words.size()), argv.data(), {false, false});
+    if (options.action != Action::run) {
+        reply = options.text;
+        return reply.c_str();
+    }
     openConsole({false, delay});
     watchRuns({false});
-    up != 0 ? startAllRingUp(rings) : startAllRingDown(rings);
+    startChosenRun(options.rings, options.up, options.walk, options.from, options.to, options.rule);
     finishOutput();
+    reply.clear();
+    return reply.c_str();
 }
 }

@@ -281,11 +281,16 @@
         watch.timer = setTimeout(showFrame, frame.hold);
     }
 
+    // The run the command line would ask for: -n and -u, or --from, --to and
+    // --double where they are given; what it refuses is shown as its frame.
     function framesAt(delay) {
         globalThis.ringsFrames = [];
-        game.ccall("pageWatch", null, ["number", "number", "number"],
-                   [Number(byId("watch-rings").value), Number(byId("watch-way").value), delay]);
-        return globalThis.ringsFrames;
+        const refusal = game.ccall("pageWatch", "string",
+                                   ["number", "number", "string", "string", "number", "number"],
+                                   [Number(byId("watch-rings").value), Number(byId("watch-way").value),
+                                    byId("watch-from").value.trim(), byId("watch-to").value.trim(),
+                                    byId("watch-double").checked ? 1 : 0, delay]);
+        return refusal ? [{text: refusal, hold: 0}] : globalThis.ringsFrames;
     }
 
     function startWatching() {

@@ -393,21 +393,32 @@ def case_layouts(browser, binary):
 
 
 def case_watch_frames(browser, binary):
-    """The Watch button shows the program's own frames, byte for byte, at the fastest pace."""
+    """The Watch button shows the program's own frames, byte for byte, at the fastest pace: the run of -n and
+    -u, and a walk from one position to another under the double move, as the command line asks for them."""
+    runs = (
+        (("7", "0", "", "", False), ["-n", "7"], 85),
+        (("3", "1", "", "", False), ["-n", "3", "-u"], 5),
+        (("7", "0", "0110100", "1011001", True), ["--from", "0110100", "--to", "1011001", "--double"], None),
+    )
     browser.open("?rings=4")
     browser.driver.find_element("id", "more").click()
-    browser.js("document.getElementById('pace').value = '0'; document.getElementById('watch-rings').value = '7'")
     browser.js("""window.frames = [];
         new MutationObserver((records) => { for (const r of records) for (const n of r.addedNodes)
             window.frames.push(n.textContent); }).observe(document.getElementById('frame'), {childList: true});""")
-    browser.driver.find_element("id", "watch").click()
-    browser.wait(lambda: browser.text("watch-stop") == "Back to the game", "the run never ended")
-    frames = browser.js("return window.frames")
-    own = subprocess.run([binary, "-n", "7", "-d", "0"], capture_output=True, text=True, timeout=60).stdout
-    check(len(frames) == 85, "%d frames" % len(frames))
-    check("".join(frames) == own, "the frames differ from the program's")
-    check(browser.js("return getComputedStyle(document.getElementById('frame')).whiteSpace") == "pre", "not pre")
-    browser.driver.find_element("id", "watch-stop").click()
+    for (rings, way, start, goal, double), argv, count in runs:
+        browser.js("window.frames = []; const byId = (id) => document.getElementById(id);"
+                   "byId('pace').value = '0'; byId('watch-rings').value = arguments[0];"
+                   "byId('watch-way').value = arguments[1]; byId('watch-from').value = arguments[2];"
+                   "byId('watch-to').value = arguments[3]; byId('watch-double').checked = arguments[4];",
+                   rings, way, start, goal, double)
+        browser.driver.find_element("id", "watch").click()
+        browser.wait(lambda: browser.text("watch-stop") == "Back to the game", "the run never ended")
+        frames = browser.js("return window.frames")
+        own = subprocess.run([binary] + argv + ["-d", "0"], capture_output=True, text=True, timeout=60).stdout
+        check(count is None or len(frames) == count, "%r: %d frames" % (argv, len(frames)))
+        check(len(frames) > 1 and "".join(frames) == own, "%r: the frames differ from the program's" % argv)
+        check(browser.js("return getComputedStyle(document.getElementById('frame')).whiteSpace") == "pre", "not pre")
+        browser.driver.find_element("id", "watch-stop").click()
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
