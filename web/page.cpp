@@ -428,11 +428,8 @@ EMSCRIPTEN_KEEPALIVE const char *pageWatch(int rings, int up, const char *from, 
     if (from[0] != '\0' || to[0] != '\0') {
         words.erase(words.begin() + 1, words.begin() + 3);  // the positions say how many rings
     }
-    std::vector<char *> argv;
-    for (std::string &word : words) {
-        argv.push_back(&word[0]);
-    }
-    argv.push_back(nullptr);
+    std::vector<char *> argv(words.size() + 1, nullptr);
+    std::transform(words.begin(), words.end(), argv.begin(), [](std::string &word) { return &word[0]; });
     const Options options = parseOptions(static_cast<int>(words.size()), argv.data(), {false, false});
     if (options.action != Action::run) {
         reply = options.text;
