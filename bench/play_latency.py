@@ -5,7 +5,7 @@ the end of the drawing, its erase-below code), how many bytes it took, and
 how many bytes each move added to the saved game; then how fast the solve
 key goes at -d 0 with a history of 100,000 changes behind it, against none.
 
-Usage: play_latency.py BINARY [--keys N] [--rings N] [--size COLUMNSxLINES] [--history N]
+Usage: play_latency.py BINARY [--keys N] [--rings N] [--size COLUMNSxLINES] [--history N] [--sequence KEYS]
                        [--save-version 2] [--solves N]
 
 The game starts from all rings on (twelve by default, in 100x30). The keys
@@ -99,6 +99,7 @@ def main():
     parser.add_argument("--history", type=int, default=100000)
     parser.add_argument("--save-version", type=int, default=3, help="2 for a binary before the journal (1.3.0)")
     parser.add_argument("--solves", type=int, default=5, help="solves timed each way; the median is given")
+    parser.add_argument("--sequence", help="keys typed in turn, over and over (as 1h1h2h3u1U), in place of the way")
     args = parser.parse_args()
     columns, lines = (int(n) for n in args.size.split("x"))
     latencies, sizes, saved = [], [], []
@@ -108,7 +109,9 @@ def main():
         argv = [os.path.abspath(args.binary), "--play", "-n", str(args.rings)]
         with Terminal(argv, env=env, size=(columns, lines)) as term:
             next_screen(term, 0, time.monotonic() + 5)
-            for shown, key in enumerate(keys_for(args.rings, args.keys), 1):
+            typed = ([key.encode() for key in args.sequence * args.keys][:args.keys] if args.sequence
+                     else keys_for(args.rings, args.keys))
+            for shown, key in enumerate(typed, 1):
                 time.sleep(0.01)  # a person's pace: the game is waiting for the key
                 before = len(term.output)
                 sent = time.monotonic()
@@ -121,8 +124,9 @@ def main():
             term.send(b"q")
             term.wait(5)
     ms = sorted(value * 1e3 for value in latencies)
-    print("a key in --play -n %d at %dx%d: %d keys (ring keys of the shortest way, Right and Left between)"
-          % (args.rings, columns, lines, len(ms)))
+    what = ("the keys %s over and over" % args.sequence if args.sequence
+            else "ring keys of the shortest way, Right and Left between")
+    print("a key in --play -n %d at %dx%d: %d keys (%s)" % (args.rings, columns, lines, len(ms), what))
     print("  key to changed screen: min %.3f ms   median %.3f ms   90th %.3f ms   max %.3f ms"
           % (ms[0], statistics.median(ms), ms[int(len(ms) * 0.9)], ms[-1]))
     print("  bytes per key: median %d   max %d" % (statistics.median(sizes), max(sizes)))

@@ -48,6 +48,12 @@ std::string moveTo(size_t row, size_t column)
     return "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
+// The cursor moved columns to the right on its line (CUF).
+std::string skipColumns(size_t columns)
+{
+    return columns == 1 ? "\033[C" : "\033[" + std::to_string(columns) + "C";
+}
+
 // Writes cells[first, end) with their colours, back to plain after them.
 std::string cellsText(const std::vector<Cell> &cells, size_t first, size_t end)
 {
@@ -63,20 +69,49 @@ std::string cellsText(const std::vector<Cell> &cells, size_t first, size_t end)
     return colour.empty() ? text : text + plainColour;
 }
 
-// What turns one line into the other.
-ScreenChange lineChange(size_t row, const std::vector<Cell> &was, const std::vector<Cell> &is)
+// What turns one line into the other: each stretch of changed columns on
+// its own, but two stretches as one where the columns between them cost no
+// more to write again than the cursor's move over them; and where the line
+// is shorter than before, its old rest cleared.
+void addLineChanges(size_t row, const std::vector<Cell> &was, const std::vector<Cell> &is,
+                    std::vector<ScreenChange> &changes)
 {
-    size_t first = 0;
-    while (first < was.size() && first < is.size() && was[first] == is[first]) {
-        ++first;
-    }
-    size_t end = is.size();
-    if (is.size() == was.size()) {
-        while (end > first && is[end - 1] == was[end - 1]) {
-            --end;
+    const auto same = [&](size_t at) { return at < was.size() && was[at] == is[at]; };
+    const size_t blanks = was.size() > is.size() ? was.size() - is.size() : 0;
+    size_t at = 0;
+    bool any = false;
+    size_t from = 0;
+    size_t to = 0;
+    while (at < is.size()) {
+        if (same(at)) {
+            ++at;
+            continue;
         }
+        size_t end = at;
+        while (end < is.size() && !same(end)) {
+            ++end;
+        }
+        if (any && cellsText(is, to, at).size() <= skipColumns(at - to).size()) {
+            to = end;  // the same columns between: cheaper written again than skipped
+        } else {
+            if (any) {
+                changes.push_back({row, from, cellsText(is, from, to), 0});
+            }
+            from = at;
+            to = end;
+            any = true;
+        }
+        at = end;
     }
-    return {row, first, cellsText(is, first, end), was.size() > is.size() ? was.size() - is.size() : 0};
+    if (blanks > 0 && any && cellsText(is, to, is.size()).size() <= skipColumns(is.size() - to).size()) {
+        to = is.size();
+    }
+    if (any) {
+        changes.push_back({row, from, cellsText(is, from, to), to == is.size() ? blanks : 0});
+    }
+    if (blanks > 0 && (!any || to != is.size())) {
+        changes.push_back({row, is.size(), "", blanks});
+    }
 }
 
 }  // namespace
@@ -103,20 +138,28 @@ std::vector<ScreenChange> changesOf(const std::vector<std::string> &shown, const
         const std::string &was = row < shown.size() ? shown[row] : none;
         const std::string &is = row < wanted.size() ? wanted[row] : none;
         if (was != is) {
-            changes.push_back(lineChange(row, cellsOf(was), cellsOf(is)));
+            addLineChanges(row, cellsOf(was), cellsOf(is), changes);
         }
     }
     return changes;
 }
 
-// The lines no longer there go with the one erase after the last line.
+// The lines no longer there go with the one erase after the last line; a
+// second stretch of a line is reached by a move to the right.
 std::string screenChanges(const std::vector<std::string> &shown, const std::vector<std::string> &wanted)
 {
     std::string bytes;
+    size_t row = wanted.size();  // where the cursor was left on a line, once a change there is written
+    size_t column = 0;
     for (const ScreenChange &change : changesOf(shown, wanted)) {
-        if (change.line < wanted.size()) {
-            bytes += moveTo(change.line, change.column) + change.text + (change.blanks > 0 ? "\033[K" : "");
+        if (change.line >= wanted.size()) {
+            continue;
         }
+        const bool sameLine = change.line == row && change.column > column;
+        bytes += (sameLine ? skipColumns(change.column - column) : moveTo(change.line, change.column)) + change.text +
+                 (change.blanks > 0 ? "\033[K" : "");
+        row = change.line;
+        column = change.column + cellsOf(change.text).size();
     }
     if (wanted.empty()) {
         return bytes + "\033[H\033[J";

@@ -49,6 +49,8 @@ struct Terminal {
             const size_t semicolon = parameters.find(';');
             row = parameters.empty() ? 0 : std::stoul(parameters.substr(0, semicolon)) - 1;
             column = semicolon == std::string::npos ? 0 : std::stoul(parameters.substr(semicolon + 1)) - 1;
+        } else if (final == 'C') {
+            column += parameters.empty() ? 1 : std::stoul(parameters);
         } else if (final == 'K') {
             cells.at(row).resize(std::min(cells[row].size(), column));
         } else if (final == 'J') {
@@ -199,6 +201,28 @@ TEST(ScreenChanges, rewriteOnlyWhatDiffers)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(screenChanges(shown, c.wanted), c.changes);
+    }
+}
+
+// A line changed at two places is written at each, unless the columns
+// between cost no more to write again than the cursor's move over them.
+TEST(ScreenChanges, writeFarStretchesApartAndNearOnesAsOne)
+{
+    const std::string rings(20, 'O');
+    const struct {
+        std::vector<std::string> shown;
+        std::vector<std::string> wanted;
+        std::string changes;
+    } cases[] = {
+        {{"v" + rings + "+"}, {"O" + rings + "*"}, "\033[1;1HO\033[20C*\033[1;23H\033[J"},
+        {{"vO+"}, {"OO*"}, "\033[1;1HOO*\033[1;4H\033[J"},
+        {{"vOOO+"}, {"OOOO*"}, "\033[1;1HOOOO*\033[1;6H\033[J"},
+        {{"vOOOOO+"}, {"OOOOOO*"}, "\033[1;1HO\033[5C*\033[1;8H\033[J"},
+        {{"v" + rings + "+ and more"}, {"O" + rings + "*"}, "\033[1;1HO\033[20C*\033[K\033[1;23H\033[J"},
+        {{"v" + rings + "+ and more"}, {"O" + rings + "+"}, "\033[1;1HO\033[21C\033[K\033[1;23H\033[J"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(screenChanges(c.shown, c.wanted), c.changes) << c.wanted[0];
     }
 }
 
