@@ -112,14 +112,16 @@ install: build
 
 # Removes exactly the files that `make install` with the same PREFIX and
 # DESTDIR puts: the list is what an install into a scratch folder makes.
-# The folders stay, as others' files may be in them.
+# The folders stay, as others' files may be in them. A relative DESTDIR is
+# taken from here, as make install takes it; finding nothing to remove is
+# said.
 uninstall: build
 	@scratch=$$(mktemp -d) && trap 'rm -rf "$$scratch"' EXIT && \
 	DESTDIR="$$scratch" cmake --install build $(if $(PREFIX),--prefix $(PREFIX)) >/dev/null && \
 	cd "$$scratch" && find . ! -type d | sort | while IFS= read -r file; do \
-		file="$(DESTDIR)$${file#.}"; \
+		file="$(if $(DESTDIR),$(abspath $(DESTDIR)))$${file#.}"; \
 		if [ -e "$$file" ] || [ -L "$$file" ]; then echo "removing $$file"; rm -f "$$file"; fi; \
-	done
+	done | awk '{ print } END { if (NR == 0) print "nothing to remove: none of the files make install puts is there" }'
 
 # The source and binary packages, from a copy of the tree, into build-deb/;
 # installs only what debian/control says the package's build needs.

@@ -47,6 +47,24 @@ def staged_and_uninstalled(source):
     return problems
 
 
+def relative_stage(source):
+    """A DESTDIR relative to the folder make runs in, as the README's own example gives it, serves install and
+    uninstall alike; an uninstall that finds nothing says so."""
+    problems = []
+    with tempfile.TemporaryDirectory() as stage:
+        relative = os.path.relpath(stage, source)
+        for target in ("install", "uninstall", "uninstall"):
+            run = subprocess.run(["make", "-s", "-C", source, "-o", "build", target, "DESTDIR=" + relative],
+                                 capture_output=True, text=True)
+            left = files_under(stage)
+            if run.returncode != 0 or (target == "install") != bool(left):
+                problems.append("make %s DESTDIR=%s: status %d, files %r" % (target, relative, run.returncode,
+                                                                             sorted(left)))
+        if "nothing to remove" not in run.stdout:
+            problems.append("a second uninstall said %r" % run.stdout)
+    return problems
+
+
 def main(source):
     problems = []
     with tempfile.TemporaryDirectory() as prefix:
@@ -68,6 +86,7 @@ def main(source):
             if version.returncode != 0 or not version.stdout.startswith("chinese-rings "):
                 problems.append("the installed program's --version: %r" % version.stdout)
     problems += staged_and_uninstalled(source)
+    problems += relative_stage(source)
     for problem in problems:
         print("FAILED: " + problem)
     if not problems:
