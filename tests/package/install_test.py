@@ -51,8 +51,8 @@ def relative_stage(source):
     """A DESTDIR relative to the folder make runs in, as the README's own example gives it, serves install and
     uninstall alike; an uninstall that finds nothing says so."""
     problems = []
-    with tempfile.TemporaryDirectory() as stage:
-        relative = os.path.relpath(stage, source)
+    with tempfile.TemporaryDirectory(dir=os.path.join(source, "build")) as stage:
+        relative = os.path.relpath(stage, source)  # build/tmp...: as the README's stage/, inside the tree
         for target in ("install", "uninstall", "uninstall"):
             run = subprocess.run(["make", "-s", "-C", source, "-o", "build", target, "DESTDIR=" + relative],
                                  capture_output=True, text=True)
