@@ -27,6 +27,7 @@
 #include "console_keys.h"
 #include "console_platform.h"
 #include "console_posix.h"
+#include "console_screen.h"
 
 const char *const promptLineEnd = "\n";
 
@@ -213,26 +214,6 @@ bool needsReturns(int fd)
 {
     termios mode = {};
     return tcgetattr(fd, &mode) == 0 && ((mode.c_oflag & OPOST) == 0 || (mode.c_oflag & ONLCR) == 0);
-}
-
-// text with '\r' before every '\n' that has none, so that each line starts
-// at the left margin whatever the terminal was set to; and where the text
-// starts a line, before it as well, as the terminal's own echo of Enter (a
-// line feed alone) may have left the cursor anywhere.
-std::string withReturns(const char *text, size_t size, bool startsLine)
-{
-    std::string lines;
-    lines.reserve(size + size / 16 + 1);
-    if (startsLine && size > 0 && text[0] != '\r') {
-        lines += '\r';
-    }
-    for (size_t at = 0; at < size; ++at) {
-        if (text[at] == '\n' && (at == 0 || text[at - 1] != '\r')) {
-            lines += '\r';
-        }
-        lines += text[at];
-    }
-    return lines;
 }
 
 // Writes it all, or as far as it may: a write begun before the terminal

@@ -167,3 +167,19 @@ std::string screenChanges(const std::vector<std::string> &shown, const std::vect
     const size_t last = wanted.size() - 1;
     return bytes + moveTo(last, cellsOf(wanted[last]).size()) + "\033[J";
 }
+
+std::string withReturns(const char *text, size_t size, bool startsLine)
+{
+    std::string lines;
+    lines.reserve(size + size / 16 + 1);
+    if (startsLine && size > 0 && text[0] != '\r') {
+        lines += '\r';
+    }
+    for (size_t at = 0; at < size; ++at) {
+        if (text[at] == '\n' && (at == 0 || text[at - 1] != '\r')) {
+            lines += '\r';
+        }
+        lines += text[at];
+    }
+    return lines;
+}

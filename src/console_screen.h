@@ -29,6 +29,13 @@ struct ScreenChange {
 // character together.
 std::vector<ScreenChange> changesOf(const std::vector<std::string> &shown, const std::vector<std::string> &wanted);
 
+// text with '\r' before every '\n' that has none, so that each line starts
+// at the left margin on a terminal that starts no new line at '\n' (and in
+// a Windows text file); and where the text starts a line, before it as
+// well, as the terminal's own echo of Enter (a line feed alone) may have
+// left the cursor anywhere.
+std::string withReturns(const char *text, size_t size, bool startsLine);
+
 // The bytes that turn the screen drawn as shown into wanted: each line that
 // differs rewritten from its first to its last changed character (a line
 // shorter than before erased to its end), the lines no longer there erased,

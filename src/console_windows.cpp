@@ -595,13 +595,7 @@ void platformWriteMessage(const char *text)
 {
     fflush(stderr);
     const size_t size = strlen(text);
-    std::string lines = messagesToConsole ? std::string(text, size) : std::string();
-    for (size_t at = 0; at < size && !messagesToConsole; ++at) {
-        if (text[at] == '\n' && (at == 0 || text[at - 1] != '\r')) {
-            lines += '\r';
-        }
-        lines += text[at];
-    }
+    const std::string lines = messagesToConsole ? std::string(text, size) : withReturns(text, size, false);
     writeStandardError(lines.data(), lines.size());
     if (size > 0) {
         InterlockedExchange(&lineOpen, text[size - 1] != '\n' ? 1 : 0);

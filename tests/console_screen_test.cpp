@@ -226,6 +226,26 @@ TEST(ScreenChanges, writeFarStretchesApartAndNearOnesAsOne)
     }
 }
 
+// Lines for a terminal that starts no new line at LF: a CR before every LF
+// that has none, and before the text where it starts a line.
+TEST(ScreenLines, withReturnsStartEveryLineAtTheMargin)
+{
+    const struct {
+        std::string text;
+        bool startsLine;
+        std::string lines;
+    } cases[] = {
+        {"a\nb\n", true, "\ra\r\nb\r\n"},
+        {"a\nb\n", false, "a\r\nb\r\n"},
+        {"a\r\n\n", false, "a\r\n\r\n"},
+        {"\rPress", true, "\rPress"},
+        {"", true, ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(withReturns(c.text.data(), c.text.size(), c.startsLine), c.lines) << c.text;
+    }
+}
+
 TEST(ScreenLines, cutAtEveryLineEnd)
 {
     EXPECT_EQ(screenLines("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));
