@@ -427,24 +427,20 @@ bool readMoreCommands()
     return true;
 }
 
-// Takes what was read, up to the line's newline, into line; once the line
-// is too long its bytes are dropped instead. A CR before the newline (a
-// CRLF line end) is no part of the line. Returns whether the newline was
+// Takes what was read, up to the line's newline, into line, as much as the
+// longest line and the CR of a CRLF end can be; past that the line is too
+// long, and its bytes are dropped instead. Returns whether the newline was
 // reached.
 bool takeLinePart(std::string &line, bool &tooLong)
 {
     const char *const from = commandBytes + commandStart;
     const auto *const newline = static_cast<const char *>(memchr(from, '\n', commandCount));
     const size_t length = newline != nullptr ? static_cast<size_t>(newline - from) : commandCount;
-    const size_t kept = newline != nullptr && length > 0 && from[length - 1] == '\r' ? length - 1 : length;
-    tooLong = tooLong || line.size() + kept > longestCommandLine;
+    tooLong = tooLong || line.size() + length > longestCommandLine + 1;
     if (tooLong) {
         line.clear();
     } else {
-        line.append(from, kept);
-        if (newline != nullptr && kept == 0 && !line.empty() && line.back() == '\r') {
-            line.pop_back();  // the CR came at the end of the read before
-        }
+        line.append(from, length);
     }
     const size_t taken = newline != nullptr ? length + 1 : length;
     commandStart += taken;
@@ -465,10 +461,14 @@ CommandRead readCommandLine(std::string &line)
         if (commandCount == 0 && line.empty() && !tooLong) {
             return CommandRead::end;
         }
-        if (commandCount == 0 && !line.empty() && line.back() == '\r') {
-            line.pop_back();  // the last line, without its newline
-        }
         if (commandCount == 0 || takeLinePart(line, tooLong)) {  // the last line may end without its newline
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();  // a CRLF line end: the CR is no part of the line
+            }
+            tooLong = tooLong || line.size() > longestCommandLine;
+            if (tooLong) {
+                line.clear();
+            }
             return tooLong ? CommandRead::tooLong : CommandRead::line;
         }
     }
