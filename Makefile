@@ -33,8 +33,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # output, which is dropped; the compiler's warnings and errors go to standard
 # error, which is shown. Configured once; CMake configures again by itself
 # when CMakeLists.txt changes.
+CONFIGURE := test -f build/CMakeCache.txt || cmake --preset default >/dev/null
 configure:
-	@test -f build/CMakeCache.txt || cmake --preset default >/dev/null
+	@$(CONFIGURE)
 
 build: deps configure
 	@cmake --build --preset default --parallel $(JOBS) >/dev/null
@@ -45,10 +46,15 @@ web: test-deps
 	@test -f build-web/CMakeCache.txt || cmake --preset web >/dev/null
 	@cmake --build --preset web --parallel $(JOBS) >/dev/null
 
-# Only the program, so that the rings come on screen soon.
-run: deps configure
+# Only the program, so that the rings come on screen soon; a line first says
+# what the wait is for (on a fresh clone, the configuring and the build). A
+# run without ARGS that ends well is followed by a line on how to play; the
+# program's own output is left as it is.
+run: deps
+	@echo "Building the program in build/, then running it..."
+	@$(CONFIGURE)
 	@cmake --build --preset default --parallel $(JOBS) --target chinese-rings >/dev/null
-	@./build/chinese-rings $(ARGS)
+	@./build/chinese-rings $(ARGS)$(if $(ARGS),, && echo "Play it yourself: build/chinese-rings --play -n 4 (every option: --help)")
 
 # The unit tests alone: no pseudo-terminal, no Wine, a couple of seconds.
 check: check-deps configure
@@ -105,10 +111,14 @@ windows-zip: windows
 	tools/windows-zip build-windows/chinese-rings.exe build-windows
 
 # Stripped, unless the build is a Debug one; under PREFIX (/usr/local), and
-# under DESTDIR if it is set.
+# under DESTDIR if it is set. Says each file it puts, as make uninstall says
+# each it removes; CMake's warnings and errors show as they come.
+install: SHELL := $(shell command -v bash)
 install: build
+	@set -o pipefail; \
 	DESTDIR="$(DESTDIR)" cmake --install build $$(grep -qx 'CMAKE_BUILD_TYPE:STRING=Debug' build/CMakeCache.txt || echo --strip) \
-		$(if $(PREFIX),--prefix $(PREFIX))
+		$(if $(PREFIX),--prefix $(PREFIX)) \
+		| sed -e '/^-- Install configuration: /d' -e 's/^-- Installing: /installing /' -e 's/^-- Up-to-date: /up to date: /'
 
 # Removes exactly the files that `make install` with the same PREFIX and
 # DESTDIR puts: the list is what an install into a scratch folder makes.
@@ -126,7 +136,7 @@ uninstall: build
 # The source and binary packages, from a copy of the tree, into build-deb/;
 # installs only what debian/control says the package's build needs.
 package: package-deps
-	tools/build-package build-deb
+	@tools/build-package build-deb
 
 # clang-tidy and cppcheck take the files the POSIX build compiles from its
 # compile_commands.json, so a new file is linted as soon as it is built;
