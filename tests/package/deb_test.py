@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The Debian packages, as `make package` makes them: dpkg-buildpackage from a
 copy of the tree; the source package's fields; the binary package's fields,
-its files (exactly those), a stripped program with its debug symbols in the
--dbgsym package, the changelog and the manual; lintian on the .changes; the
+its files (exactly those, the guide among them as it is in the tree), a
+stripped program with its debug symbols in the -dbgsym package, the
+changelog and the manual; lintian on the .changes; the
 autopkgtests run against the package installed on this machine (the null
 runner), which is removed again afterwards.
 
@@ -33,11 +34,14 @@ FILES = {
     "usr/share/fish/vendor_completions.d/chinese-rings.fish",
     "usr/share/doc/chinese-rings/copyright",
     "usr/share/doc/chinese-rings/changelog.gz",
+    "usr/share/doc/chinese-rings/playing.md",
 }
-COMPLETIONS = {
-    "usr/share/bash-completion/completions/chinese-rings": "chinese-rings.bash",
-    "usr/share/zsh/vendor-completions/_chinese-rings": "_chinese-rings",
-    "usr/share/fish/vendor_completions.d/chinese-rings.fish": "chinese-rings.fish",
+# The packaged files that are the tree's as they are.
+FROM_TREE = {
+    "usr/share/bash-completion/completions/chinese-rings": "completion/chinese-rings.bash",
+    "usr/share/zsh/vendor-completions/_chinese-rings": "completion/_chinese-rings",
+    "usr/share/fish/vendor_completions.d/chinese-rings.fish": "completion/chinese-rings.fish",
+    "usr/share/doc/chinese-rings/playing.md": "doc/playing.md",
 }
 problems = []
 
@@ -64,8 +68,9 @@ def build(source, folder):
                           stdin=subprocess.DEVNULL, capture_output=True, text=True)
     if made.returncode != 0:
         fail("tools/build-package ended with %d:\n%s" % (made.returncode, (made.stdout + made.stderr)[-4000:]))
-    if "tests passed, 0 tests failed" not in made.stdout:
-        problems.append("the build ran no unit tests")
+    with open(os.path.join(folder, "build.log")) as log:
+        if "tests passed, 0 tests failed" not in log.read():
+            problems.append("the build ran no unit tests")
     return time.monotonic() - started
 
 
@@ -115,11 +120,10 @@ def check_binary(source, folder, version):
     sections = subprocess.run(["readelf", "-S", "-W", binary], capture_output=True, text=True, check=True).stdout
     if ".symtab" in sections or ".debug_info" in sections:
         problems.append("the program is not stripped")
-    for path, name in COMPLETIONS.items():
-        with open(os.path.join(root, path), "rb") as packaged, open(os.path.join(source, "completion", name),
-                                                                    "rb") as original:
+    for path, name in FROM_TREE.items():
+        with open(os.path.join(root, path), "rb") as packaged, open(os.path.join(source, name), "rb") as original:
             if packaged.read() != original.read():
-                problems.append("%s is not completion/%s" % (path, name))
+                problems.append("%s is not %s" % (path, name))
 
     debug = os.path.join(folder, "debug")
     subprocess.run(["dpkg-deb", "-x", the_one(folder, "chinese-rings-dbgsym_%s_*.deb" % version), debug], check=True)
