@@ -12,6 +12,7 @@ Exits 77 (not run) where there is no dpkg-buildpackage, and after the other
 checks when autopkgtest cannot install the package: not root, or a
 chinese-rings package already installed here.
 """
+import fcntl
 import glob
 import gzip
 import os
@@ -179,20 +180,29 @@ def installed():
     return "ok installed" in status.stdout
 
 
+def package_lock():
+    """Held while a test installs the package on this machine: ctest's RESOURCE_LOCK keeps the tests of one run
+    apart, this the runs of several checkouts on one machine."""
+    lock = open(os.path.join(tempfile.gettempdir(), "chinese-rings-package-test.lock"), "w")
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    return lock
+
+
 def run_autopkgtest(changes, folder):
     """Returns why the autopkgtests were not run, or None once they ran."""
     if not shutil.which("autopkgtest"):
         fail("autopkgtest not found; tools/install-deps installs it")
     if os.geteuid() != 0:
         return "autopkgtest not run: the null runner installs the package, which needs root"
-    if installed():
-        return "autopkgtest not run: a chinese-rings package is installed here, which it would replace"
-    try:
-        run = subprocess.run(["autopkgtest", "--output-dir", os.path.join(folder, "autopkgtest"), changes,
-                              "--", "null"], stdin=subprocess.DEVNULL, capture_output=True, text=True)
-    finally:
+    with package_lock():
         if installed():
-            subprocess.run(["dpkg", "--purge", "chinese-rings"], stdout=subprocess.DEVNULL, check=True)
+            return "autopkgtest not run: a chinese-rings package is installed here, which it would replace"
+        try:
+            run = subprocess.run(["autopkgtest", "--output-dir", os.path.join(folder, "autopkgtest"), changes,
+                                  "--", "null"], stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        finally:
+            if installed():
+                subprocess.run(["dpkg", "--purge", "chinese-rings"], stdout=subprocess.DEVNULL, check=True)
     results = re.findall(r"^(\S+)\s+(PASS|FAIL|SKIP|FLAKY)\b.*$", run.stdout, re.M)
     for name, verdict in sorted(set(results)):
         print("autopkgtest: %s %s" % (name, verdict))

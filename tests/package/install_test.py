@@ -19,6 +19,7 @@ Usage: install_test.py SOURCE_DIR
 Exits 77 (not run) after the other checks when the package's lines cannot
 be run here: not root, no apt, or a chinese-rings package already installed.
 """
+import fcntl
 import os
 import re
 import shlex
@@ -52,7 +53,7 @@ def staged_and_uninstalled(source):
         open(other, "w").close()
         for target in ("install", "uninstall"):
             run = subprocess.run(["make", "-s", "-C", source, "-o", "build", target, "PREFIX=" + prefix,
-                                  "DESTDIR=" + stage], capture_output=True, text=True)
+                                  "DESTDIR=" + stage], env=shell_env(), capture_output=True, text=True)
             if run.returncode != 0:
                 return ["make %s with DESTDIR ended with %d: %s" % (target, run.returncode, run.stdout + run.stderr)]
             made = files_under(os.path.join(stage, prefix.lstrip("/")))
@@ -73,7 +74,7 @@ def relative_stage(source):
         relative = os.path.relpath(stage, source)  # build/tmp...: as the README's stage/, inside the tree
         for target in ("install", "uninstall", "uninstall"):
             run = subprocess.run(["make", "-s", "-C", source, "-o", "build", target, "DESTDIR=" + relative],
-                                 capture_output=True, text=True)
+                                 env=shell_env(), capture_output=True, text=True)
             left = files_under(stage)
             if run.returncode != 0 or (target == "install") != bool(left):
                 problems.append("make %s DESTDIR=%s: status %d, files %r" % (target, relative, run.returncode,
@@ -103,6 +104,13 @@ def lines_of(lines, *words):
             if any(command(line)[at:at + len(words)] == list(words) for at in range(len(command(line))))]
 
 
+def shell_env(**settings):
+    """The environment a person's shell gives the README's lines: not make test's make's (whose MAKEFLAGS would have
+    a make in a line say the folders it enters), with SETTINGS."""
+    env = {name: value for name, value in os.environ.items() if name not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+    return dict(env, **settings)
+
+
 def run_line(line, source, env, answer=""):
     return subprocess.run(["sh", "-c", line], cwd=source, env=env, input=answer, capture_output=True, text=True)
 
@@ -119,7 +127,7 @@ def readme_make_lines(source, lines):
         problems = []
     with tempfile.TemporaryDirectory() as scratch:
         for number, line in enumerate(installs):
-            env = dict(os.environ, HOME=os.path.join(scratch, "home"), DESTDIR=os.path.join(scratch, str(number)))
+            env = shell_env(HOME=os.path.join(scratch, "home"), DESTDIR=os.path.join(scratch, str(number)))
             settings = [word for word in command(line)[2:] if "=" in word]
             values = dict(word.split("=", 1) for word in settings)
             said = {name: run_line('printf %s "' + value + '"', source, env).stdout for name, value in values.items()}
@@ -135,7 +143,8 @@ def readme_make_lines(source, lines):
                     problems.append("%s: status %d, more %s, fewer %s: %s" % (
                         line, run.returncode, sorted(made - FILES), sorted(FILES - made), run.stdout + run.stderr))
                 # The uninstall line, given the install line's variables as they are written there.
-                uninstall = uninstalls[0].split("#")[0].strip() + " " + line.split("#")[0].split("install", 1)[1].strip()
+                given = line.split("#")[0].split("install", 1)[1].strip()
+                uninstall = uninstalls[0].split("#")[0].strip() + " " + given
                 run = run_line(uninstall, source, env)
                 if run.returncode != 0 or files_under(top):
                     problems.append("%s: status %d, left %s" % (uninstall, run.returncode, sorted(files_under(top))))
@@ -148,6 +157,14 @@ def readme_make_lines(source, lines):
 def installed():
     status = subprocess.run(["dpkg-query", "-W", "-f", "${Status}", "chinese-rings"], capture_output=True, text=True)
     return "ok installed" in status.stdout
+
+
+def package_lock():
+    """Held while a test installs the package on this machine: ctest's RESOURCE_LOCK keeps the tests of one run
+    apart, this the runs of several checkouts on one machine."""
+    lock = open(os.path.join(tempfile.gettempdir(), "chinese-rings-package-test.lock"), "w")
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    return lock
 
 
 def readme_package_lines(source, section, lines):
@@ -163,20 +180,26 @@ def readme_package_lines(source, section, lines):
         return problems, "the package's lines not run: installing a package needs root"
     if not shutil.which("apt") or not shutil.which("dpkg-buildpackage"):
         return problems, "the package's lines not run: no apt or dpkg-buildpackage here"
-    if installed():
-        return problems, "the package's lines not run: a chinese-rings package is installed here"
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    run = run_line(packages[0], source, env)
+    run = run_line(packages[0], source, shell_env())
     results = run.stdout.splitlines()
     if run.returncode != 0 or not results or not all(re.fullmatch(r"build-deb/chinese-rings[-_]\S+", line)
                                                      for line in results) or "CMake Warning" in run.stderr:
-        return ["%s: status %d, said %r and %r" % (packages[0], run.returncode, run.stdout[-2000:],
-                                                   run.stderr[-2000:])], None
+        return problems + ["%s: status %d, said %r and %r" % (packages[0], run.returncode, run.stdout[-2000:],
+                                                              run.stderr[-2000:])], None
+    with package_lock():
+        if installed():
+            return problems, "the package's lines not run: a chinese-rings package is installed here"
+        return installed_and_removed(source, adds[0], removes[0], started.group(1) if started else None, problems)
+
+
+def installed_and_removed(source, add, remove, program, problems):
+    env = shell_env(DEBIAN_FRONTEND="noninteractive")
     try:
-        run = run_line(adds[0], source, env)
+        run = run_line(add, source, env)
         if run.returncode != 0 or not installed():
-            return problems + ["%s: status %d: %s" % (adds[0], run.returncode, run.stdout[-2000:] + run.stderr[-2000:])], None
-        program = started.group(1) if started else "/usr/games/chinese-rings"
+            said = run.stdout[-2000:] + run.stderr[-2000:]
+            return problems + ["%s: status %d: %s" % (add, run.returncode, said)], None
+        program = program or "/usr/games/chinese-rings"
         version = subprocess.run([program, "--version"], capture_output=True, text=True)
         if version.returncode != 0 or not version.stdout.startswith("chinese-rings "):
             problems.append("%s --version: %r" % (program, version.stdout + version.stderr))
@@ -184,9 +207,9 @@ def readme_package_lines(source, section, lines):
         with open(os.path.join(source, "doc", "playing.md")) as original:
             if not os.path.isfile(guide) or open(guide).read() != original.read():
                 problems.append("the package put no %s as doc/playing.md is" % guide)
-        run = run_line(removes[0], source, env, answer="y\n")  # as a person at a terminal answers apt
+        run = run_line(remove, source, env, answer="y\n")  # as a person at a terminal answers apt
         if run.returncode != 0 or installed() or os.path.exists(program):
-            problems.append("%s: status %d: %s" % (removes[0], run.returncode, run.stdout[-2000:] + run.stderr[-2000:]))
+            problems.append("%s: status %d: %s" % (remove, run.returncode, run.stdout[-2000:] + run.stderr[-2000:]))
     finally:
         if installed():
             subprocess.run(["dpkg", "--purge", "chinese-rings"], stdout=subprocess.DEVNULL)
@@ -198,7 +221,7 @@ def main(source):
     with tempfile.TemporaryDirectory() as prefix:
         # -o build: the build is there already; only the install runs.
         run = subprocess.run(["make", "-s", "-C", source, "-o", "build", "install", "PREFIX=" + prefix],
-                             capture_output=True, text=True)
+                             env=shell_env(), capture_output=True, text=True)
         if run.returncode != 0:
             print("FAILED: make install ended with %d: %s" % (run.returncode, run.stdout + run.stderr))
             return 1
