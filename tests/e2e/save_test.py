@@ -14,6 +14,7 @@ import sys
 import time
 
 from ptyterm import Terminal, check, run_cases, state_home, test_environment
+from terminal_test import GAME_DRAWN, game_screens, message_of
 
 HELD_BINARY = []
 HELD_NOTICE = "Another chinese-rings is playing the saved game: this one is not saved."
@@ -254,6 +255,28 @@ def case_terminal_game_replaces_after_its_notice(binary):
         else:
             check(position_saved(binary) == (0, "On: 2, 3. Goal: all off. 1 move made, 4 to go."),
                   "%r: -c: %r" % (extra, position_saved(binary)))
+
+
+def case_help_says_whether_the_game_is_kept(binary):
+    """The full screen's help says the game is kept for --continue, or, with --no-save, that it is not, as the
+    game's first message says."""
+    for extra, first, kept in (([], "", "The game is kept: chinese-rings --continue (or -c) takes it up again."),
+                               (["--no-save"], NO_SAVE_NOTICE, "This game is not saved: the line it leaves gives the"
+                                " command that starts it again from there.")):
+        if os.path.exists(save_file()):
+            os.remove(save_file())
+        with Terminal([binary, "--play", "-n", "3"] + extra, env=test_environment()) as term:
+            term.expect(GAME_DRAWN, 3)
+            check(message_of(game_screens(term.output)[-1]) == first,
+                  "%r: %r" % (extra, message_of(game_screens(term.output)[-1])))
+            term.send(b"?")
+            term.expect(b"Help: any key goes back", 3)
+            term.pump(0.2)
+            help_text = " ".join(" ".join(line.split()) for line in game_screens(term.output)[-1] if line.strip())
+            check(kept in help_text, "%r: the help says %r" % (extra, help_text))
+            term.send(b"x")
+            term.send(b"q")
+            check(term.wait(3) == 0, "%r: exit status %r" % (extra, term.status))
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
