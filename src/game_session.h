@@ -47,8 +47,7 @@ struct GameStart {
 // maxItems rings are refused before the positions are looked at. What it
 // may do with the save is choice's (SaveChoice): none leaves the save
 // unread, spare plays unsaved where an unfinished saved game is in the way.
-GameStart startNewGame(int ringCount, Position from, Position to, Rule rule,
-                       SaveChoice choice = SaveChoice::replace);
+GameStart startNewGame(int ringCount, Position from, Position to, Rule rule, SaveChoice choice = SaveChoice::replace);
 
 // The saved game taken up where it was left, under the rule it was begun
 // with; none, or one that cannot be read (kept as it is), is refused.

@@ -98,14 +98,22 @@ constexpr char usage[] =
 // clang-format on
 
 const option longOptions[] = {
-    {"rings", required_argument, nullptr, 'n'},   {"up", no_argument, nullptr, 'u'},
-    {"from", required_argument, nullptr, 'f'},    {"to", required_argument, nullptr, 't'},
-    {"delay", required_argument, nullptr, 'd'},   {"step", no_argument, nullptr, 's'},
-    {"play", no_argument, nullptr, 'p'},          {"continue", no_argument, nullptr, 'c'},
-    {"help", no_argument, nullptr, 'h'},          {"double", no_argument, nullptr, '2'},
-    {"version", no_argument, nullptr, 'V'},       {"no-mouse", no_argument, nullptr, noMouseOption},
-    {"plain", no_argument, nullptr, plainOption}, {"save", no_argument, nullptr, saveOption},
-    {"no-save", no_argument, nullptr, noSaveOption}, {nullptr, 0, nullptr, 0},
+    {"rings", required_argument, nullptr, 'n'},
+    {"up", no_argument, nullptr, 'u'},
+    {"from", required_argument, nullptr, 'f'},
+    {"to", required_argument, nullptr, 't'},
+    {"delay", required_argument, nullptr, 'd'},
+    {"step", no_argument, nullptr, 's'},
+    {"play", no_argument, nullptr, 'p'},
+    {"continue", no_argument, nullptr, 'c'},
+    {"help", no_argument, nullptr, 'h'},
+    {"double", no_argument, nullptr, '2'},
+    {"version", no_argument, nullptr, 'V'},
+    {"no-mouse", no_argument, nullptr, noMouseOption},
+    {"plain", no_argument, nullptr, plainOption},
+    {"save", no_argument, nullptr, saveOption},
+    {"no-save", no_argument, nullptr, noSaveOption},
+    {nullptr, 0, nullptr, 0},
 };
 
 Options refused(const std::string &problem)
@@ -309,6 +317,15 @@ std::string combinationProblem(const Options &options, const PositionTexts &text
     return "";
 }
 
+// Where no person sees the game start, it may not replace a saved game unasked.
+SaveChoice saveChoiceOf(SaveTexts saving, Surroundings surroundings)
+{
+    if (saving.noSave) {
+        return SaveChoice::none;
+    }
+    return saving.save || surroundings.atTerminal ? SaveChoice::replace : SaveChoice::spare;
+}
+
 // Keeps the long name of the first option given that --continue cannot go
 // with: any but --delay, --no-mouse and --plain (and --help and --version,
 // which win anyway).
@@ -417,12 +434,7 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     }
     // A terminal that cannot redraw (TERM dumb or unset) gets the game in lines.
     options.plain = options.plain || !surroundings.redraws;
-    // Where no person sees the game start, it may not replace a saved game unasked.
-    if (saving.noSave) {
-        options.save = SaveChoice::none;
-    } else if (!saving.save && !surroundings.atTerminal) {
-        options.save = SaveChoice::spare;
-    }
+    options.save = saveChoiceOf(saving, surroundings);
     const std::string &sized = texts.from.empty() ? texts.to : texts.from;
     if (!sized.empty()) {
         options.rings = static_cast<int>(std::min(sized.size(), static_cast<size_t>(INT_MAX)));

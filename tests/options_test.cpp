@@ -307,9 +307,10 @@ TEST(Options, helpAndVersionWinOverTheRun)
         const Options options = parse(argv, false);
         EXPECT_EQ(options.action, Action::help);
         EXPECT_EQ(options.text.rfind("Usage: chinese-rings [OPTION]...\n", 0), 0U) << options.text;
-        for (const char *option : {"-n, --rings=N", "-u, --up", "-f, --from=POSITION", "-t, --to=POSITION",
-                                   "-d, --delay=MS", "-s, --step", "-p, --play", "-c, --continue", "-2, --double",
-                                   "--no-mouse", "--plain", "--save", "--no-save", "-h, --help", "-V, --version", "(default 7)", "(default 500)"}) {
+        for (const char *option :
+             {"-n, --rings=N", "-u, --up", "-f, --from=POSITION", "-t, --to=POSITION", "-d, --delay=MS", "-s, --step",
+              "-p, --play", "-c, --continue", "-2, --double", "--no-mouse", "--plain", "--save", "--no-save",
+              "-h, --help", "-V, --version", "(default 7)", "(default 500)"}) {
             EXPECT_NE(options.text.find(option), std::string::npos) << option;
         }
         EXPECT_NE(options.text.find("\nReport bugs: see README."), std::string::npos) << options.text;

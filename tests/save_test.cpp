@@ -228,8 +228,8 @@ TEST(Save, aDamagedSaveIsRefusedWithWhatIsWrong)
 {
     const std::string good = "chinese-rings saved game 2\nrings 4\nrule single\nstart 1011\ngoal 0000\n"
                              "position 0010\nmoves 2\nsolve-key 1\nundo 2\nredo 1\nm 0011\ns 0010\nr 1011\n";
-    const std::string withDouble = "chinese-rings saved game 2\nrings 4\nrule double\nstart 1111\ngoal 0000\n"
-                                   "position 1011\nmoves 2\nsolve-key 1\nundo 2\nredo 0\n";
+    const std::string doubleRuled = "chinese-rings saved game 2\nrings 4\nrule double\nstart 1111\ngoal 0000\n"
+                                    "position 1011\nmoves 2\nsolve-key 1\nundo 2\nredo 0\n";
     const struct {
         std::string text;
         const char *problem;
@@ -285,12 +285,12 @@ TEST(Save, aDamagedSaveIsRefusedWithWhatIsWrong)
         {good.substr(0, good.find("undo")) + "undo -1\n" + good.substr(good.find("redo")),
          "line 9: '-1' is not a count from 0 to 100000000"},
         // the double move: only in a game of the double rule, only where rings 1 and 2 are alike
-        {withDouble + "m 0011\ns 1011\n", ""},
-        {withDouble.substr(0, withDouble.find("rule")) + "rule single\n" + withDouble.substr(withDouble.find("start")) +
-             "m 0011\ns 1011\n",
+        {doubleRuled + "m 0011\ns 1011\n", ""},
+        {doubleRuled.substr(0, doubleRuled.find("rule")) + "rule single\n" +
+             doubleRuled.substr(doubleRuled.find("start")) + "m 0011\ns 1011\n",
          "line 11: from 1111 to 0011 moves rings 1 and 2 together, in a game without the double move"},
-        {withDouble + "m 0011\ns 0111\n", "line 12: ring 2 cannot move at 0011"},
-        {withDouble + "m 1011\ns 0111\n", "line 12: from 1011 to 0111 is not one move"},
+        {doubleRuled + "m 0011\ns 0111\n", "line 12: ring 2 cannot move at 0011"},
+        {doubleRuled + "m 1011\ns 0111\n", "line 12: from 1011 to 0111 is not one move"},
     };
     for (const auto &c : cases) {
         GameRecord record = newRecord(positionOf("11"), positionOf("00"));
