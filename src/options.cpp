@@ -275,14 +275,14 @@ std::string badOption(int result, const char *typed)
 }
 
 // --save and --no-save as given.
-struct SaveTexts {
+struct SaveAsked {
     bool save;
     bool noSave;
 };
 
 // What is wrong with the options taken together, or an empty text.
 std::string combinationProblem(const Options &options, const PositionTexts &texts, bool delayGiven, bool ringsGiven,
-                               SaveTexts saving, Surroundings surroundings)
+                               SaveAsked saving, Surroundings surroundings)
 {
     const bool play = options.action == Action::play || options.action == Action::resume;
     if (options.step && delayGiven) {
@@ -318,7 +318,7 @@ std::string combinationProblem(const Options &options, const PositionTexts &text
 }
 
 // Where no person sees the game start, it may not replace a saved game unasked.
-SaveChoice saveChoiceOf(SaveTexts saving, Surroundings surroundings)
+SaveChoice saveChoiceOf(SaveAsked saving, Surroundings surroundings)
 {
     if (saving.noSave) {
         return SaveChoice::none;
@@ -351,7 +351,7 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     bool delayGiven = false;
     bool ringsGiven = false;
     bool resume = false;
-    SaveTexts saving = {false, false};
+    SaveAsked saving = {false, false};
     std::string besidesDelay;  // the first option given that --continue cannot go with
     opterr = 0;                // the messages below are ours
     optind = 0;                // start afresh, also on a second call
