@@ -41,7 +41,7 @@ constexpr int noSaveOption = 0x103;   // long only
 #define A_TERMINAL "a terminal"
 #define THE_TERMINAL "the terminal"
 #define IN_LINES "A game plays in lines where TERM is dumb or unset."
-#define REPORT_BUGS "Report bugs: see README.md, or /usr/share/doc/" CHINESE_RINGS_NAME "/ when installed.\n"
+#define REPORT_BUGS "Report bugs: see README.md, or the package's /usr/share/doc/" CHINESE_RINGS_NAME "/.\n"
 #define ENDED_BY_CTRL_C "2 for bad usage; 128+N when signal N ended it (130 for Ctrl-C).\n"
 #endif
 
