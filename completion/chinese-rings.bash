@@ -46,7 +46,7 @@ _chinese_rings()
             ;;
     esac
 
-    local options="-n --rings= -u --up -f --from= -t --to= -d --delay= -s --step -p --play -2 --double -c --continue --no-mouse --plain -h --help -V --version"
+    local options="-n --rings= -u --up -f --from= -t --to= -d --delay= -s --step -p --play -2 --double -c --continue --no-mouse --plain --save --no-save -h --help -V --version"
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then
         compopt -o nospace 2>/dev/null

@@ -52,5 +52,7 @@ complete -c chinese-rings -s 2 -l double -d 'let rings 1 and 2 move together, as
 complete -c chinese-rings -s c -l continue -d 'take up the saved game where it was left'
 complete -c chinese-rings -l no-mouse -d 'in a game, leave the mouse to the terminal'
 complete -c chinese-rings -l plain -d 'a game in lines, for a screen reader or a pipe'
+complete -c chinese-rings -l save -d 'a new game may replace the saved one, from a pipe too'
+complete -c chinese-rings -l no-save -d 'a game that neither reads nor writes the save'
 complete -c chinese-rings -s h -l help -d 'show the help and exit'
 complete -c chinese-rings -s V -l version -d 'show the version and exit'

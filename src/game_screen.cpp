@@ -609,7 +609,7 @@ int worthOf(const std::vector<bool> &kept, const std::vector<int> &ranks)
 // section, or in short (the short rule, the keys in one paragraph) where that
 // keeps more of them: the help is never cut, but it drops whole sections,
 // the least needed first.
-GameScreen helpScreen(const Game &game, ScreenSize size)
+GameScreen helpScreen(const Game &game, ScreenSize size, bool gameKept)
 {
     if (size.columns <= 0 || size.lines <= 0) {
         size = roomyTerminal;
@@ -630,7 +630,7 @@ GameScreen helpScreen(const Game &game, ScreenSize size)
           " Arrows mark the rings that moved last. Way: S is the start, G the goal, @ where the rings are, = the "
           "way from the start to here."},
          3},
-        {{"q or Esc leaves. The game is kept: " CHINESE_RINGS_NAME " --continue (or -c) takes it up again."}, 4},
+        {{leavingHelpText(gameKept)}, 4},
         {{"A click on a ring or on its key moves it, and a click on a key in the key line acts as that key; "
           "to select text with the mouse instead, start with " CHINESE_RINGS_NAME " --no-mouse."},
          6},

@@ -4,7 +4,7 @@
 
 #include "key_codes.h"
 
-GameStart startNewGame(int ringCount, Position from, Position to, Rule rule)
+GameStart startNewGame(int ringCount, Position from, Position to, Rule rule, SaveChoice choice)
 {
     GameStart start = {false, RunEnd::refused, {}, {}, "", ""};
     if (ringCount > maxItems) {
@@ -17,17 +17,25 @@ GameStart startNewGame(int ringCount, Position from, Position to, Rule rule)
         return start;
     }
     std::string said;
-    const SaveState save = lookAtSave(said, start.error);
+    SaveState save = SaveState::unsaved;
+    if (choice != SaveChoice::none) {
+        save = lookAtSave(said, start.error);
+    }
     if (!start.error.empty()) {
         start.end = RunEnd::failed;
         return start;
     }
+    // An unfinished saved game in the way is kept where no one was told that this game replaces it.
+    const bool inTheWay = save == SaveState::notYet && !said.empty();
+    if (choice == SaveChoice::none || (inTheWay && choice == SaveChoice::spare)) {
+        save = SaveState::unsaved;
+        start.said = unsavedWords(choice);
+    } else if (!said.empty()) {
+        start.said = saveWords(save, said);
+    }
     start.begins = true;
     start.end = RunEnd::over;
     start.session = {gameOf(newRecord(from, to, rule)), save};
-    if (!said.empty()) {
-        start.said = saveWords(save, said);
-    }
     return start;
 }
 
@@ -44,6 +52,11 @@ GameStart startSavedGame()
     start.session = {gameOf(record), SaveState::saved};
     start.said = takenUpWords(start.session.game);
     return start;
+}
+
+bool gameKept(const Session &session)
+{
+    return session.save == SaveState::notYet || session.save == SaveState::saved;
 }
 
 Step takeStep(Session &session, Order order)

@@ -13,6 +13,7 @@
 #include "game_words.h"
 #include "position.h"
 #include "run_end.h"
+#include "save_choice.h"
 #include "saved_game.h"
 
 // How the front ends show a game.
@@ -43,12 +44,18 @@ struct GameStart {
 };
 
 // A new game of ringCount rings, from one position to another; more than
-// maxItems rings are refused before the positions are looked at.
-GameStart startNewGame(int ringCount, Position from, Position to, Rule rule);
+// maxItems rings are refused before the positions are looked at. What it
+// may do with the save is choice's (SaveChoice): none leaves the save
+// unread, spare plays unsaved where an unfinished saved game is in the way.
+GameStart startNewGame(int ringCount, Position from, Position to, Rule rule, SaveChoice choice = SaveChoice::replace);
 
 // The saved game taken up where it was left, under the rule it was begun
 // with; none, or one that cannot be read (kept as it is), is refused.
 GameStart startSavedGame();
+
+// Whether --continue takes the game up once it is left: it is saved, or
+// saves from its first change on.
+bool gameKept(const Session &session);
 
 // What one order did, and what the save said of it (empty: nothing new).
 struct Step {

@@ -191,10 +191,30 @@ Message saveWords(SaveState save, const std::string &said)
         return {said, "The save is in use elsewhere: this game is not saved", "Not saved"};
     case SaveState::writeFailed:
         return {said, "Cannot save the game"};
+    case SaveState::unsaved:
+        return {said, "Not saved"};
     case SaveState::notYet:
     case SaveState::saved:
         break;
     }
     return {said, "A game is saved: -c takes it up; a move here replaces it.", "A game is saved: see -c",
             "Saved game: -c"};
+}
+
+Message unsavedWords(SaveChoice choice)
+{
+    if (choice == SaveChoice::none) {
+        return {"This game is not saved (--no-save): a saved game is neither read nor replaced.",
+                "Not saved (--no-save)", "Not saved"};
+    }
+    return {"A game left unfinished is saved, and kept as it is: this game from a pipe is not saved. --save lets it "
+            "replace that one.",
+            "Not saved: a saved game is kept; see --save", "Not saved"};
+}
+
+std::string leavingHelpText(bool kept)
+{
+    return kept ? "q or Esc leaves. The game is kept: " CHINESE_RINGS_NAME " --continue (or -c) takes it up again."
+                : "q or Esc leaves. This game is not saved: the line it leaves gives the command that starts it again "
+                  "from there.";
 }

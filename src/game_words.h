@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game.h"
+#include "save_choice.h"
 #include "saved_game.h"
 
 using Message = std::vector<std::string>;
@@ -49,6 +50,13 @@ Message takenUpWords(const Game &game);
 // What the save said of this game (at the start, or on a change), with the
 // shorter forms that the smaller layouts show.
 Message saveWords(SaveState save, const std::string &said);
+
+// What a new game that plays unsaved says first: by --no-save (none), or
+// from a pipe, keeping the unfinished saved game in its way (spare).
+Message unsavedWords(SaveChoice choice);
+
+// The help's line on leaving: whether the game is kept for --continue.
+std::string leavingHelpText(bool kept);
 
 // What a game begun on the page says of a save that it may replace: there a
 // reload, not --continue, takes it up.

@@ -26,7 +26,7 @@ static RunEnd playTheGame(const Options &options)
 {
     const GameStart start = options.action == Action::resume
                                 ? startSavedGame()
-                                : startNewGame(options.rings, options.from, options.to, options.rule);
+                                : startNewGame(options.rings, options.from, options.to, options.rule, options.save);
     if (!start.begins) {
         if (!start.output.empty()) {
             putLine(start.output.c_str());

@@ -21,6 +21,8 @@ constexpr char programName[] = CHINESE_RINGS_NAME;
 constexpr int maxDelay = 60000;
 constexpr int noMouseOption = 0x100;  // long only
 constexpr int plainOption = 0x101;    // long only
+constexpr int saveOption = 0x102;     // long only
+constexpr int noSaveOption = 0x103;   // long only
 
 // What --help says where the platforms differ: where the game is saved,
 // what the program runs in, that Windows looks at no TERM, and how Ctrl-C
@@ -29,19 +31,17 @@ constexpr int plainOption = 0x101;    // long only
 #define SAVE_PLACE "%LOCALAPPDATA%\\" CHINESE_RINGS_NAME "\\game"
 #define A_TERMINAL "the console"
 #define THE_TERMINAL "the console"
-#define IN_LINES                                                                                                       \
-    "which plays in lines from\n"                                                                                      \
-    "keys or one command a line from a pipe (TERM is not looked at on Windows);\n"
+#define IN_LINES "TERM is not looked at on Windows."
+#define REPORT_BUGS "Report bugs: see README.txt, beside " CHINESE_RINGS_NAME ".exe.\n"
 #define ENDED_BY_CTRL_C                                                                                                \
     "2 for bad usage; 0xC000013A (STATUS_CONTROL_C_EXIT, -1073741510 in cmd) when\n"                                   \
     "Ctrl-C or Ctrl-Break ended it, as Windows ends a program so.\n"
 #else
-#define SAVE_PLACE "$XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game\n(~/.local/state/" CHINESE_RINGS_NAME "/game)"
+#define SAVE_PLACE "$XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game (~/.local/state/" CHINESE_RINGS_NAME "/game)"
 #define A_TERMINAL "a terminal"
 #define THE_TERMINAL "the terminal"
-#define IN_LINES                                                                                                       \
-    "which plays in lines (as\n"                                                                                       \
-    "where TERM is dumb or unset), from keys or one command a line from a pipe;\n"
+#define IN_LINES "A game plays in lines where TERM is dumb or unset."
+#define REPORT_BUGS "Report bugs: see README.md, or the package's /usr/share/doc/" CHINESE_RINGS_NAME "/.\n"
 #define ENDED_BY_CTRL_C "2 for bad usage; 128+N when signal N ended it (130 for Ctrl-C).\n"
 #endif
 
@@ -63,15 +63,25 @@ constexpr char usage[] =
     "  -2, --double         rings 1 and 2 may also move together, as one move\n"
     "      --no-mouse       in a game, leave the mouse to " THE_TERMINAL ": no clicks\n"
     "      --plain          a game in lines, for a screen reader or a pipe\n"
+    "      --save           a new game may replace the saved one, from a pipe too\n"
+    "      --no-save        a game that neither reads nor writes the save\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
     "A POSITION has one digit per ring, ring 1 first: 1 for a ring that is on,\n"
-    "0 for one that is off; 1111111 is seven rings on. --step needs " A_TERMINAL ",\n"
-    "and so do --play and --continue without --plain, " IN_LINES
-    "--step cannot go with --delay or --play, nor --up with --to; --continue goes\n"
-    "only with --delay, --no-mouse and --plain. A game is saved after every\n"
-    "move in " SAVE_PLACE ".\n"
+    "0 for one that is off; 1111111 is seven rings on.\n"
+    "\n"
+    "--step needs " A_TERMINAL ". So do --play and --continue, unless --plain is\n"
+    "given. --plain plays in lines: from keys, or from a pipe one command a line.\n"
+    "--step cannot go with --delay or --play, nor --up with --to. --continue goes\n"
+    "only with --delay, --no-mouse and --plain. --save and --no-save go only with\n"
+    "--play. " IN_LINES "\n"
+    "\n"
+    "A game is saved after every move, for --continue to take up. Where a game\n"
+    "left unfinished is saved, a new game at " A_TERMINAL " says so, and its first\n"
+    "move replaces that game. From a pipe no one would see it: the saved game is\n"
+    "kept and the new game plays unsaved, unless --save is given. The save is\n"
+    "in " SAVE_PLACE ".\n"
     "\n"
     "With --double, rings 1 and 2 may also move together, as one move: both off\n"
     "when both are on, both on when both are off; seven rings then come off in 64\n"
@@ -82,17 +92,28 @@ constexpr char usage[] =
     "\n"
     "Exit status: 0 when the run or the game is over; 1 if more than 12 rings were\n"
     "asked for, there was no game to continue or the output could not be written;\n"
-    ENDED_BY_CTRL_C;
+    ENDED_BY_CTRL_C
+    "\n"
+    REPORT_BUGS;
 // clang-format on
 
 const option longOptions[] = {
-    {"rings", required_argument, nullptr, 'n'},   {"up", no_argument, nullptr, 'u'},
-    {"from", required_argument, nullptr, 'f'},    {"to", required_argument, nullptr, 't'},
-    {"delay", required_argument, nullptr, 'd'},   {"step", no_argument, nullptr, 's'},
-    {"play", no_argument, nullptr, 'p'},          {"continue", no_argument, nullptr, 'c'},
-    {"help", no_argument, nullptr, 'h'},          {"double", no_argument, nullptr, '2'},
-    {"version", no_argument, nullptr, 'V'},       {"no-mouse", no_argument, nullptr, noMouseOption},
-    {"plain", no_argument, nullptr, plainOption}, {nullptr, 0, nullptr, 0},
+    {"rings", required_argument, nullptr, 'n'},
+    {"up", no_argument, nullptr, 'u'},
+    {"from", required_argument, nullptr, 'f'},
+    {"to", required_argument, nullptr, 't'},
+    {"delay", required_argument, nullptr, 'd'},
+    {"step", no_argument, nullptr, 's'},
+    {"play", no_argument, nullptr, 'p'},
+    {"continue", no_argument, nullptr, 'c'},
+    {"help", no_argument, nullptr, 'h'},
+    {"double", no_argument, nullptr, '2'},
+    {"version", no_argument, nullptr, 'V'},
+    {"no-mouse", no_argument, nullptr, noMouseOption},
+    {"plain", no_argument, nullptr, plainOption},
+    {"save", no_argument, nullptr, saveOption},
+    {"no-save", no_argument, nullptr, noSaveOption},
+    {nullptr, 0, nullptr, 0},
 };
 
 Options refused(const std::string &problem)
@@ -253,9 +274,15 @@ std::string badOption(int result, const char *typed)
     return "invalid option -- " + quoted(std::string(1, static_cast<char>(optopt)).c_str());
 }
 
+// --save and --no-save as given.
+struct SaveAsked {
+    bool save;
+    bool noSave;
+};
+
 // What is wrong with the options taken together, or an empty text.
 std::string combinationProblem(const Options &options, const PositionTexts &texts, bool delayGiven, bool ringsGiven,
-                               Surroundings surroundings)
+                               SaveAsked saving, Surroundings surroundings)
 {
     const bool play = options.action == Action::play || options.action == Action::resume;
     if (options.step && delayGiven) {
@@ -267,12 +294,18 @@ std::string combinationProblem(const Options &options, const PositionTexts &text
     if (play && options.step) {
         return "--play and --step cannot be used together";
     }
+    if (saving.save && saving.noSave) {
+        return "--save and --no-save cannot be used together";
+    }
     std::string mismatch = ringCountProblem(options, texts, ringsGiven);
     if (!mismatch.empty()) {
         return mismatch;
     }
     if (options.plain && !play) {
         return "--plain goes only with --play or --continue";
+    }
+    if ((saving.save || saving.noSave) && !play) {
+        return std::string(saving.save ? "--save" : "--no-save") + " goes only with --play";
     }
     const char *game = options.action == Action::resume ? "--continue" : "--play";
     if (play && !options.plain && !surroundings.atTerminal) {
@@ -282,6 +315,15 @@ std::string combinationProblem(const Options &options, const PositionTexts &text
         return "--step needs a terminal on standard input and output";
     }
     return "";
+}
+
+// Where no person sees the game start, it may not replace a saved game unasked.
+SaveChoice saveChoiceOf(SaveAsked saving, Surroundings surroundings)
+{
+    if (saving.noSave) {
+        return SaveChoice::none;
+    }
+    return saving.save || surroundings.atTerminal ? SaveChoice::replace : SaveChoice::spare;
 }
 
 // Keeps the long name of the first option given that --continue cannot go
@@ -309,6 +351,7 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     bool delayGiven = false;
     bool ringsGiven = false;
     bool resume = false;
+    SaveAsked saving = {false, false};
     std::string besidesDelay;  // the first option given that --continue cannot go with
     opterr = 0;                // the messages below are ours
     optind = 0;                // start afresh, also on a second call
@@ -357,6 +400,12 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
         case plainOption:
             options.plain = true;
             break;
+        case saveOption:
+            saving.save = true;
+            break;
+        case noSaveOption:
+            saving.noSave = true;
+            break;
         case 'h':
             options.action = Action::help;
             options.text = usage;
@@ -379,12 +428,13 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
         }
         options.action = Action::resume;
     }
-    const std::string problem = combinationProblem(options, texts, delayGiven, ringsGiven, surroundings);
+    const std::string problem = combinationProblem(options, texts, delayGiven, ringsGiven, saving, surroundings);
     if (!problem.empty()) {
         return refused(problem);
     }
     // A terminal that cannot redraw (TERM dumb or unset) gets the game in lines.
     options.plain = options.plain || !surroundings.redraws;
+    options.save = saveChoiceOf(saving, surroundings);
     const std::string &sized = texts.from.empty() ? texts.to : texts.from;
     if (!sized.empty()) {
         options.rings = static_cast<int>(std::min(sized.size(), static_cast<size_t>(INT_MAX)));

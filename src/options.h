@@ -5,6 +5,7 @@
 #include <string>
 
 #include "position.h"
+#include "save_choice.h"
 
 enum class Action {
     run,       // show the chosen run
@@ -23,8 +24,9 @@ struct Options {
     bool step = false;  // each frame stands until a key is pressed
     bool walk = false;  // from a given start or to a given goal
     Rule rule = Rule::single;
-    bool mouse = true;   // a game takes clicks
-    bool plain = false;  // a game in lines (--plain), not on a screen of its own
+    bool mouse = true;                      // a game takes clicks
+    bool plain = false;                     // a game in lines (--plain), not on a screen of its own
+    SaveChoice save = SaveChoice::replace;  // by --save and --no-save, and whether a person sees the game start
     // Start and goal of a walk or a game, filled in wherever the ring count
     // fits a position; a run of more rings than that is refused anyway.
     Position from = {};

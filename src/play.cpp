@@ -67,7 +67,7 @@ void drawScreen(Screen &screen)
 {
     const Game &game = screen.session.game;
     const ScreenSize size = screenSize();
-    const GameScreen shown = screen.help ? helpScreen(game, size)
+    const GameScreen shown = screen.help ? helpScreen(game, size, gameKept(screen.session))
                                          : gameScreen(game, screen.message, size, {screen.look.colour, screen.boxes});
     screen.shownFits = shown.fits;
     screen.spots = shown.spots;

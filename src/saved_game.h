@@ -22,6 +22,7 @@ enum class SaveState {
     heldElsewhere,  // another game holds the save: this one is not saved
     writeFailed,    // a write failed, which was said: this game is not saved any more
     keptDamaged,    // the save cannot be read: it is kept as it is, and this game is not saved
+    unsaved,        // this game does not save, as it was begun: the save is not touched
 };
 
 // The file's name, or an empty text when there is no place for it.

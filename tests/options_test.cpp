@@ -126,6 +126,11 @@ TEST(Options, badCommandLinesGetOneLineAndAHint)
         {{"-u", "-t", "000"}, "--up and --to cannot be used together"},
         {{"-p", "-s"}, "--play and --step cannot be used together"},
         {{"--play", "-f", "12"}, "invalid position '12': use 1 for a ring that is on, 0 for one that is off"},
+        {{"-p", "--save", "--no-save"}, "--save and --no-save cannot be used together"},
+        {{"--no-save", "-p", "--save"}, "--save and --no-save cannot be used together"},
+        {{"--save"}, "--save goes only with --play"},
+        {{"-n", "3", "--no-save"}, "--no-save goes only with --play"},
+        {{"--no", "-p"}, "option '--no' is ambiguous; possibilities: '--no-mouse' '--no-save'"},
     };
     for (const auto &[argv, problem] : cases) {
         SCOPED_TRACE(problem);
@@ -226,6 +231,8 @@ TEST(Options, continueGoesOnlyWithADelay)
                                                                        {{"-c", "-s"}, "--step"},
                                                                        {{"-t", "00", "-c", "-n", "2"}, "--to"},
                                                                        {{"-c", "-2"}, "--double"},
+                                                                       {{"-c", "--no-save"}, "--no-save"},
+                                                                       {{"--save", "--continue"}, "--save"},
                                                                        {{"--double", "--continue"}, "--double"}}) {
         EXPECT_EQ(parse(argv, true, true).text, refusal("--continue and " + other + " cannot be used together"));
     }
@@ -259,6 +266,33 @@ TEST(Options, doubleChoosesTheRuleAndSpellsOutTheEnds)
     EXPECT_EQ(parse({"-2", "-n", "13"}).rings, 13) << "refused by the run, as without -2";
 }
 
+// A game may replace an unfinished saved game where a person saw it say
+// so first (at a terminal), or where --save lets it; from a pipe it spares
+// one; --no-save leaves the save alone.
+TEST(Options, theSaveIsReplacedOnlyWhereThatWasSeenOrAskedFor)
+{
+    const struct {
+        std::vector<std::string> argv;
+        bool atTerminal;
+        SaveChoice save;
+    } cases[] = {
+        {{"-p"}, true, SaveChoice::replace},
+        {{"-p", "--plain"}, true, SaveChoice::replace},
+        {{"-p", "--plain"}, false, SaveChoice::spare},
+        {{"-p", "--plain", "--save"}, false, SaveChoice::replace},
+        {{"--save", "-p"}, true, SaveChoice::replace},
+        {{"-p", "--no-save"}, true, SaveChoice::none},
+        {{"--no-save", "--plain", "-p"}, false, SaveChoice::none},
+        {{"-p", "--no-s", "-n", "3"}, true, SaveChoice::none},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.argv.back() + " " + std::to_string(c.atTerminal));
+        const Options options = parse(c.argv, c.atTerminal, true);
+        EXPECT_EQ(options.action, Action::play) << options.text;
+        EXPECT_EQ(options.save, c.save);
+    }
+}
+
 TEST(Options, stepByStepNeedsATerminal)
 {
     EXPECT_EQ(parse({"--step"}, true).action, Action::run);
@@ -273,11 +307,13 @@ TEST(Options, helpAndVersionWinOverTheRun)
         const Options options = parse(argv, false);
         EXPECT_EQ(options.action, Action::help);
         EXPECT_EQ(options.text.rfind("Usage: chinese-rings [OPTION]...\n", 0), 0U) << options.text;
-        for (const char *option : {"-n, --rings=N", "-u, --up", "-f, --from=POSITION", "-t, --to=POSITION",
-                                   "-d, --delay=MS", "-s, --step", "-p, --play", "-c, --continue", "-2, --double",
-                                   "--no-mouse", "-h, --help", "-V, --version", "(default 7)", "(default 500)"}) {
+        for (const char *option :
+             {"-n, --rings=N", "-u, --up", "-f, --from=POSITION", "-t, --to=POSITION", "-d, --delay=MS", "-s, --step",
+              "-p, --play", "-c, --continue", "-2, --double", "--no-mouse", "--plain", "--save", "--no-save",
+              "-h, --help", "-V, --version", "(default 7)", "(default 500)"}) {
             EXPECT_NE(options.text.find(option), std::string::npos) << option;
         }
+        EXPECT_NE(options.text.find("\nReport bugs: see README."), std::string::npos) << options.text;
     }
     for (const std::vector<std::string> &argv : {std::vector<std::string>{"-V"}, {"--version"}, {"-u", "-V"}}) {
         const Options options = parse(argv, false);

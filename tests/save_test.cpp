@@ -1,16 +1,28 @@
 // The saved game's text: a journal written and read back the same, the
 // older formats still read, and every damaged file refused with what is
-// wrong, the record left as it was.
+// wrong, the record left as it was; and what a new game does with the save
+// it finds, as --save and --no-save choose.
 #include "save.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "fake_console.h"
 #include "frames.h"
+#include "game_session.h"
+#include "saved_game.h"
+
+#ifdef _WIN32
+#include <direct.h>
+#endif
 
 namespace {
 
@@ -216,8 +228,8 @@ TEST(Save, aDamagedSaveIsRefusedWithWhatIsWrong)
 {
     const std::string good = "chinese-rings saved game 2\nrings 4\nrule single\nstart 1011\ngoal 0000\n"
                              "position 0010\nmoves 2\nsolve-key 1\nundo 2\nredo 1\nm 0011\ns 0010\nr 1011\n";
-    const std::string withDouble = "chinese-rings saved game 2\nrings 4\nrule double\nstart 1111\ngoal 0000\n"
-                                   "position 1011\nmoves 2\nsolve-key 1\nundo 2\nredo 0\n";
+    const std::string doubleRuled = "chinese-rings saved game 2\nrings 4\nrule double\nstart 1111\ngoal 0000\n"
+                                    "position 1011\nmoves 2\nsolve-key 1\nundo 2\nredo 0\n";
     const struct {
         std::string text;
         const char *problem;
@@ -273,12 +285,12 @@ TEST(Save, aDamagedSaveIsRefusedWithWhatIsWrong)
         {good.substr(0, good.find("undo")) + "undo -1\n" + good.substr(good.find("redo")),
          "line 9: '-1' is not a count from 0 to 100000000"},
         // the double move: only in a game of the double rule, only where rings 1 and 2 are alike
-        {withDouble + "m 0011\ns 1011\n", ""},
-        {withDouble.substr(0, withDouble.find("rule")) + "rule single\n" + withDouble.substr(withDouble.find("start")) +
-             "m 0011\ns 1011\n",
+        {doubleRuled + "m 0011\ns 1011\n", ""},
+        {doubleRuled.substr(0, doubleRuled.find("rule")) + "rule single\n" +
+             doubleRuled.substr(doubleRuled.find("start")) + "m 0011\ns 1011\n",
          "line 11: from 1111 to 0011 moves rings 1 and 2 together, in a game without the double move"},
-        {withDouble + "m 0011\ns 0111\n", "line 12: ring 2 cannot move at 0011"},
-        {withDouble + "m 1011\ns 0111\n", "line 12: from 1011 to 0111 is not one move"},
+        {doubleRuled + "m 0011\ns 0111\n", "line 12: ring 2 cannot move at 0011"},
+        {doubleRuled + "m 1011\ns 0111\n", "line 12: from 1011 to 0111 is not one move"},
     };
     for (const auto &c : cases) {
         GameRecord record = newRecord(positionOf("11"), positionOf("00"));
@@ -292,6 +304,106 @@ TEST(Save, aDamagedSaveIsRefusedWithWhatIsWrong)
         GameRecord record = {};
         EXPECT_NE(readSavedText(good.substr(0, length), record), "") << length;
     }
+}
+
+// The save's bytes, or "none" where there is no file.
+std::string saveBytes()
+{
+    FILE *file = fopen(savedGamePath().c_str(), "rb");
+    if (file == nullptr) {
+        return "none";
+    }
+    std::string text;
+    for (int c = fgetc(file); c != EOF; c = fgetc(file)) {
+        text += static_cast<char>(c);
+    }
+    fclose(file);
+    return text;
+}
+
+int makeFolder(const std::string &path)
+{
+#ifdef _WIN32
+    return _mkdir(path.c_str());
+#else
+    return mkdir(path.c_str(), 0700);
+#endif
+}
+
+enum class There { nothing, game, damaged, folder };
+
+// What is in the save's place before a new game: nothing, a game left
+// unfinished, a damaged save, or a folder.
+void putInTheSavesPlace(There there)
+{
+    emptyStateFolder();
+    if (there == There::nothing) {
+        return;
+    }
+    GameStart older = startNewGame(4, allOn(4), allOff(4), Rule::single, SaveChoice::replace);
+    takeStep(older.session, {Command::moveRing, 1});
+    endGame(0);
+    if (there == There::damaged) {
+        FILE *file = fopen(savedGamePath().c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fputs("chinese-rings sa", file);
+        fclose(file);
+    } else if (there == There::folder) {
+        remove(savedGamePath().c_str());
+        ASSERT_EQ(makeFolder(savedGamePath()), 0);
+    }
+}
+
+// A game from a pipe keeps an unfinished saved game in its way and plays
+// unsaved, unless --save lets it replace that game; with no saved game in
+// the way it saves. --no-save neither reads the save (a folder in its
+// place refuses any other game) nor writes one.
+TEST(Save, aNewGameReplacesTheSavedOneOnlyAsChosen)
+{
+    const struct {
+        SaveChoice choice;
+        There there;
+        bool begins;
+        SaveState state;   // once its first move is made
+        const char *said;  // a part of what the game says first, or "" for nothing
+        bool replaced;     // the save is this game's after that move
+    } cases[] = {
+        {SaveChoice::spare, There::game, true, SaveState::unsaved, "this game from a pipe is not saved. --save", false},
+        {SaveChoice::spare, There::nothing, true, SaveState::saved, "", true},
+        {SaveChoice::spare, There::damaged, true, SaveState::keptDamaged, "cannot be read", false},
+        {SaveChoice::replace, There::game, true, SaveState::saved, "Your first move here replaces it", true},
+        {SaveChoice::replace, There::nothing, true, SaveState::saved, "", true},
+        {SaveChoice::replace, There::folder, false, SaveState::notYet, "", false},
+        {SaveChoice::none, There::game, true, SaveState::unsaved, "not saved (--no-save)", false},
+        {SaveChoice::none, There::nothing, true, SaveState::unsaved, "not saved (--no-save)", false},
+        {SaveChoice::none, There::damaged, true, SaveState::unsaved, "not saved (--no-save)", false},
+        {SaveChoice::none, There::folder, true, SaveState::unsaved, "not saved (--no-save)", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("choice " + std::to_string(static_cast<int>(c.choice)) + " over " +
+                     std::to_string(static_cast<int>(c.there)));
+        putInTheSavesPlace(c.there);
+        const std::string before = saveBytes();
+        GameStart start = startNewGame(3, allOn(3), allOff(3), Rule::single, c.choice);
+        EXPECT_EQ(start.begins, c.begins) << start.error;
+        if (start.begins) {
+            takeStep(start.session, {Command::moveRing, 1});
+            endGame(0);
+            EXPECT_EQ(start.session.save, c.state);
+            const std::string said = start.said.empty() ? "" : start.said[0];
+            EXPECT_TRUE(*c.said == '\0' ? said.empty() : said.find(c.said) != std::string::npos) << said;
+        }
+        const std::string after = saveBytes();
+        if (c.replaced) {
+            EXPECT_NE(after.find("rings 3\n"), std::string::npos) << after;
+        } else {
+            EXPECT_EQ(after, before) << "kept byte for byte";
+        }
+        if (c.there == There::folder) {
+            rmdir(savedGamePath().c_str());
+        }
+    }
+    emptyStateFolder();
 }
 
 }  // namespace

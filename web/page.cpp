@@ -103,6 +103,8 @@ const char *saveName(SaveState save)
         return "writeFailed";
     case SaveState::keptDamaged:
         return "keptDamaged";
+    case SaveState::unsaved:
+        return "unsaved";
     }
     return "";
 }

@@ -21,7 +21,7 @@ import tempfile
 import time
 
 ALL_OPTIONS = ("-n --rings -u --up -f --from -t --to -d --delay -s --step -p --play -2 --double -c --continue --no-mouse --plain "
-               "-h --help -V --version").split()
+               "--save --no-save -h --help -V --version").split()
 
 # The line as typed, up to the cursor, what must be offered, and where a
 # shell's own way differs, what it offers instead.
@@ -44,7 +44,11 @@ CASES = (
     ("chinese-rings -u --d", ["--delay", "--double"], {}),
     ("chinese-rings -u --do", ["--double"], {}),
     ("chinese-rings --co", ["--continue"], {}),
-    ("chinese-rings --n", ["--no-mouse"], {}),
+    ("chinese-rings --n", ["--no-mouse", "--no-save"], {}),
+    ("chinese-rings --no-s", ["--no-save"], {}),
+    ("chinese-rings --s", ["--step", "--save"], {}),
+    ("chinese-rings -p --save --n", ["--no-mouse"], {"bash": ["--no-mouse", "--no-save"],
+                                                     "fish": ["--no-mouse", "--no-save"]}),
     ("chinese-rings --delay ", ["0", "100", "250", "500", "1000"], {}),
 )
 

@@ -17,7 +17,12 @@ import signal
 import subprocess
 import sys
 
-OPTION = re.compile(r"^\s+(-\w), (--[a-z]+)(=\w+)?\s*$|^\s+(-\w), (--[a-z]+)(=\w+)?\s{2,}", re.M)
+# An option as --help lists it (two blanks before its words) and as the manual's OPTIONS tag it (alone on its
+# line, or one short enough to leave its words at the indent of the rest): with its short form, or long only.
+OPTION = re.compile(r"^(?:\s+(-\w), | {6,7})(--[a-z][a-z-]*)(=\w+)?(?:\s*$|\s{2,}|(?<=^ {7}.{6}) (?=\S))", re.M)
+# Every option, which --help and the manual must both list.
+EVERY_OPTION = ("--rings", "--up", "--from", "--to", "--delay", "--step", "--play", "--continue", "--double",
+                "--no-mouse", "--plain", "--save", "--no-save", "--help", "--version")
 
 # A command line for each status the README's exit-status paragraph lists.
 STATUSES = ((0, "0 when", ["--version"]), (1, "1 when", ["-n", "13"]), (1, "1 when", ["-n", "99999999999"]),
@@ -30,7 +35,7 @@ BY_SIGNAL = (("--help", "128+N when signal N ended it (130 for Ctrl-C)"),
 # What the Windows build's --help says, and does not, where the builds differ; and the manual's "On Windows"
 # sentences for the same.
 WINDOWS_HELP_SAYS = ("0xC000013A (STATUS_CONTROL_C_EXIT, -1073741510 in cmd) when Ctrl-C or Ctrl-Break ended it",
-                     "TERM is not looked at on Windows", "move in %LOCALAPPDATA%\\chinese-rings\\game.",
+                     "TERM is not looked at on Windows", "The save is in %LOCALAPPDATA%\\chinese-rings\\game.",
                      "leave the mouse to the console")
 WINDOWS_HELP_NOT = ("128+N", "130", "dumb", "XDG_STATE_HOME", "terminal")
 WINDOWS_MANUAL_SAYS = ("0xC000013A On Windows, ended by Ctrl-C or Ctrl-Break (STATUS_CONTROL_C_EXIT, which cmd shows as"
@@ -75,8 +80,9 @@ def help_problems(usage, page):
     page_options = options_in(page[page.index("OPTIONS"):page.index("USAGE")])
     usage_options = options_in(usage)
     problems = []
-    if len(usage_options) < 9:
-        problems.append("--help lists only %s" % sorted(usage_options))
+    listed = {part for option in usage_options for part in option if part.startswith("--")}
+    if listed != set(EVERY_OPTION):
+        problems.append("--help lists %s, not %s" % (sorted(listed), sorted(EVERY_OPTION)))
     if page_options != usage_options:
         problems.append("--help and the manual differ: %s" % sorted(page_options ^ usage_options))
     return problems + ["--help line of %d columns: %r" % (len(line), line) for line in usage.split("\n") if len(line) > 80]

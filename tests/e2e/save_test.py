@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The saved game's file as games meet it: the first save, written whole or
 not at all; an empty file, which is no saved game; two games that begin to
-save at the same moment; and standard descriptors closed at start, whose
-output must never reach the save.
+save at the same moment; standard descriptors closed at start, whose
+output must never reach the save; and a new game over an unfinished saved
+game, from a pipe, at a terminal, with --save and with --no-save.
 Usage: save_test.py BINARY CASE HELD_BINARY   (or --list for the case names)
 HELD_BINARY is the program built with a hold in its first save: it waits
 there while the file that CHINESE_RINGS_SAVE_HOLD names exists.
@@ -12,7 +13,8 @@ import subprocess
 import sys
 import time
 
-from ptyterm import check, run_cases, state_home, test_environment
+from ptyterm import Terminal, check, run_cases, state_home, test_environment
+from terminal_test import GAME_DRAWN, game_screens, message_of
 
 HELD_BINARY = []
 HELD_NOTICE = "Another chinese-rings is playing the saved game: this one is not saved."
@@ -146,11 +148,135 @@ def case_closed_descriptors(binary):
         check(errors == ("" if "2>&-" in args else "chinese-rings: write error: Bad file descriptor\n"),
               "%r: %r" % (args, errors))
         check(saved_bytes() == before, "%r changed the save to %r" % (args, saved_bytes()))
-    status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3", "2>&-"], "1\nq\n")
+    status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3", "--save", "2>&-"], "1\nq\n")
     check(status == 0 and lines[-2] == "Left at 011 after 1 move, 4 to go: chinese-rings --continue",
           "standard error closed: %r %r" % (status, lines))
     check(position_saved(binary) == (0, "On: 2, 3. Goal: all off. 1 move made, 4 to go."),
           "standard error closed: the save is %r" % saved_bytes())
+
+
+KEPT_NOTICE = ("A game left unfinished is saved, and kept as it is: this game from a pipe is not saved. --save lets it"
+               " replace that one.")
+REPLACED_NOTICE = "A game left unfinished is saved: chinese-rings -c takes it up. Your first move here replaces it."
+NO_SAVE_NOTICE = "This game is not saved (--no-save): a saved game is neither read nor replaced."
+FOUR_LEFT = "On: 2, 3, 4. Goal: all off. 1 move made, 11 to go."
+
+
+def left_unfinished(binary):
+    """A four-ring game left after one move, from a pipe with nothing saved before it: saved as ever."""
+    if os.path.exists(save_file()):
+        os.remove(save_file())
+    status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "4"], "1\nq\n")
+    check(status == 0 and errors == "", "status %r, %r" % (status, errors))
+    check(not any("saved" in line for line in lines[3:-2]), "a first game says %r" % lines[3:-2])
+    check(lines[-2] == "Left at 0111 after 1 move, 11 to go: chinese-rings --continue", "%r" % lines[-2])
+    check(position_saved(binary) == (0, FOUR_LEFT), "-c: %r" % (position_saved(binary),))
+    return saved_bytes()
+
+
+def case_pipe_game_keeps_an_unfinished_save(binary):
+    """From a pipe, where no one sees the notice before the first move, a new game over an unfinished saved
+    game plays unsaved and says so, naming --save; the saved game stays byte for byte."""
+    before = left_unfinished(binary)
+    for args, again in ((["--play", "--plain", "-n", "3"], "3 to go: chinese-rings --play --from 010"),
+                        (["--plain", "-2", "-p", "-n", "3"], "2 to go: chinese-rings --play --double --from 010")):
+        status, lines, errors = run_game(binary, args, "1\n3\nq\n")
+        check(status == 0 and errors == "", "%r: %r %r" % (args, status, errors))
+        check(lines[3] == KEPT_NOTICE, "the notice: %r" % lines[3])
+        check(lines.count(KEPT_NOTICE) == 1, "said more than once: %r" % lines)
+        check(lines[-2] == "Left at 010 after 2 moves, " + again, "%r" % lines[-2])
+        check(saved_bytes() == before, "%r replaced the saved game with %r" % (args, saved_bytes()))
+    check(position_saved(binary) == (0, FOUR_LEFT), "-c: %r" % (position_saved(binary),))
+
+
+def case_save_lets_a_pipe_game_replace(binary):
+    """--save from a pipe: the new game says what it replaces and replaces the saved game at its first move."""
+    before = left_unfinished(binary)
+    status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3", "--save"], "h\n")
+    check(status == 0 and lines[3] == REPLACED_NOTICE, "%r %r" % (status, lines))
+    check(saved_bytes() == before, "a game with no move replaced the save")
+    status, lines, errors = run_game(binary, ["--save", "--play", "--plain", "-n", "3"], "1\n3\nq\n")
+    check(status == 0 and errors == "", "status %r, %r" % (status, errors))
+    check(lines[3] == REPLACED_NOTICE and KEPT_NOTICE not in lines, "%r" % lines)
+    check(lines[-2] == "Left at 010 after 2 moves, 3 to go: chinese-rings --continue", "%r" % lines[-2])
+    check(position_saved(binary) == (0, "On: 2. Goal: all off. 2 moves made, 3 to go."),
+          "-c: %r" % (position_saved(binary),))
+
+
+def case_no_save_neither_reads_nor_writes(binary):
+    """--no-save says in one line that the game is not saved; it leaves no save, keeps one there byte for byte,
+    and plays over a save that cannot be read or is no file, which refuses any other game. With --continue or
+    --save it is bad usage."""
+    if os.path.exists(save_file()):
+        os.remove(save_file())
+    for before in (None, b"chinese-rings sa", "saved", "folder"):
+        if before == "saved":
+            before = left_unfinished(binary)
+        elif before == "folder":
+            os.remove(save_file())
+            os.mkdir(save_file())
+            status, _, errors = run_game(binary, ["--play", "--plain", "-n", "3"], "1\nq\n")
+            check(status == 1 and errors.endswith("/game is not a regular file\n"), "%r %r" % (status, errors))
+        elif before is not None:
+            write_save(before)
+        status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3", "--no-save"], "1\n3\nq\n")
+        check(status == 0 and errors == "", "over %r: %r %r" % (before, status, errors))
+        check(lines[3] == NO_SAVE_NOTICE and lines[4].startswith("Ring 1 off."), "over %r: %r" % (before, lines[3:5]))
+        check(lines[-2] == "Left at 010 after 2 moves, 3 to go: chinese-rings --play --from 010", "%r" % lines[-2])
+        if before == "folder":
+            check(os.path.isdir(save_file()) and not os.listdir(save_file()), "the folder changed")
+            os.rmdir(save_file())
+        else:
+            check(saved_bytes() == before, "over %r the save is %r" % (before, saved_bytes()))
+    for args, problem in ((["--continue", "--no-save"], "--continue and --no-save cannot be used together"),
+                          (["--play", "--save", "--no-save"], "--save and --no-save cannot be used together")):
+        status, lines, errors = run_game(binary, args + ["--plain"], "1\n")
+        check((status, lines) == (2, [""]), "%r: %r %r" % (args, status, lines))
+        check(errors == "chinese-rings: %s\nTry 'chinese-rings --help' for more information.\n" % problem,
+              "%r: %r" % (args, errors))
+
+
+def case_terminal_game_replaces_after_its_notice(binary):
+    """At a terminal the notice is seen before any key: the first move replaces the saved game, with --save
+    or without; --no-save there keeps it."""
+    for extra in ([], ["--save"], ["--no-save"]):
+        before = left_unfinished(binary)
+        env = dict(test_environment(), TERM="dumb")
+        with Terminal([binary, "--play", "-n", "3"] + extra, env=env) as term:
+            term.expect(b"Keys: 1 to 3: move that ring;", 5)
+            term.expect((NO_SAVE_NOTICE if extra == ["--no-save"] else REPLACED_NOTICE).encode() + b"\r\n", 3)
+            term.send(b"1")
+            term.expect(b"Ring 1 off. On: 2, 3. 4 to go.\r\n", 3)
+            term.send(b"q")
+            check(term.wait(3) == 0, "%r: exit status %r" % (extra, term.status))
+        check(KEPT_NOTICE.encode() not in term.output, "%r: %r" % (extra, term.output))
+        if extra == ["--no-save"]:
+            check(saved_bytes() == before, "--no-save at a terminal replaced the save")
+        else:
+            check(position_saved(binary) == (0, "On: 2, 3. Goal: all off. 1 move made, 4 to go."),
+                  "%r: -c: %r" % (extra, position_saved(binary)))
+
+
+def case_help_says_whether_the_game_is_kept(binary):
+    """The full screen's help says the game is kept for --continue, or, with --no-save, that it is not, as the
+    game's first message says."""
+    for extra, first, kept in (([], "", "The game is kept: chinese-rings --continue (or -c) takes it up again."),
+                               (["--no-save"], NO_SAVE_NOTICE, "This game is not saved: the line it leaves gives the"
+                                " command that starts it again from there.")):
+        if os.path.exists(save_file()):
+            os.remove(save_file())
+        with Terminal([binary, "--play", "-n", "3"] + extra, env=test_environment()) as term:
+            term.expect(GAME_DRAWN, 3)
+            check(message_of(game_screens(term.output)[-1]) == first,
+                  "%r: %r" % (extra, message_of(game_screens(term.output)[-1])))
+            term.send(b"?")
+            term.expect(b"Help: any key goes back", 3)
+            term.pump(0.2)
+            help_text = " ".join(" ".join(line.split()) for line in game_screens(term.output)[-1] if line.strip())
+            check(kept in help_text, "%r: the help says %r" % (extra, help_text))
+            term.send(b"x")
+            term.send(b"q")
+            check(term.wait(3) == 0, "%r: exit status %r" % (extra, term.status))
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}

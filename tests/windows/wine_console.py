@@ -439,7 +439,7 @@ def check_command_lines(pane, exe, wine):
 def check_help(pane, exe, wine):
     """--help names where the Windows program saves, and only that."""
     screen = shell(pane, "%s %s --help; echo status=$?" % (wine, exe))
-    check(any(line.endswith("move in %LOCALAPPDATA%\\chinese-rings\\game.") for line in screen) and "XDG_STATE_HOME" not in "\n".join(screen)
+    check(any(line.endswith("in %LOCALAPPDATA%\\chinese-rings\\game.") for line in screen) and "XDG_STATE_HOME" not in "\n".join(screen)
           and status_of(screen) == "status=0", "--help: %r" % screen)
     screen = shell(pane, "%s %s --help > /dev/full; echo status=$?" % (wine, exe))
     check(screen[:2] == ["chinese-rings: write error: No space left on device", "status=1"],
