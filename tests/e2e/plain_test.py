@@ -7,6 +7,7 @@ plain ASCII, without one escape code.
 """
 import fcntl
 import os
+import re
 import select
 import signal
 import subprocess
@@ -186,7 +187,8 @@ def case_terminal_solve_stopped_and_interrupted(binary):
         check(b"Ring" not in term.output[end:], "moves after the stop: %r" % term.output[end:])
         term.send(b"\x03")
         check(term.wait(3) == -signal.SIGINT, "exit status %r" % term.status)
-        check(b"to go: chinese-rings --continue\r\n" in term.output, "no leaving line: %r" % term.output[-200:])
+        check(re.search(rb"to go:( |\r\n)chinese-rings --continue\r\n$", term.output) is not None,
+              "no leaving line: %r" % term.output[-200:])
         check(b"\x1b" not in term.output, "escape codes written, where TERM understands them: %r" % term.output)
         expect_restored(term)
 
@@ -387,7 +389,7 @@ def case_pipe_endless_input_in_flat_memory(binary):
         game.send_signal(signal.SIGTERM)
         status, seen = read_to_end(game, fd, seen, 10)
         check(status == -signal.SIGTERM, "status %r" % status)
-        check(seen.endswith(b"Left at 11111 after 0 moves, 21 to go: chinese-rings --play --from 11111\n"),
+        check(seen.endswith(b"Left at 11111 after 0 moves, 21 to go: chinese-rings --play -n 5\n"),
               "no leaving line: %r" % seen[-300:])
         check(TOO_LONG.encode() not in seen, "refused before the line ended: %r" % seen[-300:])
     finally:

@@ -544,7 +544,10 @@ def case_step_by_step(binary):
         term.expect_frames(2, 2)
         term.send(b"c")
         term.expect_frames(3, 2)
-        prompt_end = term.expect(PROMPT, 2)  # the last frame is followed by the prompt at once
+        term.pump(0.4)
+        check(PROMPT not in term.output, "the last frame did not wait for its key")
+        term.send(b"k")
+        prompt_end = term.expect(PROMPT, 2)  # its key brings the prompt
         frames = frames_of(term.output[:prompt_end - len(PROMPT) - len(SHOW_CURSOR)])
         check(frames[1:] == step_frames("11", run_frames(2)), "frames %r" % term.output)
         expect_key_ends_wait(term, prompt_end, b"b")
@@ -661,7 +664,7 @@ def case_double_step_by_step(binary):
     expected = step_frames("111", double_walk_frames("111", "000"))
     check(len(expected) == 5 and b"move 2 of 4" in expected[2], "the expected frames %r" % expected)
     with Terminal([binary, "-n", "3", "--double", "--step"]) as term:
-        for shown in range(1, len(expected)):
+        for shown in range(1, len(expected) + 1):
             term.expect_frames(shown, 3)
             term.send(b"n")
         prompt_end = term.expect(PROMPT, 3)
@@ -674,7 +677,7 @@ def case_walk_step_by_step(binary):
     """--from with --step at a terminal: the start, one frame per key, then the prompt; nothing to do: no prompt."""
     expected = step_frames("0110", walk_frames("0110", "0000"))
     with Terminal([binary, "--from", "0110", "--step"]) as term:
-        for shown in range(1, len(expected)):
+        for shown in range(1, len(expected) + 1):
             term.expect_frames(shown, 3)
             term.pump(0.2)
             check(frames_of(term.output)[1:] == expected[:shown], "frames %r" % term.output)
@@ -728,8 +731,7 @@ def case_step_back_and_forth(binary):
         expect_restored(term)
 
 
-LEFT_LINE = re.compile(rb"Left at move (\d+) of (\d+) \(rings ([01]+)\): chinese-rings (--from [01]+ --to [01]+ --step"
-                       rb"(?: --double)?)\r\n")
+LEFT_LINE = re.compile(rb"Left at move (\d+) of (\d+) \(rings ([01]+)\):[ \r\n]+chinese-rings ([^\r\n]*)\r\n")
 
 
 def case_step_quit_says_how_to_go_on(binary):
@@ -757,7 +759,7 @@ def case_step_quit_says_how_to_go_on(binary):
         way = oracle(start, goal)
         check((reached, total) == (moves, len(way)), "%s: move %d of %d" % (argv, reached, total))
         command = found.group(4).decode().split()
-        check(command[1] == position and command[3] == goal and (("--double" in command) == double),
+        check(command[-2:] == ["--step", "--double"] if double else command[-1] == "--step",
               "%s: the command %r" % (argv, command))
         with Terminal([binary] + command) as term:
             term.expect(b"q: quit\r\n", 3)
@@ -765,6 +767,8 @@ def case_step_quit_says_how_to_go_on(binary):
             check(frame == start_frame(position, total - reached), "%s: goes on with %r" % (argv, frame))
             for _ in range(total - reached):
                 term.send(b"n")
+            term.expect(b"the end of the way", 5)
+            term.send(b"n")
             term.expect(PROMPT, 5)
             last = frames_of(term.output[:term.output.rfind(PROMPT)])[-1]
             wanted = step_frame(way[-1].replace(b"%03d" % total, b"%03d" % (total - reached), 1), len(goal),
@@ -781,7 +785,9 @@ def case_step_one_move(binary):
         term.expect(b"q: quit\r\n", 3)
         check(b"start, 1 move to go   " in term.output, "wrote %r" % term.output)
         term.send(b"n")
-        term.expect(b"move 1 of 1\r\n", 3)
+        term.expect(b"move 1 of 1   all off: the end of the way   any key: done   b: back\r\n", 3)
+        term.send(b"k")
+        term.expect(PROMPT, 3)
         term.send(b"k")
         check(term.wait(2) == 0, "exit status %r" % term.status)
 
@@ -850,7 +856,7 @@ def case_paced_run_left_by_q(binary):
             check(stty_g(term) == stty_g_before(term), "stty -g %r, before %r" % (stty_g(term), stty_g_before(term)))
             expect_restored(term)
             tail = screen_text(term.output[term.output.rfind(CLEAR):])
-            wanted = b"Left at move 2 of 10 (rings 0011): chinese-rings --from 0011 --to 0000 --step\n"
+            wanted = b"Left at move 2 of 10 (rings 0011): chinese-rings --from 0011 -d 5000\n"
             check(tail.endswith(wanted) and PROMPT not in term.output, "%r: the end %r" % (quit, tail))
 
 
@@ -999,7 +1005,7 @@ def case_play_double_game(binary):
         play_keys(term, (b"d",), (lambda s: rings_of(s, 7) == ["vvO O  ", "OO O OO"],))
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
-        line = b"Left at 0010100 after 1 move, %s to go:\nchinese-rings --play --double --from 0010100\n" % \
+        line = b"Left at 0010100 after 1 move, %s to go:\nchinese-rings --play --from 0010100 --double\n" % \
             to_go[len("To go: "):].encode()
         expect_game_left(term, line)  # too long for 80 columns: broken before the command
     with Terminal([binary] + line.decode().split("\n")[1].split()[1:], env=unsaved) as term:
@@ -1025,7 +1031,7 @@ def case_play_leave_and_signals(binary):
         term.expect(GAME_DRAWN, 3)
         term.send(b"\x1b")  # Esc alone leaves too
         check(term.wait(2) == 0, "exit status %r" % term.status)
-        expect_game_left(term, b"Left at 0000 after 0 moves, 10 to go: chinese-rings --play --from 0000 -u\n")
+        expect_game_left(term, b"Left at 0000 after 0 moves, 10 to go: chinese-rings --play -n 4 -u\n")
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         with Terminal([binary, "-p"]) as term:
             term.expect(GAME_DRAWN, 3)
