@@ -13,6 +13,7 @@ import signal
 import subprocess
 import sys
 import termios
+import textwrap
 import time
 
 from ptyterm import Terminal, check, run_cases, state_home, test_environment
@@ -280,6 +281,40 @@ def saved_game(env):
     path = os.path.join(env["XDG_STATE_HOME"], "chinese-rings", "game")
     with open(path, "rb") as save:
         return save.read()
+
+
+def case_terminal_lines_wrap_between_words(binary):
+    """At a terminal 40 columns wide every line of the game in lines is broken between words at its width,
+    as a braille display or a review of the screen wants them, and the leaving line before its command,
+    which stays whole; with standard output a file, at the same terminal, one line stays one line."""
+    status, piped, _ = run_plain([binary, "--play", "--plain", "-n", "5"], "q\n")
+    check(status == 0 and len(piped[1]) > 80, "from a pipe: %r" % piped[:2])
+    with Terminal([binary, "--play", "--plain", "-n", "5"], env=plain_env(TERM="dumb"), size=(40, 24)) as term:
+        term.expect(b"Keys: ", 5)
+        term.send(b"?")
+        term.pump(0.5)
+        term.send(b"q")
+        check(term.wait(3) == 0, "exit status %r" % term.status)
+        lines = screen_text(term.output).decode("ascii").split("\n")[:-1]
+        check(all(len(line) <= 40 for line in lines), "lines wider than the terminal: %r" %
+              [line for line in lines if len(line) > 40])
+        header = textwrap.wrap(piped[0], 40, break_on_hyphens=False) + \
+            textwrap.wrap(piped[1], 40, break_on_hyphens=False)
+        check(lines[:len(header)] == header, "the puzzle and the rule at 40 columns: %r" % lines[:len(header)])
+        check(lines[-1] == "chinese-rings --play -n 5" and lines[-2].endswith(" to go:"),
+              "the leaving line: %r" % lines[-3:])
+        expect_restored(term)
+    kept = os.path.join(state_home(), "plain-lines.txt")
+    with Terminal(["/bin/sh", "-c", "exec \"$0\" --play --plain -n 5 > \"$1\"", binary, kept],
+                  env=plain_env(TERM="dumb"), size=(40, 24)) as term:
+        term.send(b"?\r")
+        term.pump(0.3)
+        term.send(b"q\r")
+        check(term.wait(3) == 0, "into a file: exit status %r" % term.status)
+    with open(kept) as written:
+        lines = written.read().split("\n")
+    check(lines[:2] == piped[:2] and lines[-2] == piped[-2] and len(piped[-2]) > 40,
+          "into a file at a narrow terminal: %r" % lines)
 
 
 def case_pipe_signal_leaves_with_its_line(binary):

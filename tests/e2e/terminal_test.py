@@ -792,6 +792,87 @@ def case_step_one_move(binary):
         check(term.wait(2) == 0, "exit status %r" % term.status)
 
 
+def case_step_last_frame_waits_for_its_key(binary):
+    """--step: the last frame says the end of the way and waits for a key: b goes back a frame, forward comes
+    back to it, any other key (q too) brings the prompt, unchanged, and one more key ends the run."""
+    expected = step_frames("111", run_frames(3))
+    with Terminal([binary, "-n", "3", "--step"]) as term:
+        for shown in range(1, len(expected)):
+            term.expect_frames(shown, 3)
+            term.send(b"n")
+        term.expect_frames(len(expected), 3)
+        check(expected[-1].endswith(b"move 5 of 5   all off: the end of the way   any key: done   b: back\n"),
+              "the expected last frame %r" % expected[-1])
+        term.pump(0.4)
+        check(PROMPT not in term.output and term.poll() is None, "the last frame did not wait: %r" % term.output[-200:])
+        for key, frame in ((b"b", expected[-2]), (b" ", expected[-1]), (b"\x1b[D", expected[-2]), (b"x", expected[-1])):
+            shown = term.output.count(CLEAR)
+            term.send(key)
+            term.expect_frames(shown + 1, 3)
+            check(frames_of(term.output)[-1] == frame, "after %r: %r" % (key, frames_of(term.output)[-1]))
+            check(PROMPT not in term.output, "prompted after %r" % key)
+        term.send(b"q")
+        prompt_end = term.expect(PROMPT, 3)
+        check(term.output.count(CLEAR) == len(expected) + 4, "a frame drawn after the last one's key")
+        check(b"Left at" not in term.output, "q at the last frame left the run: %r" % term.output[-200:])
+        check(term.output[prompt_end - len(PROMPT) - len(SHOW_CURSOR) - 2:].startswith(b"\r\n" + SHOW_CURSOR + PROMPT),
+              "the prompt is not the one after a run: %r" % term.output[-120:])
+        term.pump(0.3)
+        check(term.poll() is None, "ended before the key after the prompt")
+        expect_key_ends_wait(term, prompt_end, b"k")
+
+
+def leaving_lines(term):
+    """The lines written after the run or the game gave the terminal back (the cursor shown again)."""
+    tail = term.output[term.output.rfind(SHOW_CURSOR) + len(SHOW_CURSOR):]
+    return tail.split(b"\r\n")[:-1]
+
+
+def position_at(place, rings):
+    """The position at a place of the line, ring 1 first."""
+    return "".join("1" if gray(place) >> ring & 1 else "0" for ring in range(rings))
+
+
+def case_leaving_lines_fit_the_terminal(binary):
+    """A run left by q, step by step or paced, and a game left by q: the leaving line fits the terminal
+    (80 columns at most), broken between words and before the command, which stays whole on a line of its
+    own; the command leaves the defaults out and goes on at the run's pace."""
+    start = "101101011010"
+    total = place_of(start)
+    twelve = position_at(2730 - 1, 12)  # one move on from twelve rings on
+    for argv, size, frames, wanted in (
+            (["--from", start, "--step"], (80, 24), 1,
+             [b"Left at move 0 of %d (rings %s):" % (total, start.encode()),
+              b"chinese-rings --from %s --step" % start.encode()]),
+            (["--from", start, "--step"], (30, 24), 1,
+             [b"Left at move 0 of %d (rings" % total, b"%s):" % start.encode(),
+              b"chinese-rings --from %s --step" % start.encode()]),
+            (["-n", "5", "--step"], (80, 24), 1, [b"Left at move 0 of 21 (rings 11111): chinese-rings -n 5 --step"]),
+            (["-n", "12", "-d", "5000"], (80, 24), 1,
+             [b"Left at move 1 of 2730 (rings %s):" % twelve.encode(),
+              b"chinese-rings --from %s -d 5000" % twelve.encode()]),
+            (["-n", "3", "-u", "-d", "4000"], (80, 24), 1,
+             [b"Left at move 1 of 5 (rings 100): chinese-rings --from 100 -u -d 4000"])):
+        with Terminal([binary] + argv, size=size) as term:
+            term.expect_frames(frames, 5)
+            term.send(b"q")
+            check(term.wait(3) == 0, "%s: exit status %r" % (argv, term.status))
+            lines = leaving_lines(term)
+            check(lines == wanted, "%s at %d columns: %r" % (argv, size[0], lines))
+            expect_restored(term)
+    for argv, command in ((["--play", "-n", "4"], b"chinese-rings --play -n 4"),
+                          (["--play"], b"chinese-rings --play"),
+                          (["--play", "-u", "-n", "5", "-2"], b"chinese-rings --play -n 5 -u --double")):
+        with Terminal([binary] + argv) as term:
+            term.expect(GAME_DRAWN, 3)
+            term.send(b"q")
+            check(term.wait(3) == 0, "%s: exit status %r" % (argv, term.status))
+            lines = leaving_lines(term)
+            check(lines and lines[-1].endswith(command) and b" to go: " + command in b" ".join(lines),
+                  "%s: a game left before its first move: %r" % (argv, lines))
+            check(all(len(line) <= 80 for line in lines), "%s: %r" % (argv, lines))
+
+
 def case_resize_redraws_the_frame(binary):
     """In tmux, step by step and in the paced run: the pane shrunk and grown again shows the frame alone,
     one header and no piece of the frames before it."""
