@@ -54,7 +54,8 @@ static void leaveAt(ShownFrame shown, Position goal, Rule rule, long totalMoves)
     goingOn.rule = rule;
     goingOn.step = runWatch.stepByStep;
     goingOn.delay = runWatch.delay;
-    for (const std::string &line : linesBeforeCommand(where, commandLineOf(goingOn), leavingLineWidth(terminalSize().columns))) {
+    for (const std::string &line :
+         linesBeforeCommand(where, commandLineOf(goingOn), leavingLineWidth(terminalSize().columns))) {
         putLine(line.c_str());
     }
     runEnd = RunEnd::left;

@@ -66,8 +66,7 @@ TEST_F(ConsoleCore, stepByStepShowsOneFrameForEachKeyAResizeRedrawsAndQuitLeaves
         "000 ------- start -------\n\nOOO\n   \n123\n\nstart, 5 moves to go   any key: first move   q: quit\n";
     const std::string first =
         "001 ------- 1 Down -------\n\nvOO\nO  \n123\n\nmove 1 of 5   any key: next   b: back   q: quit\n";
-    EXPECT_EQ(sinkBytes(),
-              start + first + first + "Left at move 1 of 5 (rings 011): chinese-rings --from 011 --step\n")
+    EXPECT_EQ(sinkBytes(), start + first + first + "Left at move 1 of 5 (rings 011): chinese-rings --from 011 --step\n")
         << "the first frame, one more for the key before q, drawn again after the resize";
     EXPECT_EQ(runEnd, RunEnd::left);
     EXPECT_EQ(std::count_if(consoleLog().begin(), consoleLog().end(),

@@ -567,7 +567,9 @@ TEST(Runs, keysGoBackAndForthInsideTheRecursionAndLeaveWhereTheyAre)
         const CapturedRun plain = captureRun(c.run);
         const int total = static_cast<int>(plain.frames.size());
         const bool stepping = c.hold.untilKey;
-        const CapturedRun run = captureAtTerminal(c.hold, c.keys, [&] { watched({stepping, c.hold.milliseconds}, [&] { c.run(); }); });
+        const CapturedRun run = captureAtTerminal(c.hold, c.keys, [&] {
+            watched({stepping, c.hold.milliseconds}, [&] { c.run(); });
+        });
         ASSERT_EQ(run.frames.size(), c.steps.size()) << "frames drawn";
         for (size_t i = 0; i < c.steps.size(); ++i) {
             const int step = c.steps[i];

@@ -344,7 +344,10 @@ TEST(Options, theCommandLineOfARunOrAGameLeavesTheDefaultsOut)
         const Options back = parse(words);
         ASSERT_EQ(back.action, c.action) << line;
         const bool positioned = back.walk || back.action == Action::play || back.rule == Rule::withDouble;
-        EXPECT_EQ(positionText(positioned ? back.from : back.up ? allOff(back.rings) : allOn(back.rings)), c.from)
+        EXPECT_EQ(positionText(positioned ? back.from
+                               : back.up  ? allOff(back.rings)
+                                          : allOn(back.rings)),
+                  c.from)
             << line;
         EXPECT_EQ(positionText(positioned ? back.to : back.up ? allOn(back.rings) : allOff(back.rings)), c.to) << line;
         EXPECT_EQ(back.rule, c.rule) << line;

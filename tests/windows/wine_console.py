@@ -252,8 +252,8 @@ def check_play(pane, exe, wine, before):
         pane.wait_for(lambda s: s[2] == "OOO" and s[7].startswith("Moves: 0"), 5, "u did not undo the move")
         pane.type("q")
         screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
-        check("".join(screen[:2]) == "Left at 111 after 0 moves, 5 to go: chinese-rings --continue",
-              "ending %r" % screen)
+        check(screen[:2] == ["Left at 111 after 0 moves, 5 to go:", "chinese-rings --continue"],
+              "ending, broken before the command at 40 columns: %r" % screen)
     finally:
         pane.resize(80, 24)
         time.sleep(1)  # Wine's console can take the new size a moment after the terminal has it
