@@ -134,6 +134,24 @@ static const char *movesWord(long count)
     return count == 1 ? "move" : "moves";
 }
 
+// The rings of the run that are on in flags, as bits.
+static uint16_t ringsOn(const int32_t flags[])
+{
+    unsigned on = 0;
+    for (int i = 0; i < totalItems; ++i) {
+        on |= static_cast<unsigned>(flags[i] == 1) << i;
+    }
+    return static_cast<uint16_t>(on);
+}
+
+// Where the rings are at the end of the way, which the last frame shows:
+// all off, all on, or the goal that the run was given.
+static const char *endWords()
+{
+    const unsigned on = ringsOn(flagArray);
+    return on == 0 ? "all off" : on == (1U << totalItems) - 1 ? "all on" : "goal reached";
+}
+
 // The line under frame step, step by step: where the run is, and the keys.
 static void writeGuide(int step, bool nothingBefore)
 {
@@ -146,7 +164,8 @@ static void writeGuide(int step, bool nothingBefore)
         length =
             snprintf(guide, sizeof guide, "move %d of %ld   any key: next   b: back   q: quit\n", step, guidedMoves);
     } else {
-        length = snprintf(guide, sizeof guide, "move %d of %ld\n", step, guidedMoves);
+        length = snprintf(guide, sizeof guide, "move %d of %ld   %s: the end of the way   any key: done   b: back\n",
+                          step, guidedMoves, endWords());
     }
     putFrame(guide, static_cast<size_t>(length));
 }
@@ -247,16 +266,6 @@ void drawMove(RingMove move)
     }
 }
 
-// The rings of the run that are on in flags, as bits.
-static uint16_t ringsOn(const int32_t flags[])
-{
-    unsigned on = 0;
-    for (int i = 0; i < totalItems; ++i) {
-        on |= static_cast<unsigned>(flags[i] == 1) << i;
-    }
-    return static_cast<uint16_t>(on);
-}
-
 // The flags of the rings that are on, one slot each.
 static void setFlags(unsigned on, int32_t flags[])
 {
@@ -307,20 +316,21 @@ static void drawShown(int step, bool nothingBefore)
 
 // Step by step, after the last frame made is held: keys go back over the
 // frames shown and forward again, each frame held in turn, until one asks
-// for a move not yet made or leaves the run. The run's last frame takes no
-// key: the wait after the run follows it.
+// for a move not yet made or leaves the run. The run's last frame waits for
+// its key too: any key but one that goes back ends the run (q as well, for
+// there is nothing left to leave), and the wait after the run follows.
 static void followKeys()
 {
-    while (stepCounter - backSteps < guidedMoves) {
+    for (;;) {
         const StepKey key = awaitStepKey();
         const int shown = stepCounter - backSteps;
         if (key == StepKey::quit) {
-            leftRun = true;
+            leftRun = shown < guidedMoves;
             return;
         }
         if (key == StepKey::forward) {
             if (backSteps == 0) {
-                return;  // the next move is still to come
+                return;  // the next move is still to come, or the end after the last
             }
             --backSteps;
             drawShown(shown + 1, false);

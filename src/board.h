@@ -22,9 +22,10 @@ bool refuseTooManyItems(int ringCount);
 
 // Shows the move of ring ringNo (1-based) in direction 0 (down) or 1 (up)
 // as one frame, and returns once the frame has been held; step by step,
-// once a key asks for the next move, the keys before it having gone back
-// over the frames shown and forward again. Once the run is left it draws
-// nothing and returns at once.
+// once a key asks for the next move (at the last frame, once a key other
+// than back ends the run), the keys before it having gone back over the
+// frames shown and forward again. Once the run is left it draws nothing and
+// returns at once.
 void printRing(int ringNo, int direction);
 
 // Records the move in flagArray and draws the two rows of the frame.

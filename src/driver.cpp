@@ -5,7 +5,9 @@
 #include <string>
 
 #include "console.h"
+#include "options.h"
 #include "solver.h"
+#include "word_wrap.h"
 
 RunEnd runEnd = RunEnd::over;
 static RunWatch runWatch;
@@ -39,15 +41,23 @@ static bool refused(int ringCount)
 }
 
 // The run left at the frame shown, on the way of totalMoves moves to goal:
-// the console given back, and the command that goes on from there.
+// the console given back, and the command that goes on from there at the
+// same pace, in lines that fit the terminal.
 static void leaveAt(ShownFrame shown, Position goal, Rule rule, long totalMoves)
 {
     closeConsole();
-    const std::string at = positionText(shown.position);
-    const std::string line = "Left at move " + std::to_string(shown.step) + " of " + std::to_string(totalMoves) +
-                             " (rings " + at + "): " CHINESE_RINGS_NAME " --from " + at + " --to " +
-                             positionText(goal) + " --step" + (rule == Rule::withDouble ? " --double" : "");
-    putLine(line.c_str());
+    const std::string where = "Left at move " + std::to_string(shown.step) + " of " + std::to_string(totalMoves) +
+                              " (rings " + positionText(shown.position) + "):";
+    Options goingOn;
+    goingOn.from = shown.position;
+    goingOn.to = goal;
+    goingOn.rule = rule;
+    goingOn.step = runWatch.stepByStep;
+    goingOn.delay = runWatch.delay;
+    for (const std::string &line :
+         linesBeforeCommand(where, commandLineOf(goingOn), leavingLineWidth(terminalSize().columns))) {
+        putLine(line.c_str());
+    }
     runEnd = RunEnd::left;
 }
 

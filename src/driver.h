@@ -10,13 +10,18 @@ extern RunEnd runEnd;
 
 // How the runs are watched. At a terminal q or Esc can leave a run, paced
 // or step by step, which then ends with a line that says where it was left
-// and the command that goes on from there; the console tells that from its
-// hold, so the driver needs nothing for it.
+// and the command that goes on from there at the same pace, broken between
+// words before the command where the terminal (80 columns at most) is too
+// narrow for it; the console tells that from its hold, so the driver needs
+// nothing for it.
 struct RunWatch {
     // Step by step at a terminal: the start comes first as frame 000, every
     // frame has a ruler and a line saying how far along the way it is, and a
     // key steps forward or back.
     bool stepByStep = false;
+    // Otherwise the milliseconds each frame stands, which the command that
+    // goes on from a run left keeps.
+    int delay = 500;
 };
 
 // Says how the runs started from now on are watched; until it is called,

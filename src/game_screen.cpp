@@ -6,6 +6,7 @@
 #include "game_keys.h"
 #include "rings_drawing.h"
 #include "shown_text.h"
+#include "word_wrap.h"
 
 namespace {
 
@@ -17,53 +18,6 @@ constexpr char colourOff[] = "\033[m";
 }  // namespace
 
 namespace {
-
-// A text's tokens (words, or whole entries of the key line) in lines of
-// fewer than columns characters, joined by sep; each token's line and
-// column go into at. False where a token alone is too long.
-struct TokenAt {
-    size_t line;
-    size_t column;
-};
-
-bool wrapTokens(const std::vector<std::string> &tokens, const std::string &sep, int columns,
-                std::vector<std::string> &lines, std::vector<TokenAt> *at = nullptr, size_t indent = 0)
-{
-    const auto width = static_cast<size_t>(std::max(columns - 1, 0));
-    lines.assign(1, "");
-    for (const std::string &token : tokens) {
-        const bool fresh = lines.back().empty();
-        if (!fresh && lines.back().size() + sep.size() + token.size() > width) {
-            lines.emplace_back(indent, ' ');
-        }
-        if (lines.back().size() > (lines.size() > 1 ? indent : 0)) {
-            lines.back() += sep;
-        }
-        if (at != nullptr) {
-            at->push_back({lines.size() - 1, lines.back().size()});
-        }
-        lines.back() += token;
-        if (lines.back().size() > width) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::vector<std::string> wordsOf(const std::string &text)
-{
-    std::vector<std::string> words;
-    size_t from = 0;
-    while (from < text.size()) {
-        const size_t space = text.find(' ', from);
-        const size_t end = space == std::string::npos ? text.size() : space;
-        if (end > from) {
-            words.push_back(text.substr(from, end - from));
-        }
-        from = end + 1;
-    }
-    return words;
-}
 
 // The first form that wraps into at most maxLines lines; false if none.
 bool fitForms(const Message &forms, int columns, size_t maxLines, std::vector<std::string> &lines)
@@ -513,11 +467,6 @@ std::vector<std::string> wrappedSection(const std::vector<std::string> &paragrap
 }
 
 }  // namespace
-
-bool wrapWords(const std::string &text, int columns, std::vector<std::string> &lines, size_t indent)
-{
-    return wrapTokens(wordsOf(text), " ", columns, lines, nullptr, indent);
-}
 
 GameScreen gameScreen(const Game &game, const Message &message, ScreenSize size, ScreenLook look)
 {

@@ -9,6 +9,7 @@
 
 #include "game.h"
 #include "game_words.h"
+#include "word_wrap.h"  // wrapWords
 
 struct ScreenSize {
     int columns;
@@ -33,10 +34,6 @@ struct GameScreen {
     bool fits;  // false: the lines say how large the terminal must be
     std::vector<ClickSpot> spots;
 };
-
-// The words of text in lines of fewer than columns characters, continued
-// lines indented by indent; false where a word alone is too long.
-bool wrapWords(const std::string &text, int columns, std::vector<std::string> &lines, size_t indent = 0);
 
 GameScreen gameScreen(const Game &game, const Message &message, ScreenSize size, ScreenLook look);
 

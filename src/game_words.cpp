@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game_keys.h"
+#include "options.h"  // commandLineOf
 
 namespace {
 
@@ -161,15 +162,12 @@ std::string resumeCommand(const Game &game, bool saved)
     if (saved) {
         return CHINESE_RINGS_NAME " --continue";
     }
-    const Position goal = game.record.goal;
-    std::string command = std::string(CHINESE_RINGS_NAME " --play") + (withDouble(game) ? " --double" : "") +
-                          " --from " + positionText(current(game));
-    if (goal == allOn(goal.rings)) {
-        command += " -u";
-    } else if (goal != allOff(goal.rings)) {
-        command += " --to " + positionText(goal);
-    }
-    return command;
+    Options asked;
+    asked.action = Action::play;
+    asked.from = current(game);
+    asked.to = game.record.goal;
+    asked.rule = game.record.rule;
+    return commandLineOf(asked);
 }
 
 Message outcomeWords(const Game &game, const Outcome &outcome)

@@ -39,8 +39,9 @@ std::string solvedText(const Game &game);
 
 // The leaving line of a game not solved, in its two parts: where it was
 // left ("Left at 1011011 after 12 moves, 73 to go:") and the command that
-// takes it up: --continue where it is saved, otherwise one that starts the
-// same game again from there.
+// takes it up: --continue where it is saved, otherwise the shortest one that
+// starts the same game again from there ("chinese-rings --play -n 4" for a
+// game left before its first move).
 std::string leftAtText(const Game &game);
 std::string resumeCommand(const Game &game, bool saved);
 

@@ -62,7 +62,7 @@ static int run(int argc, char *argv[])
         return statusOf(end);
     }
     openConsole({options.step, options.delay});
-    watchRuns({options.step});
+    watchRuns({options.step, options.delay});
     startChosenRun(options.rings, options.up, options.walk, options.from, options.to, options.rule);
     runEnd == RunEnd::left ? finishOutput() : waitForKey();
     return statusOf(runEnd);

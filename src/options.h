@@ -1,5 +1,6 @@
 // The command line: argv in, the chosen run (or the text to show instead of
-// one) out. Nothing here reads or writes anything.
+// one) out; and the other way, the command line that asks for a run or a
+// game. Nothing here reads or writes anything.
 #pragma once
 
 #include <string>
@@ -42,3 +43,10 @@ struct Surroundings {
 
 // getopt_long may reorder argv.
 Options parseOptions(int argc, char *argv[], Surroundings surroundings);
+
+// The shortest command line that asks for the run or the game of options
+// (Action::run or Action::play): its start and goal, its rule, and a run's
+// pace. What is the default is left out: the ring count where a position
+// gives it or it is 7, a start that is the goal's usual one (all on, or all
+// off for -u), a goal of all off, a delay of 500 ms.
+std::string commandLineOf(const Options &options);

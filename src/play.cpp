@@ -8,10 +8,9 @@
 #include "console.h"
 #include "game_screen.h"
 #include "game_session.h"
+#include "word_wrap.h"
 
 namespace {
-
-constexpr int leavingLineColumns = 80;
 
 // The session, and what the full screen keeps beside it.
 struct Screen {
@@ -25,21 +24,15 @@ struct Screen {
     int lastKey;
 };
 
-// The line on leaving, within 80 columns: a line too long breaks before
-// the command, never inside it.
+// The line on leaving, within the terminal's width (80 columns at most): a
+// line too long breaks between words, before the command, never inside it.
 void leave(const Screen &screen)
 {
     const Leaving leaving = leavingParts(screen.session);
-    if (leaving.command.empty()) {
-        std::vector<std::string> lines;
-        wrapWords(leaving.where, leavingLineColumns + 1, lines);
-        for (const std::string &line : lines) {
-            putLine(line.c_str());
-        }
-        return;
+    const int width = leavingLineWidth(terminalSize().columns);
+    for (const std::string &line : linesBeforeCommand(leaving.where, leaving.command, width)) {
+        putLine(line.c_str());
     }
-    const bool oneLine = leaving.where.size() + 1 + leaving.command.size() <= static_cast<size_t>(leavingLineColumns);
-    putLine((leaving.where + (oneLine ? " " : "\n") + leaving.command).c_str());
 }
 
 // Whether the locale's characters are UTF-8, so that the large rings may be

@@ -1,10 +1,12 @@
 #include "play_plain.h"
 
 #include <string>
+#include <vector>
 
 #include "console.h"
 #include "game_lines.h"
 #include "game_session.h"
+#include "word_wrap.h"
 
 namespace {
 
@@ -16,10 +18,26 @@ struct Lines {
     int lastKey;
 };
 
+// The terminal's width, or 0 where standard output is none (a pipe, a
+// file): there a line stays one line.
+int outputWidth()
+{
+    return terminalSize().columns;
+}
+
+void sayLines(const std::vector<std::string> &lines)
+{
+    for (const std::string &line : lines) {
+        putLine(line.c_str());
+    }
+    finishOutput();
+}
+
+// A line, at a terminal broken between words at its width, so that a line
+// reviewed on the screen or a braille display holds whole words.
 void say(const std::string &line)
 {
-    putLine(line.c_str());
-    finishOutput();
+    sayLines(linesOfWords(line, outputWidth()));
 }
 
 // The next key: at the terminal as readGameKey gives it, from a pipe the
@@ -144,6 +162,7 @@ RunEnd playInLines(const GameStart &start, GameLook look)
     closeGameScreen();
     const RunEnd end = endGame(lines.lastKey);
     const Leaving leaving = leavingParts(lines.session);
-    say(leaving.command.empty() ? leaving.where : leaving.where + " " + leaving.command);
+    const int width = outputWidth();
+    sayLines(linesBeforeCommand(leaving.where, leaving.command, width > 0 ? leavingLineWidth(width) : 0));
     return end;
 }

@@ -66,8 +66,7 @@ TEST_F(ConsoleCore, stepByStepShowsOneFrameForEachKeyAResizeRedrawsAndQuitLeaves
         "000 ------- start -------\n\nOOO\n   \n123\n\nstart, 5 moves to go   any key: first move   q: quit\n";
     const std::string first =
         "001 ------- 1 Down -------\n\nvOO\nO  \n123\n\nmove 1 of 5   any key: next   b: back   q: quit\n";
-    EXPECT_EQ(sinkBytes(),
-              start + first + first + "Left at move 1 of 5 (rings 011): chinese-rings --from 011 --to 000 --step\n")
+    EXPECT_EQ(sinkBytes(), start + first + first + "Left at move 1 of 5 (rings 011): chinese-rings --from 011 --step\n")
         << "the first frame, one more for the key before q, drawn again after the resize";
     EXPECT_EQ(runEnd, RunEnd::left);
     EXPECT_EQ(std::count_if(consoleLog().begin(), consoleLog().end(),
@@ -86,8 +85,8 @@ TEST_F(ConsoleCore, aPacedHoldAtATerminalIsLeftByQOrEscOnly)
         std::vector<int> keys;
         const char *leaving;
     } cases[] = {
-        {{'x', 'q'}, "Left at move 1 of 5 (rings 011): chinese-rings --from 011 --to 000 --step\n"},
-        {{keyTimeout, 'a', keyEscape}, "Left at move 2 of 5 (rings 010): chinese-rings --from 010 --to 000 --step\n"},
+        {{'x', 'q'}, "Left at move 1 of 5 (rings 011): chinese-rings --from 011\n"},
+        {{keyTimeout, 'a', keyEscape}, "Left at move 2 of 5 (rings 010): chinese-rings --from 010\n"},
     };
     for (const auto &each : cases) {
         openRun({false, 500}, each.keys);

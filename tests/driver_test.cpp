@@ -271,24 +271,49 @@ namespace {
 // it the frames are as ever.
 TEST(Driver, stepByStepShowsTheStartTheRulerAndHowFarAlongEachMoveIs)
 {
-    gameConsole().keys = {' ', ' ', ' ', ' '};
+    gameConsole().keys = {' ', ' ', ' ', ' ', 'q'};
     const CapturedRun run = captureWatchedRun(stepByStep, [] { startWalk(4, positionOf("0110"), positionOf("0000")); });
     ASSERT_EQ(run.frames.size(), 5u);
-    EXPECT_TRUE(gameConsole().keys.empty()) << "a key after each frame but the last";
+    EXPECT_TRUE(gameConsole().keys.empty()) << "a key after each frame, the last one's too";
     EXPECT_EQ(
         run.frames[0],
         "000 ------- start -------\n\n OO \nO  O\n1234\n\nstart, 4 moves to go   any key: first move   q: quit\n");
     EXPECT_EQ(run.frames[1],
               "001 ------- 3 Down -------\n\n Ov \nO OO\n1234\n\nmove 1 of 4   any key: next   b: back   q: quit\n");
-    EXPECT_EQ(run.frames[4], "004 ------- 1 Down -------\n\nv   \nOOOO\n1234\n\nmove 4 of 4\n");
+    EXPECT_EQ(run.frames[4], "004 ------- 1 Down -------\n\nv   \nOOOO\n1234\n\n"
+                             "move 4 of 4   all off: the end of the way   any key: done   b: back\n");
     EXPECT_EQ(std::count_if(consoleLog().begin(), consoleLog().end(),
                             [](const ConsoleEvent &event) { return event.call == ConsoleCall::hold; }),
               5);
-    EXPECT_EQ(runEnd, RunEnd::over);
+    EXPECT_EQ(runEnd, RunEnd::over) << "q at the last frame ends the run, which is not left";
     const CapturedRun plain = captureRun([] { startWalk(4, positionOf("0110"), positionOf("0000")); });
     EXPECT_EQ(plain.frames.size(), 4u);
     EXPECT_EQ(plain.frames[0].find("move"), std::string::npos);
     EXPECT_EQ(plain.frames[0].find("1234"), std::string::npos);
+}
+
+// The last frame says where the rings have come: all off, all on, or the
+// goal of a run given one.
+TEST(Driver, stepByStepTheLastFrameSaysTheEndOfTheWay)
+{
+    const struct {
+        const char *from;
+        const char *to;
+        const char *guide;
+    } cases[] = {
+        {"1", "0", "move 1 of 1   all off: the end of the way   any key: done   b: back\n"},
+        {"011", "111", "move 1 of 1   all on: the end of the way   any key: done   b: back\n"},
+        {"0110", "1110", "move 1 of 1   goal reached: the end of the way   any key: done   b: back\n"},
+    };
+    for (const auto &c : cases) {
+        gameConsole().keys = {' ', 'x'};
+        const Position from = positionOf(c.from);
+        const CapturedRun run = captureWatchedRun(stepByStep, [&] { startWalk(from.rings, from, positionOf(c.to)); });
+        ASSERT_EQ(run.frames.size(), 2u) << c.to;
+        const std::string &last = run.frames[1];
+        EXPECT_EQ(last.substr(last.size() - strlen(c.guide)), c.guide) << c.to;
+        EXPECT_TRUE(gameConsole().keys.empty()) << c.to << ": the last frame waited for no key";
+    }
 }
 
 // Counts in English, and a ruler with a line of tens from ten rings on.
@@ -335,10 +360,10 @@ TEST(Driver, stepByStepGoesBackAndLeavesSayingWhere)
     const Case cases[] = {
         {{'b', 'x', ' ', keyLeft, 127, 8, 'q'},
          {start, start, first, second, first, start, start},
-         "Left at move 0 of 4 (rings 0110): chinese-rings --from 0110 --to 0000 --step\n"},
+         "Left at move 0 of 4 (rings 0110): chinese-rings --from 0110 --step\n"},
         {{'\n', keyRight, 'B', keyEscape},
          {start, first, second, first},
-         "Left at move 1 of 4 (rings 0100): chinese-rings --from 0100 --to 0000 --step\n"},
+         "Left at move 1 of 4 (rings 0100): chinese-rings --from 0100 --step\n"},
     };
     for (const Case &c : cases) {
         gameConsole().keys = c.keys;
@@ -357,7 +382,7 @@ TEST(Driver, stepByStepGoesBackAndLeavesSayingWhere)
     gameConsole().keys = {'n', 'q'};
     const CapturedRun run =
         captureWatchedRun(stepByStep, [] { startWalk(3, positionOf("111"), positionOf("000"), Rule::withDouble); });
-    EXPECT_NE(run.output.find("\nLeft at move 1 of 4 (rings 011): chinese-rings --from 011 --to 000 --step --double\n"),
+    EXPECT_NE(run.output.find("\nLeft at move 1 of 4 (rings 011): chinese-rings --from 011 --step --double\n"),
               std::string::npos)
         << run.output;
     gameConsole().keys.clear();
@@ -441,8 +466,15 @@ std::string stepFrame(const std::string &plain, int step, int total)
         ruler += static_cast<char>('0' + ring);
     }
     const std::string count = "move " + std::to_string(step) + " of " + std::to_string(total);
+    const size_t top = plain.find("\n\n") + 2;
+    const std::string topRow = plain.substr(top, static_cast<size_t>(rings));
+    const std::string bottomRow = plain.substr(top + static_cast<size_t>(rings) + 1, static_cast<size_t>(rings));
+    const std::string end = topRow.find('O') == std::string::npos      ? "all off"
+                            : bottomRow.find('O') == std::string::npos ? "all on"
+                                                                       : "goal reached";
     return plain.substr(0, plain.size() - 1) + ruler + "\n\n" +
-           (step < total ? count + "   any key: next   b: back   q: quit\n" : count + "\n");
+           (step < total ? count + "   any key: next   b: back   q: quit\n"
+                         : count + "   " + end + ": the end of the way   any key: done   b: back\n");
 }
 
 constexpr int startAgain = -1;  // frame 000 again, with nothing to take back
@@ -479,7 +511,7 @@ TEST(Runs, keysGoBackAndForthInsideTheRecursionAndLeaveWhereTheyAre)
          {' ', ' ', ' ', ' ', 'b', 'b', 'q'},
          {0, 1, 2, 3, 4, 3, 2},
          "OOOO\n    \n",
-         "Left at move 2 of 10 (rings 0011): chinese-rings --from 0011 --to 0000 --step\n",
+         "Left at move 2 of 10 (rings 0011): chinese-rings --from 0011 --step\n",
          "1010"},
         {"back at the start, two on, back to the start and past it, Esc",
          putThreeOn,
@@ -487,7 +519,7 @@ TEST(Runs, keysGoBackAndForthInsideTheRecursionAndLeaveWhereTheyAre)
          {'b', 'x', 'x', 'B', 8, 'b', keyEscape},
          {0, startAgain, 1, 2, 1, 0, startAgain},
          "   \nOOO\n",
-         "Left at move 0 of 5 (rings 000): chinese-rings --from 000 --to 111 --step\n",
+         "Left at move 0 of 5 (rings 000): chinese-rings -n 3 -u --step\n",
          "110"},
         {"two on, back, the keyboard gone",
          putThreeOn,
@@ -495,8 +527,16 @@ TEST(Runs, keysGoBackAndForthInsideTheRecursionAndLeaveWhereTheyAre)
          {' ', ' ', 'b'},
          {0, 1, 2, 1},
          "   \nOOO\n",
-         "Left at move 1 of 5 (rings 100): chinese-rings --from 100 --to 111 --step\n",
+         "Left at move 1 of 5 (rings 100): chinese-rings --from 100 -u --step\n",
          "110"},
+        {"to the last frame, back from it, to it again, q: the run is over, not left",
+         putThreeOn,
+         {true, 0},
+         {' ', ' ', ' ', ' ', ' ', 'b', keyRight, 'q'},
+         {0, 1, 2, 3, 4, 5, 4, 5},
+         "   \nOOO\n",
+         "",
+         "111"},
         {"a walk with the double move: back over both rings' moves and forward again",
          takeFourOffWithTheDoubleMove,
          {true, 0},
@@ -511,15 +551,25 @@ TEST(Runs, keysGoBackAndForthInsideTheRecursionAndLeaveWhereTheyAre)
          {keyTimeout, keyTimeout, 'x', 'q'},
          {1, 2, 3},
          "",
-         "Left at move 3 of 10 (rings 0010): chinese-rings --from 0010 --to 0000 --step\n",
+         "Left at move 3 of 10 (rings 0010): chinese-rings --from 0010\n",
          "0010"},
+        {"paced at 100 ms: Esc in the second frame's hold goes on at that pace",
+         putThreeOn,
+         {false, 100},
+         {keyTimeout, keyEscape},
+         {1, 2},
+         "",
+         "Left at move 2 of 5 (rings 110): chinese-rings --from 110 -u -d 100\n",
+         "110"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const CapturedRun plain = captureRun(c.run);
         const int total = static_cast<int>(plain.frames.size());
         const bool stepping = c.hold.untilKey;
-        const CapturedRun run = captureAtTerminal(c.hold, c.keys, [&] { watched({stepping}, [&] { c.run(); }); });
+        const CapturedRun run = captureAtTerminal(c.hold, c.keys, [&] {
+            watched({stepping, c.hold.milliseconds}, [&] { c.run(); });
+        });
         ASSERT_EQ(run.frames.size(), c.steps.size()) << "frames drawn";
         for (size_t i = 0; i < c.steps.size(); ++i) {
             const int step = c.steps[i];

@@ -9,6 +9,7 @@
 #include "frames.h"
 #include "game_keys.h"
 #include "game_screen.h"
+#include "game_words.h"
 
 namespace {
 
@@ -139,6 +140,50 @@ TEST(Game, theKeyTableAnswersEachKeyItLists)
     EXPECT_EQ(ringOfKey('='), 12);
     EXPECT_EQ(entryOfKey(atGoal, 'h'), nullptr) << "no hint at the goal";
     EXPECT_EQ(entryOfKey(playing, 'x'), nullptr);
+}
+
+// The command that takes a game left up again: --continue where it is
+// saved, otherwise the shortest that starts the same game from where it
+// was left, the defaults left out.
+TEST(Game, theCommandThatTakesALeftGameUpLeavesTheDefaultsOut)
+{
+    const struct {
+        const char *from;
+        const char *to;
+        Rule rule;
+        std::vector<Order> orders;
+        bool saved;
+        const char *command;
+    } cases[] = {
+        {"1111", "0000", Rule::single, {}, false, "chinese-rings --play -n 4"},
+        {"1111", "0000", Rule::single, {}, true, "chinese-rings --continue"},
+        {"1111111", "0000000", Rule::single, {}, false, "chinese-rings --play"},
+        {"1111", "0000", Rule::single, {{Command::moveRing, 1}}, false, "chinese-rings --play --from 0111"},
+        {"1111",
+         "0000",
+         Rule::single,
+         {{Command::moveRing, 1}, {Command::undo, 0}},
+         false,
+         "chinese-rings --play -n 4"},
+        {"000", "111", Rule::single, {}, false, "chinese-rings --play -n 3 -u"},
+        {"000", "111", Rule::single, {{Command::moveRing, 1}}, false, "chinese-rings --play --from 100 -u"},
+        {"0110", "1011", Rule::single, {}, false, "chinese-rings --play --from 0110 --to 1011"},
+        {"1111111", "0110000", Rule::single, {}, false, "chinese-rings --play --to 0110000"},
+        {"0010100", "0000000", Rule::withDouble, {}, false, "chinese-rings --play --from 0010100 --double"},
+        {"1111111",
+         "0000000",
+         Rule::withDouble,
+         {{Command::moveBoth, 0}},
+         false,
+         "chinese-rings --play --from 0011111 --double"},
+    };
+    for (const auto &c : cases) {
+        Game game = newGame(c.from, c.to, c.rule);
+        for (const Order &order : c.orders) {
+            game = takeOrder(std::move(game), order).game;
+        }
+        EXPECT_EQ(resumeCommand(game, c.saved), c.command) << c.from << " to " << c.to;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "frames.h"  // positionOf
+
 namespace {
 
 Options parse(std::vector<std::string> words, bool atTerminal = true, bool redraws = true)
@@ -322,6 +324,74 @@ TEST(Options, helpAndVersionWinOverTheRun)
                                 "and pass it on; there is NO WARRANTY.\n");
     }
     EXPECT_EQ(parse({"--bogus", "--help"}).action, Action::badUsage);  // read in order, as typed
+}
+
+// The command line that asks for a run or a game again: what is the default
+// left out, and what it asks for, read back, is what was asked.
+TEST(Options, theCommandLineOfARunOrAGameLeavesTheDefaultsOut)
+{
+    const struct {
+        Action action;
+        const char *from;
+        const char *to;
+        Rule rule;
+        bool step;
+        int delay;
+        const char *line;
+    } cases[] = {
+        {Action::run, "1111111", "0000000", Rule::single, true, 500, "chinese-rings --step"},
+        {Action::run, "1111111", "0000000", Rule::single, false, 500, "chinese-rings"},
+        {Action::run, "0011", "0000", Rule::single, false, 500, "chinese-rings --from 0011"},
+        {Action::run, "101101011010", "000000000000", Rule::single, true, 500,
+         "chinese-rings --from 101101011010 --step"},
+        {Action::run, "000", "111", Rule::single, true, 500, "chinese-rings -n 3 -u --step"},
+        {Action::run, "100", "111", Rule::single, false, 100, "chinese-rings --from 100 -u -d 100"},
+        {Action::run, "0110", "1011", Rule::single, false, 0, "chinese-rings --from 0110 --to 1011 -d 0"},
+        {Action::run, "1111", "0101", Rule::single, false, 60000, "chinese-rings --to 0101 -d 60000"},
+        {Action::run, "0000000", "1111111", Rule::withDouble, false, 500, "chinese-rings -u --double"},
+        {Action::run, "011", "000", Rule::withDouble, true, 500, "chinese-rings --from 011 --step --double"},
+        {Action::play, "1111", "0000", Rule::single, false, 500, "chinese-rings --play -n 4"},
+        {Action::play, "1111111", "0000000", Rule::single, false, 500, "chinese-rings --play"},
+        {Action::play, "1", "0", Rule::single, false, 500, "chinese-rings --play -n 1"},
+        {Action::play, "0000", "1111", Rule::single, false, 500, "chinese-rings --play -n 4 -u"},
+        {Action::play, "010", "111", Rule::single, false, 500, "chinese-rings --play --from 010 -u"},
+        {Action::play, "0010100", "0000000", Rule::withDouble, false, 500,
+         "chinese-rings --play --from 0010100 --double"},
+        {Action::play, "111111111111", "011111111111", Rule::single, false, 500,
+         "chinese-rings --play --to 011111111111"},
+        {Action::play, "0110", "1011", Rule::single, false, 100, "chinese-rings --play --from 0110 --to 1011"},
+    };
+    for (const auto &c : cases) {
+        Options asked;
+        asked.action = c.action;
+        asked.from = positionOf(c.from);
+        asked.to = positionOf(c.to);
+        asked.rule = c.rule;
+        asked.step = c.step;
+        asked.delay = c.delay;
+        const std::string line = commandLineOf(asked);
+        EXPECT_EQ(line, c.line);
+        std::vector<std::string> words;
+        for (size_t at = line.find(' '); at != std::string::npos;) {
+            const size_t next = line.find(' ', at + 1);
+            words.push_back(line.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+            at = next;
+        }
+        const Options back = parse(words);
+        ASSERT_EQ(back.action, c.action) << line;
+        const bool positioned = back.walk || back.action == Action::play || back.rule == Rule::withDouble;
+        EXPECT_EQ(positionText(positioned ? back.from
+                               : back.up  ? allOff(back.rings)
+                                          : allOn(back.rings)),
+                  c.from)
+            << line;
+        EXPECT_EQ(positionText(positioned ? back.to : back.up ? allOn(back.rings) : allOff(back.rings)), c.to) << line;
+        EXPECT_EQ(back.rule, c.rule) << line;
+        if (c.action == Action::run) {
+            EXPECT_EQ(back.step, c.step) << line;
+            EXPECT_EQ(back.delay, c.step ? 500 : c.delay) << line;
+        }
+    }
 }
 
 }  // namespace

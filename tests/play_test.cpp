@@ -309,11 +309,12 @@ TEST(Play, tooSmallNamesTheLeastSizeThatShowsTheGame)
             EXPECT_NE(firstScreen({columns, lines - 1}).find("Too small"), std::string::npos);
         }
     }
-    // too small, keys but those that leave wait for a size that fits; a narrow terminal gets the line wrapped
+    // too small, keys but those that leave wait for a size that fits; a narrow terminal gets the lines wrapped,
+    // the leaving line's too, the command whole on a line of its own
     const Played waiting = play("11111", "00000", keysOf("1q"), 500, {12, 4});
     EXPECT_EQ(linesOf(waiting.screens.at(0)),
               (std::vector<std::string>{"Too small:", "make the", "terminal at", "least 20x7"}));
-    EXPECT_EQ(waiting.ending, "Left at 11111 after 0 moves, 21 to go: chinese-rings --play --from 11111\n");
+    EXPECT_EQ(waiting.ending, "Left at\n11111 after\n0 moves, 21\nto go:\nchinese-rings --play -n 5\n");
 }
 
 TEST(Play, aRefusedMoveNamesTheRuleAndChangesNothingElse)
@@ -639,7 +640,7 @@ TEST(Play, theSolvedScreenListsOnlyTheKeysThatWork)
     for (const int key : std::vector<int>{'q', 'Q', 27}) {
         EXPECT_EQ(play("11", "00", {'2', '1', key, 'x'}).ending, played.ending);
         EXPECT_EQ(play("11", "00", {key, 'x'}).ending,
-                  "Left at 11 after 0 moves, 2 to go: chinese-rings --play --from 11\n");
+                  "Left at 11 after 0 moves, 2 to go: chinese-rings --play -n 2\n");
     }
     gameConsole().keys.clear();  // the key left unread goes with the test
 }

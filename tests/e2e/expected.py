@@ -68,8 +68,16 @@ def start_frame(start, total, note=""):
             % (top, bottom, ruler(len(start)), moves(total), note)).encode()
 
 
+def end_words(frame):
+    """What the last frame says of where the rings have come, from its two rows."""
+    top, bottom = frame.decode().split("\n")[2:4]
+    return "all off" if "O" not in top else "all on" if "O" not in bottom else "goal reached"
+
+
 def step_frame(frame, rings, number, total):
-    guide = "move %d of %d" % (number, total) + ("   any key: next   b: back   q: quit" if number < total else "")
+    guide = "move %d of %d" % (number, total) + (
+        "   any key: next   b: back   q: quit" if number < total
+        else "   %s: the end of the way   any key: done   b: back" % end_words(frame))
     return with_ruler(frame, rings) + (guide + "\n").encode()
 
 

@@ -7,11 +7,13 @@ plain ASCII, without one escape code.
 """
 import fcntl
 import os
+import re
 import select
 import signal
 import subprocess
 import sys
 import termios
+import textwrap
 import time
 
 from ptyterm import Terminal, check, run_cases, state_home, test_environment
@@ -186,7 +188,8 @@ def case_terminal_solve_stopped_and_interrupted(binary):
         check(b"Ring" not in term.output[end:], "moves after the stop: %r" % term.output[end:])
         term.send(b"\x03")
         check(term.wait(3) == -signal.SIGINT, "exit status %r" % term.status)
-        check(b"to go: chinese-rings --continue\r\n" in term.output, "no leaving line: %r" % term.output[-200:])
+        check(re.search(rb"to go:( |\r\n)chinese-rings --continue\r\n$", term.output) is not None,
+              "no leaving line: %r" % term.output[-200:])
         check(b"\x1b" not in term.output, "escape codes written, where TERM understands them: %r" % term.output)
         expect_restored(term)
 
@@ -278,6 +281,40 @@ def saved_game(env):
     path = os.path.join(env["XDG_STATE_HOME"], "chinese-rings", "game")
     with open(path, "rb") as save:
         return save.read()
+
+
+def case_terminal_lines_wrap_between_words(binary):
+    """At a terminal 40 columns wide every line of the game in lines is broken between words at its width,
+    as a braille display or a review of the screen wants them, and the leaving line before its command,
+    which stays whole; with standard output a file, at the same terminal, one line stays one line."""
+    status, piped, _ = run_plain([binary, "--play", "--plain", "-n", "5"], "q\n")
+    check(status == 0 and len(piped[1]) > 80, "from a pipe: %r" % piped[:2])
+    with Terminal([binary, "--play", "--plain", "-n", "5"], env=plain_env(TERM="dumb"), size=(40, 24)) as term:
+        term.expect(b"Keys: ", 5)
+        term.send(b"?")
+        term.pump(0.5)
+        term.send(b"q")
+        check(term.wait(3) == 0, "exit status %r" % term.status)
+        lines = screen_text(term.output).decode("ascii").split("\n")[:-1]
+        check(all(len(line) <= 40 for line in lines), "lines wider than the terminal: %r" %
+              [line for line in lines if len(line) > 40])
+        header = textwrap.wrap(piped[0], 40, break_on_hyphens=False) + \
+            textwrap.wrap(piped[1], 40, break_on_hyphens=False)
+        check(lines[:len(header)] == header, "the puzzle and the rule at 40 columns: %r" % lines[:len(header)])
+        check(lines[-1] == "chinese-rings --play -n 5" and lines[-2].endswith(" to go:"),
+              "the leaving line: %r" % lines[-3:])
+        expect_restored(term)
+    kept = os.path.join(state_home(), "plain-lines.txt")
+    with Terminal(["/bin/sh", "-c", "exec \"$0\" --play --plain -n 5 > \"$1\"", binary, kept],
+                  env=plain_env(TERM="dumb"), size=(40, 24)) as term:
+        term.send(b"?\r")
+        term.pump(0.3)
+        term.send(b"q\r")
+        check(term.wait(3) == 0, "into a file: exit status %r" % term.status)
+    with open(kept) as written:
+        lines = written.read().split("\n")
+    check(lines[:2] == piped[:2] and lines[-2] == piped[-2] and len(piped[-2]) > 40,
+          "into a file at a narrow terminal: %r" % lines)
 
 
 def case_pipe_signal_leaves_with_its_line(binary):
@@ -387,7 +424,7 @@ def case_pipe_endless_input_in_flat_memory(binary):
         game.send_signal(signal.SIGTERM)
         status, seen = read_to_end(game, fd, seen, 10)
         check(status == -signal.SIGTERM, "status %r" % status)
-        check(seen.endswith(b"Left at 11111 after 0 moves, 21 to go: chinese-rings --play --from 11111\n"),
+        check(seen.endswith(b"Left at 11111 after 0 moves, 21 to go: chinese-rings --play -n 5\n"),
               "no leaving line: %r" % seen[-300:])
         check(TOO_LONG.encode() not in seen, "refused before the line ended: %r" % seen[-300:])
     finally:

@@ -544,7 +544,10 @@ def case_step_by_step(binary):
         term.expect_frames(2, 2)
         term.send(b"c")
         term.expect_frames(3, 2)
-        prompt_end = term.expect(PROMPT, 2)  # the last frame is followed by the prompt at once
+        term.pump(0.4)
+        check(PROMPT not in term.output, "the last frame did not wait for its key")
+        term.send(b"k")
+        prompt_end = term.expect(PROMPT, 2)  # its key brings the prompt
         frames = frames_of(term.output[:prompt_end - len(PROMPT) - len(SHOW_CURSOR)])
         check(frames[1:] == step_frames("11", run_frames(2)), "frames %r" % term.output)
         expect_key_ends_wait(term, prompt_end, b"b")
@@ -661,7 +664,7 @@ def case_double_step_by_step(binary):
     expected = step_frames("111", double_walk_frames("111", "000"))
     check(len(expected) == 5 and b"move 2 of 4" in expected[2], "the expected frames %r" % expected)
     with Terminal([binary, "-n", "3", "--double", "--step"]) as term:
-        for shown in range(1, len(expected)):
+        for shown in range(1, len(expected) + 1):
             term.expect_frames(shown, 3)
             term.send(b"n")
         prompt_end = term.expect(PROMPT, 3)
@@ -674,7 +677,7 @@ def case_walk_step_by_step(binary):
     """--from with --step at a terminal: the start, one frame per key, then the prompt; nothing to do: no prompt."""
     expected = step_frames("0110", walk_frames("0110", "0000"))
     with Terminal([binary, "--from", "0110", "--step"]) as term:
-        for shown in range(1, len(expected)):
+        for shown in range(1, len(expected) + 1):
             term.expect_frames(shown, 3)
             term.pump(0.2)
             check(frames_of(term.output)[1:] == expected[:shown], "frames %r" % term.output)
@@ -728,8 +731,7 @@ def case_step_back_and_forth(binary):
         expect_restored(term)
 
 
-LEFT_LINE = re.compile(rb"Left at move (\d+) of (\d+) \(rings ([01]+)\): chinese-rings (--from [01]+ --to [01]+ --step"
-                       rb"(?: --double)?)\r\n")
+LEFT_LINE = re.compile(rb"Left at move (\d+) of (\d+) \(rings ([01]+)\):[ \r\n]+chinese-rings ([^\r\n]*)\r\n")
 
 
 def case_step_quit_says_how_to_go_on(binary):
@@ -757,7 +759,7 @@ def case_step_quit_says_how_to_go_on(binary):
         way = oracle(start, goal)
         check((reached, total) == (moves, len(way)), "%s: move %d of %d" % (argv, reached, total))
         command = found.group(4).decode().split()
-        check(command[1] == position and command[3] == goal and (("--double" in command) == double),
+        check(command[-2:] == ["--step", "--double"] if double else command[-1] == "--step",
               "%s: the command %r" % (argv, command))
         with Terminal([binary] + command) as term:
             term.expect(b"q: quit\r\n", 3)
@@ -765,6 +767,8 @@ def case_step_quit_says_how_to_go_on(binary):
             check(frame == start_frame(position, total - reached), "%s: goes on with %r" % (argv, frame))
             for _ in range(total - reached):
                 term.send(b"n")
+            term.expect(b"the end of the way", 5)
+            term.send(b"n")
             term.expect(PROMPT, 5)
             last = frames_of(term.output[:term.output.rfind(PROMPT)])[-1]
             wanted = step_frame(way[-1].replace(b"%03d" % total, b"%03d" % (total - reached), 1), len(goal),
@@ -781,9 +785,92 @@ def case_step_one_move(binary):
         term.expect(b"q: quit\r\n", 3)
         check(b"start, 1 move to go   " in term.output, "wrote %r" % term.output)
         term.send(b"n")
-        term.expect(b"move 1 of 1\r\n", 3)
+        term.expect(b"move 1 of 1   all off: the end of the way   any key: done   b: back\r\n", 3)
+        term.send(b"k")
+        term.expect(PROMPT, 3)
         term.send(b"k")
         check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
+def case_step_last_frame_waits_for_its_key(binary):
+    """--step: the last frame says the end of the way and waits for a key: b goes back a frame, forward comes
+    back to it, any other key (q too) brings the prompt, unchanged, and one more key ends the run."""
+    expected = step_frames("111", run_frames(3))
+    with Terminal([binary, "-n", "3", "--step"]) as term:
+        for shown in range(1, len(expected)):
+            term.expect_frames(shown, 3)
+            term.send(b"n")
+        term.expect_frames(len(expected), 3)
+        check(expected[-1].endswith(b"move 5 of 5   all off: the end of the way   any key: done   b: back\n"),
+              "the expected last frame %r" % expected[-1])
+        term.pump(0.4)
+        check(PROMPT not in term.output and term.poll() is None, "the last frame did not wait: %r" % term.output[-200:])
+        for key, frame in ((b"b", expected[-2]), (b" ", expected[-1]), (b"\x1b[D", expected[-2]), (b"x", expected[-1])):
+            shown = term.output.count(CLEAR)
+            term.send(key)
+            term.expect_frames(shown + 1, 3)
+            check(frames_of(term.output)[-1] == frame, "after %r: %r" % (key, frames_of(term.output)[-1]))
+            check(PROMPT not in term.output, "prompted after %r" % key)
+        term.send(b"q")
+        prompt_end = term.expect(PROMPT, 3)
+        check(term.output.count(CLEAR) == len(expected) + 4, "a frame drawn after the last one's key")
+        check(b"Left at" not in term.output, "q at the last frame left the run: %r" % term.output[-200:])
+        check(term.output[prompt_end - len(PROMPT) - len(SHOW_CURSOR) - 2:].startswith(b"\r\n" + SHOW_CURSOR + PROMPT),
+              "the prompt is not the one after a run: %r" % term.output[-120:])
+        term.pump(0.3)
+        check(term.poll() is None, "ended before the key after the prompt")
+        expect_key_ends_wait(term, prompt_end, b"k")
+
+
+def leaving_lines(term):
+    """The lines written after the run or the game gave the terminal back (the cursor shown again)."""
+    tail = term.output[term.output.rfind(SHOW_CURSOR) + len(SHOW_CURSOR):]
+    return tail.split(b"\r\n")[:-1]
+
+
+def position_at(place, rings):
+    """The position at a place of the line, ring 1 first."""
+    return "".join("1" if gray(place) >> ring & 1 else "0" for ring in range(rings))
+
+
+def case_leaving_lines_fit_the_terminal(binary):
+    """A run left by q, step by step or paced, and a game left by q: the leaving line fits the terminal
+    (80 columns at most), broken between words and before the command, which stays whole on a line of its
+    own; the command leaves the defaults out and goes on at the run's pace."""
+    start = "101101011010"
+    total = place_of(start)
+    twelve = position_at(2730 - 1, 12)  # one move on from twelve rings on
+    for argv, size, frames, wanted in (
+            (["--from", start, "--step"], (80, 24), 1,
+             [b"Left at move 0 of %d (rings %s):" % (total, start.encode()),
+              b"chinese-rings --from %s --step" % start.encode()]),
+            (["--from", start, "--step"], (30, 24), 1,
+             [b"Left at move 0 of %d (rings" % total, b"%s):" % start.encode(),
+              b"chinese-rings --from %s --step" % start.encode()]),
+            (["-n", "5", "--step"], (80, 24), 1, [b"Left at move 0 of 21 (rings 11111): chinese-rings -n 5 --step"]),
+            (["-n", "12", "-d", "5000"], (80, 24), 1,
+             [b"Left at move 1 of 2730 (rings %s):" % twelve.encode(),
+              b"chinese-rings --from %s -d 5000" % twelve.encode()]),
+            (["-n", "3", "-u", "-d", "4000"], (80, 24), 1,
+             [b"Left at move 1 of 5 (rings 100): chinese-rings --from 100 -u -d 4000"])):
+        with Terminal([binary] + argv, size=size) as term:
+            term.expect_frames(frames, 5)
+            term.send(b"q")
+            check(term.wait(3) == 0, "%s: exit status %r" % (argv, term.status))
+            lines = leaving_lines(term)
+            check(lines == wanted, "%s at %d columns: %r" % (argv, size[0], lines))
+            expect_restored(term)
+    for argv, command in ((["--play", "-n", "4"], b"chinese-rings --play -n 4"),
+                          (["--play"], b"chinese-rings --play"),
+                          (["--play", "-u", "-n", "5", "-2"], b"chinese-rings --play -n 5 -u --double")):
+        with Terminal([binary] + argv) as term:
+            term.expect(GAME_DRAWN, 3)
+            term.send(b"q")
+            check(term.wait(3) == 0, "%s: exit status %r" % (argv, term.status))
+            lines = leaving_lines(term)
+            check(lines and lines[-1].endswith(command) and b" to go: " + command in b" ".join(lines),
+                  "%s: a game left before its first move: %r" % (argv, lines))
+            check(all(len(line) <= 80 for line in lines), "%s: %r" % (argv, lines))
 
 
 def case_resize_redraws_the_frame(binary):
@@ -850,7 +937,7 @@ def case_paced_run_left_by_q(binary):
             check(stty_g(term) == stty_g_before(term), "stty -g %r, before %r" % (stty_g(term), stty_g_before(term)))
             expect_restored(term)
             tail = screen_text(term.output[term.output.rfind(CLEAR):])
-            wanted = b"Left at move 2 of 10 (rings 0011): chinese-rings --from 0011 --to 0000 --step\n"
+            wanted = b"Left at move 2 of 10 (rings 0011): chinese-rings --from 0011 -d 5000\n"
             check(tail.endswith(wanted) and PROMPT not in term.output, "%r: the end %r" % (quit, tail))
 
 
@@ -999,7 +1086,7 @@ def case_play_double_game(binary):
         play_keys(term, (b"d",), (lambda s: rings_of(s, 7) == ["vvO O  ", "OO O OO"],))
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
-        line = b"Left at 0010100 after 1 move, %s to go:\nchinese-rings --play --double --from 0010100\n" % \
+        line = b"Left at 0010100 after 1 move, %s to go:\nchinese-rings --play --from 0010100 --double\n" % \
             to_go[len("To go: "):].encode()
         expect_game_left(term, line)  # too long for 80 columns: broken before the command
     with Terminal([binary] + line.decode().split("\n")[1].split()[1:], env=unsaved) as term:
@@ -1025,7 +1112,7 @@ def case_play_leave_and_signals(binary):
         term.expect(GAME_DRAWN, 3)
         term.send(b"\x1b")  # Esc alone leaves too
         check(term.wait(2) == 0, "exit status %r" % term.status)
-        expect_game_left(term, b"Left at 0000 after 0 moves, 10 to go: chinese-rings --play --from 0000 -u\n")
+        expect_game_left(term, b"Left at 0000 after 0 moves, 10 to go: chinese-rings --play -n 4 -u\n")
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         with Terminal([binary, "-p"]) as term:
             term.expect(GAME_DRAWN, 3)

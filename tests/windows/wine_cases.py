@@ -85,7 +85,7 @@ def check_unwritable_save(wine, exe, env, prefix):
         after = kept.read()
     cannot = "Cannot save the game: cannot write C:\\unwritable-case\\chinese-rings\\game: "
     check(status == 0 and "Taken up where it was left: 1 move made.\n" in out and cannot in out
-          and out.endswith("Left at 111 after 2 moves, 5 to go: chinese-rings --play --from 111\n") and after == before,
+          and out.endswith("Left at 111 after 2 moves, 5 to go: chinese-rings --play -n 3\n") and after == before,
           "--continue --plain with an unwritable save: status %d, output %r, errors %r" % (status, out, err))
     return "an unwritable save taken up and played on unsaved"
 

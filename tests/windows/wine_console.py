@@ -160,15 +160,15 @@ def check_step(pane, exe, wine, before):
     frames = [frame_lines(frame) for frame in guided]
     clear(pane)
     run(pane, exe, wine, ["-n", "3", "--step"])
-    for shown, key in ((0, "x"), (1, "Right"), (2, "F1"), (3, "Space"), (4, "y"), (5, None)):
+    for shown, key in ((0, "x"), (1, "Right"), (2, "F1"), (3, "Space"), (4, "y"), (5, "z")):
         pane.wait_for(lambda s: s[:4] == frames[shown], 10, "frame %d not shown" % (shown + 1))
         time.sleep(0.5)
         screen, _ = pane.sample()
         check(screen[:4] == frames[shown], "went on without a key: %r" % screen)
-        if key:
-            pane.key(key)
+        check(PROMPT not in screen, "prompted before the last frame's key: %r" % screen)
+        pane.key(key)
     pane.wait_for(lambda s: s[4:7] == guided[-1].decode().split("\n")[4:7] and s[7] == PROMPT, 3,
-                  "no ruler, guide line and prompt after the last frame")
+                  "no ruler, guide line and prompt after the last frame's key")
     pane.type("k")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not end it")
     check("status=0" in screen, "exit status: %r" % screen)
@@ -182,7 +182,7 @@ def check_step(pane, exe, wine, before):
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 3, "q did not end it")
     check("status=0" in screen and screen[:4] == frames[1], "after q: %r" % screen)
-    check("Left at move 1 of 5 (rings 011): chinese-rings --from 011 --to 000 --step" in screen,
+    check("Left at move 1 of 5 (rings 011): chinese-rings --from 011 --step" in screen,
           "no leaving line: %r" % screen)
     pane.given_back(before, "the step run")
     clear(pane)
@@ -252,8 +252,8 @@ def check_play(pane, exe, wine, before):
         pane.wait_for(lambda s: s[2] == "OOO" and s[7].startswith("Moves: 0"), 5, "u did not undo the move")
         pane.type("q")
         screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
-        check("".join(screen[:2]) == "Left at 111 after 0 moves, 5 to go: chinese-rings --continue",
-              "ending %r" % screen)
+        check(screen[:2] == ["Left at 111 after 0 moves, 5 to go:", "chinese-rings --continue"],
+              "ending, broken before the command at 40 columns: %r" % screen)
     finally:
         pane.resize(80, 24)
         time.sleep(1)  # Wine's console can take the new size a moment after the terminal has it
