@@ -356,16 +356,71 @@ TEST(ScreenChanges, writeFarStretchesApartAndNearOnesAsOne)
         std::vector<std::string> wanted;
         std::string changes;
     } cases[] = {
-        {{"v" + rings + "+"}, {"O" + rings + "*"}, "\033[1;1HO\033[20C*\033[1;23H\033[J"},
-        {{"vO+"}, {"OO*"}, "\033[1;1HOO*\033[1;4H\033[J"},
-        {{"vOOO+"}, {"OOOO*"}, "\033[1;1HOOOO*\033[1;6H\033[J"},
-        {{"vOOOOO+"}, {"OOOOOO*"}, "\033[1;1HO\033[5C*\033[1;8H\033[J"},
-        {{"v" + rings + "+ and more"}, {"O" + rings + "*"}, "\033[1;1HO\033[20C*\033[K\033[1;23H\033[J"},
-        {{"v" + rings + "+ and more"}, {"O" + rings + "+"}, "\033[1;1HO\033[21C\033[K\033[1;23H\033[J"},
+        // The cursor past the widest line's end is placed by its column
+        // (CHA), as the terminal may be no wider.
+        {{"v" + rings + "+"}, {"O" + rings + "*"}, "\033[HO\033[20C*\033[23G\033[J"},
+        {{"vO+"}, {"OO*"}, "\033[HOO*\033[4G\033[J"},
+        {{"vOOO+"}, {"OOOO*"}, "\033[HOOOO*\033[6G\033[J"},
+        {{"vOOOOO+"}, {"OOOOOO*"}, "\033[HO\033[5C*\033[8G\033[J"},
+        {{"v" + rings + "+ and more"}, {"O" + rings + "*"}, "\033[HO\033[20C*\033[K\033[J"},
+        {{"v" + rings + "+ and more"}, {"O" + rings + "+"}, "\033[HO\033[21C\033[K\033[J"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(screenChanges(c.shown, c.wanted), c.changes) << c.wanted[0];
     }
+}
+
+// Each saving on what the changes cost, in bytes, and the terminal's
+// screen after them as wanted: the changes of the first line (or the
+// first two) of a screen whose other lines stay.
+TEST(ScreenChanges, costNoMoreThanTheyMust)
+{
+    const std::string green = "\033[1;32m";
+    const struct {
+        const char *what;
+        std::vector<std::string> shown;
+        std::vector<std::string> wanted;
+        std::string changes;
+    } cases[] = {
+        {"past a line's old end all is blank already", {"ab"}, {"ab      x"}, "\033[1;9Hx"},
+        {"a blank in a foreground colour looks as any blank", {"ab" + green + " \033[mcd"}, {"ab cd"}, ""},
+        {"a colour kept over a blank between two stretches in it",
+         {"+ +"},
+         {green + "+\033[m " + green + "+\033[m"},
+         "\033[H\033[1;32m+ +\033[m"},
+        {"a colour kept over a move, the next line's start reached by CR and IND",
+         {"+", "+"},
+         {green + "+\033[m", green + "+\033[m"},
+         "\033[H\033[1;32m+\r\033D+\033[m"},
+        {"the same column a line down by CUB and IND", {"  ab", "  cd"}, {"  xb", "  yd"}, "\033[1;3Hx\033[D\033Dy"},
+        {"blanks in a line's middle erased by ECH", {"abcdefgh"}, {"a      h"}, "\033[1;2H\033[6X"},
+        {"a short rest written over by blanks, not erased", {"abc"}, {"ab"}, "\033[1;3H "},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> shown = c.shown;
+        std::vector<std::string> wanted = c.wanted;
+        for (const std::string &line : {std::string(), std::string(40, '.'), std::string("h hint")}) {
+            shown.push_back(line);
+            wanted.push_back(line);
+        }
+        const std::string end = "\033[" + std::to_string(wanted.size()) + ";7H\033[J";
+        EXPECT_EQ(screenChanges(shown, wanted), c.changes + end) << c.what;
+        Terminal terminal = narrowTerminal(shown, wanted);
+        EXPECT_EQ(drawnChanged(terminal, shown, wanted), asCells(wanted)) << c.what;
+    }
+}
+
+// The changes as data leave alone what looks the same: the blanks past a
+// line's old end, a blank in a foreground colour.
+TEST(ScreenChanges, asDataLeaveAloneWhatLooksTheSame)
+{
+    const std::vector<ScreenChange> changes =
+        changesOf({"", "a\033[1;32m \033[mb", "abc"}, {"      ab", "a b", "abc   "});
+    ASSERT_EQ(changes.size(), 1U);
+    EXPECT_EQ(changes[0].line, 0U);
+    EXPECT_EQ(changes[0].column, 6U);
+    EXPECT_EQ(changes[0].text, "ab");
+    EXPECT_EQ(changes[0].blanks, 0U);
 }
 
 // Lines for a terminal that starts no new line at LF: a CR before every LF
