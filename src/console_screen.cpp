@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
 // One column of a line: its character (the bytes of one) and the colour it
-// is drawn in ("" for the terminal's own).
+// is drawn in ("" for the terminal's own), both seen in the line's text.
 struct Cell {
-    std::string character;
-    std::string colour;
+    std::string_view character;
+    std::string_view colour;
     bool operator==(const Cell &other) const { return character == other.character && colour == other.colour; }
     bool operator!=(const Cell &other) const { return !(*this == other); }
 };
@@ -27,7 +28,7 @@ bool isFinalByte(char byte)
 // video, an underline or a strike-through does; a foreground (the extended
 // ones too), bold, faint and italic do not. Whatever else it holds is taken
 // to show.
-bool showsOnBlanks(const std::string &colour)
+bool showsOnBlanks(std::string_view colour)
 {
     if (colour.empty()) {
         return false;
@@ -36,14 +37,14 @@ bool showsOnBlanks(const std::string &colour)
         return true;
     }
     std::vector<int> values;
-    const std::string parameters = colour.substr(2, colour.size() - 3);
+    const std::string_view parameters = colour.substr(2, colour.size() - 3);
     for (size_t at = 0; at <= parameters.size();) {
         const size_t end = std::min(parameters.find(';', at), parameters.size());
-        const std::string parameter = parameters.substr(at, end - at);
-        if (parameter.size() > 3 || parameter.find_first_not_of("0123456789") != std::string::npos) {
+        const std::string_view parameter = parameters.substr(at, end - at);
+        if (parameter.size() > 3 || parameter.find_first_not_of("0123456789") != std::string_view::npos) {
             return true;
         }
-        values.push_back(parameter.empty() ? 0 : std::stoi(parameter));
+        values.push_back(parameter.empty() ? 0 : std::stoi(std::string(parameter)));
         at = end + 1;
     }
     for (size_t i = 0; i < values.size(); ++i) {
@@ -66,22 +67,26 @@ bool showsOnBlanks(const std::string &colour)
 std::vector<Cell> cellsOf(const std::string &line)
 {
     std::vector<Cell> cells;
-    std::string colour;
+    cells.reserve(line.size());
+    const std::string_view text = line;
+    std::string_view colour;
+    bool shows = false;
     for (size_t at = 0; at < line.size();) {
         if (line[at] == '\033' && at + 1 < line.size() && line[at + 1] == '[') {
             size_t end = at + 2;
             while (end < line.size() && !isFinalByte(line[end])) {
                 ++end;
             }
-            const std::string sequence = line.substr(at, end + 1 - at);
-            colour = sequence == plainColour || sequence == "\033[0m" ? "" : sequence;
+            const std::string_view sequence = text.substr(at, end + 1 - at);
+            colour = sequence == plainColour || sequence == "\033[0m" ? std::string_view() : sequence;
+            shows = showsOnBlanks(colour);
             at = end + 1;
             continue;
         }
         const size_t length = characterBytes(line, at);
-        cells.push_back({line.substr(at, length), colour});
-        if (cells.back().character == " " && !showsOnBlanks(colour)) {
-            cells.back().colour.clear();
+        cells.push_back({text.substr(at, length), colour});
+        if (!shows && cells.back().character == " ") {
+            cells.back().colour = {};
         }
         at += length;
     }
@@ -96,21 +101,19 @@ const Cell &cellAt(const std::vector<Cell> &cells, size_t at)
     return at < cells.size() ? cells[at] : blank;
 }
 
-// The columns a line takes, its blanks at the end too.
+// The columns a line takes, its blanks at the end too, or fewer: the bytes
+// that start a character (a broken one's stray bytes left out), outside
+// the colours.
 size_t columnsOf(const std::string &line)
 {
     size_t columns = 0;
-    for (size_t at = 0; at < line.size();) {
+    for (size_t at = 0; at < line.size(); ++at) {
         if (line[at] == '\033' && at + 1 < line.size() && line[at + 1] == '[') {
-            at += 2;
-            while (at < line.size() && !isFinalByte(line[at])) {
-                ++at;
+            for (at += 2; at < line.size() && !isFinalByte(line[at]); ++at) {
             }
-            ++at;
-            continue;
+        } else if ((static_cast<unsigned char>(line[at]) & 0xc0) != 0x80) {
+            ++columns;
         }
-        at += characterBytes(line, at);
-        ++columns;
     }
     return columns;
 }
@@ -155,12 +158,12 @@ std::string skipColumns(size_t columns)
 
 // The colour switched from one to the other: back to plain first between
 // two colours, as an SGR sequence adds to the one before.
-std::string colourChange(const std::string &from, const std::string &to)
+std::string colourChange(const std::string &from, std::string_view to)
 {
     if (to.empty()) {
         return plainColour;
     }
-    return from.empty() ? to : plainColour + to;
+    return (from.empty() ? "" : plainColour) + std::string(to);
 }
 
 // Writes cells[first, end) (blanks past their end), each in its colour but a
@@ -168,11 +171,13 @@ std::string colourChange(const std::string &from, const std::string &to)
 // colour is the one on before and after.
 void addCells(const std::vector<Cell> &cells, size_t first, size_t end, std::string &colour, std::string &text)
 {
+    bool shows = showsOnBlanks(colour);
     for (size_t i = first; i < end; ++i) {
         const Cell &cell = cellAt(cells, i);
-        if (cell.colour != colour && !(cell == blank && !showsOnBlanks(colour))) {
+        if (cell.colour != colour && (shows || cell != blank)) {
             text += colourChange(colour, cell.colour);
             colour = cell.colour;
+            shows = showsOnBlanks(colour);
         }
         text += cell.character;
     }
@@ -219,7 +224,7 @@ struct Pen {
     size_t column = 0;
     bool columnKnown = false;
     std::string colour;
-    std::string bytes;
+    std::string bytes;  // what it has written since the screen's bytes were last taken
 };
 
 // The shortest of the cursor's moves to column of row: placed there
@@ -298,7 +303,8 @@ bool blanks(const std::vector<Cell> &cells, size_t first, size_t end)
 // reached by writing on over the columns before it or by a move, whichever
 // is shorter, and the last one, where it runs past the new line's end, ended
 // by erasing the rest if that is shorter than writing blanks over it.
-void addLineBytes(Pen &pen, size_t row, const std::vector<Cell> &was, const std::vector<Cell> &is, size_t widest)
+void addLineBytes(Pen &pen, size_t row, const std::vector<Cell> &was, const std::vector<Cell> &is, size_t widest,
+                  std::string &bytes)
 {
     std::vector<Stretch> stretches = changedStretches(was, is);
     const auto pastEnd = std::find_if(stretches.begin(), stretches.end(),
@@ -337,6 +343,8 @@ void addLineBytes(Pen &pen, size_t row, const std::vector<Cell> &was, const std:
         }
         pen = *std::min_element(ways.begin(), ways.end(),
                                 [](const Pen &a, const Pen &b) { return a.bytes.size() < b.bytes.size(); });
+        bytes += pen.bytes;
+        pen.bytes.clear();
     }
 }
 
@@ -380,21 +388,24 @@ std::string screenChanges(const std::vector<std::string> &shown, const std::vect
         }
     }
     Pen pen;
+    std::string bytes;
+    const std::string none;
     for (size_t row = 0; row < wanted.size(); ++row) {
-        if (row >= shown.size() || shown[row] != wanted[row]) {
-            addLineBytes(pen, row, cellsOf(row < shown.size() ? shown[row] : ""), cellsOf(wanted[row]), widest);
+        const std::string &was = row < shown.size() ? shown[row] : none;
+        if (was != wanted[row]) {
+            addLineBytes(pen, row, cellsOf(was), cellsOf(wanted[row]), widest, bytes);
         }
     }
     if (!pen.colour.empty()) {
-        pen.bytes += plainColour;
+        bytes += plainColour;
     }
     if (wanted.empty()) {
-        return pen.bytes + "\033[H\033[J";
+        return bytes + "\033[H\033[J";
     }
     const size_t last = wanted.size() - 1;
     const size_t end = cellsOf(wanted[last]).size();
     const bool there = pen.placed && pen.row == last && pen.columnKnown && pen.column >= end;
-    return pen.bytes + (there ? "" : cursorMove(pen, last, end)) + "\033[J";
+    return bytes + (there ? "" : cursorMove(pen, last, end)) + "\033[J";
 }
 
 std::string withReturns(const char *text, size_t size, bool startsLine)
