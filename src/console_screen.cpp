@@ -109,7 +109,9 @@ size_t columnsOf(const std::string &line)
     size_t columns = 0;
     for (size_t at = 0; at < line.size(); ++at) {
         if (line[at] == '\033' && at + 1 < line.size() && line[at + 1] == '[') {
-            for (at += 2; at < line.size() && !isFinalByte(line[at]); ++at) {
+            at += 2;
+            while (at < line.size() && !isFinalByte(line[at])) {
+                ++at;  // to the sequence's final byte, which the loop steps over
             }
         } else if ((static_cast<unsigned char>(line[at]) & 0xc0) != 0x80) {
             ++columns;
@@ -201,8 +203,8 @@ void addLineChanges(size_t row, const std::vector<Cell> &was, const std::vector<
 {
     std::vector<Stretch> joined;
     for (const Stretch &stretch : changedStretches(was, is)) {
-        if (!joined.empty() &&
-            cellsText(is, joined.back().end, stretch.first).size() <= skipColumns(stretch.first - joined.back().end).size()) {
+        if (!joined.empty() && cellsText(is, joined.back().end, stretch.first).size() <=
+                                   skipColumns(stretch.first - joined.back().end).size()) {
             joined.back().end = stretch.end;
         } else {
             joined.push_back(stretch);
@@ -232,16 +234,19 @@ struct Pen {
 // to the margin (CR) or to the column (CHA).
 std::string cursorMove(const Pen &pen, size_t row, size_t column)
 {
-    std::string best = row == 0 && column == 0 ? "\033[H"
-                       : column == 0           ? "\033[" + std::to_string(row + 1) + "H"
-                                               : "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    std::string best = "\033[H";
+    if (column > 0) {
+        best = "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    } else if (row > 0) {
+        best = "\033[" + std::to_string(row + 1) + "H";
+    }
     if (!pen.placed) {
         return best;
     }
     const std::string vertical = row == pen.row + 1 ? "\033D"
                                  : row > pen.row    ? "\033[" + countOf(row - pen.row) + "B"
-                                 : row < pen.row ? "\033[" + countOf(pen.row - row) + "A"
-                                                 : "";
+                                 : row < pen.row    ? "\033[" + countOf(pen.row - row) + "A"
+                                                    : "";
     std::vector<std::string> alongs;
     if (pen.columnKnown) {
         alongs.push_back(column == pen.column  ? ""

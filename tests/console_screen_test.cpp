@@ -15,20 +15,16 @@ namespace {
 // do not show on a blank, a background does.
 bool blankLooksPlain(const std::string &colour)
 {
-    for (const std::string &part : {std::string("\033[1;32m"), std::string("\033[33m")}) {
-        if (colour == part) {
-            return true;
-        }
-    }
-    return colour.empty();
+    return colour.empty() || colour == "\033[1;32m" || colour == "\033[33m";
 }
 
 // A terminal of width columns that knows what screenChanges and a whole
 // drawing send, as a VT terminal takes it: text (a line's last column
 // leaves the cursor there, the next character starting the next line),
 // cursor placing and moves (CUP, CUU, CUD, IND, CUF, CUB, CHA, CR), erasing
-// characters, a line's rest and the screen's rest (in the colour on), colours (each SGR added to the one before, but for a reset). Each
-// cell keeps its character and the colour it was written in.
+// characters, a line's rest and the screen's rest (in the colour on),
+// colours (each SGR added to the one before, but for a reset). Each cell
+// keeps its character and the colour it was written in.
 struct Terminal {
     size_t width = 200;
     std::vector<std::vector<std::string>> cells = std::vector<std::vector<std::string>>(30);
@@ -133,7 +129,8 @@ struct Terminal {
         for (const auto &line : cells) {
             std::string text;
             for (const std::string &cell : line) {
-                const bool blank = cell.empty() || (cell.back() == ' ' && blankLooksPlain(cell.substr(0, cell.size() - 1)));
+                const bool blank =
+                    cell.empty() || (cell.back() == ' ' && blankLooksPlain(cell.substr(0, cell.size() - 1)));
                 text += blank ? " " : cell;
             }
             shown.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
