@@ -230,8 +230,10 @@ struct Pen {
 };
 
 // The shortest of the cursor's moves to column of row: placed there
-// (CUP), or up or down (CUU, CUD) then along from where it is (CUF, CUB),
-// to the margin (CR) or to the column (CHA).
+// (CUP), or up or down (CUU, CUD, IND for one line down) and along from
+// where it is (CUF, CUB), to the margin (CR) or to the column (CHA), the
+// move along first, so that it takes the cursor from a line's last column
+// before the move up or down.
 std::string cursorMove(const Pen &pen, size_t row, size_t column)
 {
     std::string best = "\033[H";
