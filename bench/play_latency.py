@@ -6,16 +6,18 @@ how many bytes each move added to the saved game; then how fast the solve
 key goes at -d 0 with a history of 100,000 changes behind it, against none.
 
 Usage: play_latency.py BINARY [--keys N] [--rings N] [--size COLUMNSxLINES] [--history N] [--sequence KEYS]
-                       [--save-version 2] [--solves N]
+                       [--save-version 2] [--solves N] [--dump N]
 
 The game starts from all rings on (twelve by default, in 100x30). The keys
 are those a person playing the shortest way would press: each move's ring
 key, with Right or Left in between (choosing a ring, a new message); it
 prints how many keys it timed, the median, the 90th percentile and the worst
 of the times, the median and the largest of the bytes, and the bytes that
-each move wrote to the save. The solve key runs from all rings on to the end
-in a game taken up by -c -d 0, once with an empty history and once with
-the given number of changes (ring 1 off and on again) before it.
+each move wrote to the save; --dump N prints the bytes of the first N keys'
+redraws as they went out, to read where they go. The solve key runs from
+all rings on to the end in a game taken up by -c -d 0, once with an empty
+history and once with the given number of changes (ring 1 off and on again)
+before it.
 """
 import argparse
 import os
@@ -100,6 +102,7 @@ def main():
     parser.add_argument("--save-version", type=int, default=3, help="2 for a binary before the journal (1.3.0)")
     parser.add_argument("--solves", type=int, default=5, help="solves timed each way; the median is given")
     parser.add_argument("--sequence", help="keys typed in turn, over and over (as 1h1h2h3u1U), in place of the way")
+    parser.add_argument("--dump", type=int, default=0, help="print the bytes of the first N keys' redraws")
     args = parser.parse_args()
     columns, lines = (int(n) for n in args.size.split("x"))
     latencies, sizes, saved = [], [], []
@@ -119,6 +122,8 @@ def main():
                 term.send(key)
                 latencies.append(next_screen(term, shown, sent + 5) - sent)
                 sizes.append(len(term.output) - before)
+                if shown <= args.dump:
+                    print("key %r, %d bytes: %r" % (key, sizes[-1], term.output[before:]))
                 if key in [RING_KEYS[i:i + 1] for i in range(len(RING_KEYS))] and saved_before > 0:
                     saved.append(os.path.getsize(save) - saved_before)
             term.send(b"q")

@@ -23,10 +23,12 @@ struct ScreenChange {
 };
 
 // What turns the screen drawn as shown into wanted, as data for each end to
-// draw its own way: each line that differs from its first to its last
-// changed character, and each line no longer there cleared. Every byte of a
-// line but its colours counts as one column, as do the bytes of a UTF-8
-// character together.
+// draw its own way: each changed stretch of a line (two as one where the
+// columns between cost no more to write than to skip), and each line no
+// longer there cleared. Every byte of a line but its colours counts as one
+// column, as do the bytes of a UTF-8 character together. What looks the same
+// is left as it is: a blank is a blank in no colour, a foreground or bold
+// one, or past the line's end (the screen is blank there).
 std::vector<ScreenChange> changesOf(const std::vector<std::string> &shown, const std::vector<std::string> &wanted);
 
 // text with '\r' before every '\n' that has none, so that each line starts
@@ -36,11 +38,11 @@ std::vector<ScreenChange> changesOf(const std::vector<std::string> &shown, const
 // left the cursor anywhere.
 std::string withReturns(const char *text, size_t size, bool startsLine);
 
-// The bytes that turn the screen drawn as shown into wanted: each line that
-// differs rewritten from its first to its last changed character (a line
-// shorter than before erased to its end), the lines no longer there erased,
-// and the cursor left at the end of the last line. Colours (SGR sequences)
-// go with the characters they colour and take no column; every other byte
-// of a line counts as one column, as do the bytes of a UTF-8 character
-// together.
+// The bytes that turn the screen drawn as shown into wanted, as few as it
+// finds: each changed stretch of a line written, reached by the shortest
+// cursor move or by writing on over the columns before it, blanks erased
+// (ECH, or EL to the line's end) where that is shorter than writing them; a
+// colour kept on over blanks and moves until a character needs another; the
+// lines no longer there erased, and the cursor left at the end of the last
+// line in no colour. Columns count as changesOf counts them.
 std::string screenChanges(const std::vector<std::string> &shown, const std::vector<std::string> &wanted);

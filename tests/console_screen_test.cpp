@@ -11,18 +11,37 @@
 
 namespace {
 
-// A terminal that knows what screenChanges and a whole drawing send: text,
-// cursor placing, erasing a line's rest and the screen's rest, colours.
-// Each cell keeps its character and the colour it was written in.
+// Whether a blank in the colour looks as one in none: a foreground and bold
+// do not show on a blank, a background does.
+bool blankLooksPlain(const std::string &colour)
+{
+    return colour.empty() || colour == "\033[1;32m" || colour == "\033[33m";
+}
+
+// A terminal of width columns that knows what screenChanges and a whole
+// drawing send, as a VT terminal takes it: text (a line's last column
+// leaves the cursor there, the next character starting the next line),
+// cursor placing and moves (CUP, CUU, CUD, IND, CUF, CUB, CHA, CR), erasing
+// characters, a line's rest and the screen's rest (in the colour on),
+// colours (each SGR added to the one before, but for a reset). Each cell
+// keeps its character and the colour it was written in.
 struct Terminal {
+    size_t width = 200;
     std::vector<std::vector<std::string>> cells = std::vector<std::vector<std::string>>(30);
     size_t row = 0;
     size_t column = 0;
+    bool wrapNext = false;
     std::string colour;
 
     void put(const std::string &text)
     {
         for (size_t at = 0; at < text.size();) {
+            if (text[at] == '\033' && text.at(at + 1) == 'D') {
+                ++row;  // IND
+                wrapNext = false;
+                at += 2;
+                continue;
+            }
             if (text[at] == '\033') {
                 size_t end = at + 2;
                 while ((text[end] < 0x40 || text[end] > 0x7e)) {
@@ -32,47 +51,89 @@ struct Terminal {
                 at = end + 1;
                 continue;
             }
+            if (text[at] == '\r') {
+                column = 0;
+                wrapNext = false;
+                ++at;
+                continue;
+            }
             size_t length = 1;
             while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xc0) == 0x80) {
                 ++length;
             }
+            if (wrapNext) {
+                ++row;
+                column = 0;
+                wrapNext = false;
+            }
             std::vector<std::string> &line = cells.at(row);
             line.resize(std::max(line.size(), column + 1));
-            line[column++] = colour + text.substr(at, length);
+            line[column] = colour + text.substr(at, length);
+            wrapNext = column + 1 == width;
+            column += wrapNext ? 0 : 1;
             at += length;
+        }
+    }
+
+    // Blanks columns [from, end) of the line in the colour on.
+    void erase(size_t line, size_t from, size_t end)
+    {
+        std::vector<std::string> &cellsThere = cells.at(line);
+        end = std::min(end, width);
+        cellsThere.resize(std::max(cellsThere.size(), end));
+        for (size_t at = from; at < end; ++at) {
+            cellsThere[at] = colour + " ";
         }
     }
 
     void act(const std::string &parameters, char final)
     {
+        const size_t count = parameters.empty() ? 1 : std::stoul(parameters);
+        if (final == 'm') {
+            colour = parameters.empty() || parameters == "0" ? "" : colour + "\033[" + parameters + "m";
+            return;
+        }
+        wrapNext = false;
         if (final == 'H') {
             const size_t semicolon = parameters.find(';');
             row = parameters.empty() ? 0 : std::stoul(parameters.substr(0, semicolon)) - 1;
             column = semicolon == std::string::npos ? 0 : std::stoul(parameters.substr(semicolon + 1)) - 1;
+        } else if (final == 'A') {
+            row -= count;
+        } else if (final == 'B') {
+            row += count;
         } else if (final == 'C') {
-            column += parameters.empty() ? 1 : std::stoul(parameters);
+            column += count;
+        } else if (final == 'D') {
+            column -= std::min(column, count);
+        } else if (final == 'G') {
+            column = count - 1;
+        } else if (final == 'X') {
+            erase(row, column, column + count);
         } else if (final == 'K') {
-            cells.at(row).resize(std::min(cells[row].size(), column));
+            erase(row, column, width);
         } else if (final == 'J') {
-            cells.at(row).resize(std::min(cells[row].size(), column));
+            erase(row, column, width);
             for (size_t below = row + 1; below < cells.size(); ++below) {
-                cells[below].clear();
+                erase(below, 0, width);
             }
-        } else if (final == 'm') {
-            colour = parameters.empty() || parameters == "0" ? "" : "\033[" + parameters + "m";
         }
+        column = std::min(column, width - 1);
     }
 
-    // The screen as lines of cells, each with its colour, as the game meant it.
+    // The screen as lines of cells, each with its colour, as the game meant
+    // it; a blank as a blank in no colour where it looks so.
     std::vector<std::string> lines() const
     {
         std::vector<std::string> shown;
         for (const auto &line : cells) {
             std::string text;
             for (const std::string &cell : line) {
-                text += cell.empty() ? " " : cell;
+                const bool blank =
+                    cell.empty() || (cell.back() == ' ' && blankLooksPlain(cell.substr(0, cell.size() - 1)));
+                text += blank ? " " : cell;
             }
-            shown.push_back(text);
+            shown.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
         }
         while (!shown.empty() && shown.back().empty()) {
             shown.pop_back();
@@ -82,7 +143,7 @@ struct Terminal {
 };
 
 // A screen line as the terminal above keeps it: each character with the
-// colour it is in.
+// colour it is in, a blank in a colour that does not show on it as a blank.
 std::string asCells(const std::string &line)
 {
     std::string cells;
@@ -95,9 +156,14 @@ std::string asCells(const std::string &line)
             at = end + 1;
             continue;
         }
-        cells += colour + line[at++];
+        size_t length = 1;
+        while (at + length < line.size() && (static_cast<unsigned char>(line[at + length]) & 0xc0) == 0x80) {
+            ++length;
+        }
+        cells += (line[at] == ' ' && blankLooksPlain(colour) ? "" : colour) + line.substr(at, length);
+        at += length;
     }
-    return cells;
+    return cells.substr(0, cells.find_last_not_of(' ') + 1);
 }
 
 std::vector<std::string> asCells(const std::vector<std::string> &screen)
@@ -110,11 +176,84 @@ std::vector<std::string> asCells(const std::vector<std::string> &screen)
     return cells;
 }
 
+// The columns of a screen line.
+size_t columnsOf(const std::string &line)
+{
+    size_t columns = 0;
+    for (size_t at = 0; at < line.size(); ++at) {
+        if (line[at] == '\033') {
+            at = line.find('m', at);
+        } else if ((static_cast<unsigned char>(line[at]) & 0xc0) != 0x80) {
+            ++columns;
+        }
+    }
+    return columns;
+}
+
+// The characters of a line without its colours, one a column.
+std::vector<std::string> charactersOf(const std::string &line)
+{
+    std::vector<std::string> characters;
+    for (size_t at = 0; at < line.size(); ++at) {
+        if (line[at] == '\033') {
+            at = line.find('m', at);
+        } else if ((static_cast<unsigned char>(line[at]) & 0xc0) != 0x80) {
+            characters.emplace_back(1, line[at]);
+        } else {
+            characters.back() += line[at];
+        }
+    }
+    return characters;
+}
+
+// A terminal as narrow as the widest line of the screens drawn, so that a
+// line may end in the terminal's last column; but for the last line, whose
+// end the cursor is left at.
+Terminal narrowTerminal(const std::vector<std::string> &shown, const std::vector<std::string> &wanted)
+{
+    Terminal terminal;
+    terminal.width = 1;
+    for (const auto *screen : {&shown, &wanted}) {
+        for (const std::string &line : *screen) {
+            terminal.width = std::max(terminal.width, columnsOf(line));
+        }
+    }
+    if (!wanted.empty() && columnsOf(wanted.back()) == terminal.width) {
+        ++terminal.width;
+    }
+    return terminal;
+}
+
+// The screen shown drawn whole on the terminal, then changed into wanted.
+std::vector<std::string> drawnChanged(Terminal &terminal, const std::vector<std::string> &shown,
+                                      const std::vector<std::string> &wanted)
+{
+    terminal.put("\033[H\033[J");
+    for (size_t row = 0; row < shown.size(); ++row) {
+        terminal.put("\033[" + std::to_string(row + 1) + ";1H\033[K" + shown[row]);
+    }
+    terminal.put(screenChanges(shown, wanted));
+    return terminal.lines();
+}
+
 std::string randomLine(std::mt19937 &random)
 {
-    static const std::string pieces[] = {"O", "v", "^", " ", "ab", "Moves: 12", "\033[1;32m+\033[m", "1234"};
+    static const std::string pieces[] = {"O",
+                                         "v",
+                                         "^",
+                                         " ",
+                                         "   ",
+                                         "ab",
+                                         "Moves: 12",
+                                         "\033[1;32m+\033[m",
+                                         "1234",
+                                         "\033[1;32m\u2502 \u2502\033[m",
+                                         "\u250c\u2500\u2510",
+                                         "\033[1;32m \033[m",
+                                         "\033[33mab \033[m",
+                                         "\033[42m \033[m"};
     std::string line;
-    for (int i = static_cast<int>(random() % 8); i > 0; --i) {
+    for (int i = static_cast<int>(random() % 10); i > 0; --i) {
         line += pieces[random() % std::size(pieces)];
     }
     return line;
@@ -133,13 +272,8 @@ TEST(ScreenChanges, turnAnyScreenIntoAnyOther)
         for (int change = static_cast<int>(random() % 4); change >= 0 && !wanted.empty(); --change) {
             wanted[random() % wanted.size()] = randomLine(random);
         }
-        Terminal terminal;
-        terminal.put("\033[H");
-        for (size_t row = 0; row < shown.size(); ++row) {
-            terminal.put("\033[" + std::to_string(row + 1) + ";1H" + shown[row] + "\033[K");
-        }
-        terminal.put(screenChanges(shown, wanted));
-        ASSERT_EQ(terminal.lines(), asCells(wanted)) << "trial " << trial;
+        Terminal terminal = narrowTerminal(shown, wanted);
+        ASSERT_EQ(drawnChanged(terminal, shown, wanted), asCells(wanted)) << "trial " << trial;
         ASSERT_EQ(terminal.colour, "") << "colour left on";
     }
 }
@@ -165,21 +299,26 @@ TEST(ScreenChanges, asDataTurnAnyScreenIntoAnyOther)
         for (int change = static_cast<int>(random() % 4); change >= 0 && !wanted.empty(); --change) {
             wanted[random() % wanted.size()] = plainLine();
         }
-        std::vector<std::string> grid(12);
+        std::vector<std::vector<std::string>> grid(12);
         for (size_t row = 0; row < shown.size(); ++row) {
-            grid[row] = shown[row];
+            grid[row] = charactersOf(shown[row]);
         }
         for (const ScreenChange &change : changesOf(shown, wanted)) {
-            std::string &line = grid[change.line];
-            const std::string text = change.text + std::string(change.blanks, ' ');
-            line.resize(std::max(line.size(), change.column + text.size()), ' ');
-            line.replace(change.column, text.size(), text);
+            std::vector<std::string> text = charactersOf(change.text);
+            text.resize(text.size() + change.blanks, " ");
+            std::vector<std::string> &line = grid[change.line];
+            line.resize(std::max(line.size(), change.column + text.size()), " ");
+            std::copy(text.begin(), text.end(), line.begin() + static_cast<long>(change.column));
         }
         for (size_t row = 0; row < grid.size(); ++row) {
-            const std::string &is = grid[row];
-            const std::string want = row < wanted.size() ? wanted[row] : "";
-            ASSERT_EQ(is.substr(0, is.find_last_not_of(' ') + 1), want.substr(0, want.find_last_not_of(' ') + 1))
-                << "trial " << trial << ", line " << row;
+            std::vector<std::string> want = charactersOf(row < wanted.size() ? wanted[row] : "");
+            std::vector<std::string> &is = grid[row];
+            for (auto *line : {&want, &is}) {
+                while (!line->empty() && line->back() == " ") {
+                    line->pop_back();
+                }
+            }
+            ASSERT_EQ(is, want) << "trial " << trial << ", line " << row;
         }
     }
 }
@@ -214,16 +353,71 @@ TEST(ScreenChanges, writeFarStretchesApartAndNearOnesAsOne)
         std::vector<std::string> wanted;
         std::string changes;
     } cases[] = {
-        {{"v" + rings + "+"}, {"O" + rings + "*"}, "\033[1;1HO\033[20C*\033[1;23H\033[J"},
-        {{"vO+"}, {"OO*"}, "\033[1;1HOO*\033[1;4H\033[J"},
-        {{"vOOO+"}, {"OOOO*"}, "\033[1;1HOOOO*\033[1;6H\033[J"},
-        {{"vOOOOO+"}, {"OOOOOO*"}, "\033[1;1HO\033[5C*\033[1;8H\033[J"},
-        {{"v" + rings + "+ and more"}, {"O" + rings + "*"}, "\033[1;1HO\033[20C*\033[K\033[1;23H\033[J"},
-        {{"v" + rings + "+ and more"}, {"O" + rings + "+"}, "\033[1;1HO\033[21C\033[K\033[1;23H\033[J"},
+        // The cursor past the widest line's end is placed by its column
+        // (CHA), as the terminal may be no wider.
+        {{"v" + rings + "+"}, {"O" + rings + "*"}, "\033[HO\033[20C*\033[23G\033[J"},
+        {{"vO+"}, {"OO*"}, "\033[HOO*\033[4G\033[J"},
+        {{"vOOO+"}, {"OOOO*"}, "\033[HOOOO*\033[6G\033[J"},
+        {{"vOOOOO+"}, {"OOOOOO*"}, "\033[HO\033[5C*\033[8G\033[J"},
+        {{"v" + rings + "+ and more"}, {"O" + rings + "*"}, "\033[HO\033[20C*\033[K\033[J"},
+        {{"v" + rings + "+ and more"}, {"O" + rings + "+"}, "\033[HO\033[21C\033[K\033[J"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(screenChanges(c.shown, c.wanted), c.changes) << c.wanted[0];
     }
+}
+
+// Each saving on what the changes cost, in bytes, and the terminal's
+// screen after them as wanted: the changes of the first line (or the
+// first two) of a screen whose other lines stay.
+TEST(ScreenChanges, costNoMoreThanTheyMust)
+{
+    const std::string green = "\033[1;32m";
+    const struct {
+        const char *what;
+        std::vector<std::string> shown;
+        std::vector<std::string> wanted;
+        std::string changes;
+    } cases[] = {
+        {"past a line's old end all is blank already", {"ab"}, {"ab      x"}, "\033[1;9Hx"},
+        {"a blank in a foreground colour looks as any blank", {"ab" + green + " \033[mcd"}, {"ab cd"}, ""},
+        {"a colour kept over a blank between two stretches in it",
+         {"+ +"},
+         {green + "+\033[m " + green + "+\033[m"},
+         "\033[H\033[1;32m+ +\033[m"},
+        {"a colour kept over a move, the next line's start reached by CR and IND",
+         {"+", "+"},
+         {green + "+\033[m", green + "+\033[m"},
+         "\033[H\033[1;32m+\r\033D+\033[m"},
+        {"the same column a line down by CUB and IND", {"  ab", "  cd"}, {"  xb", "  yd"}, "\033[1;3Hx\033[D\033Dy"},
+        {"blanks in a line's middle erased by ECH", {"abcdefgh"}, {"a      h"}, "\033[1;2H\033[6X"},
+        {"a short rest written over by blanks, not erased", {"abc"}, {"ab"}, "\033[1;3H "},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> shown = c.shown;
+        std::vector<std::string> wanted = c.wanted;
+        for (const std::string &line : {std::string(), std::string(40, '.'), std::string("h hint")}) {
+            shown.push_back(line);
+            wanted.push_back(line);
+        }
+        const std::string end = "\033[" + std::to_string(wanted.size()) + ";7H\033[J";
+        EXPECT_EQ(screenChanges(shown, wanted), c.changes + end) << c.what;
+        Terminal terminal = narrowTerminal(shown, wanted);
+        EXPECT_EQ(drawnChanged(terminal, shown, wanted), asCells(wanted)) << c.what;
+    }
+}
+
+// The changes as data leave alone what looks the same: the blanks past a
+// line's old end, a blank in a foreground colour.
+TEST(ScreenChanges, asDataLeaveAloneWhatLooksTheSame)
+{
+    const std::vector<ScreenChange> changes =
+        changesOf({"", "a\033[1;32m \033[mb", "abc"}, {"      ab", "a b", "abc   "});
+    ASSERT_EQ(changes.size(), 1U);
+    EXPECT_EQ(changes[0].line, 0U);
+    EXPECT_EQ(changes[0].column, 6U);
+    EXPECT_EQ(changes[0].text, "ab");
+    EXPECT_EQ(changes[0].blanks, 0U);
 }
 
 // Lines for a terminal that starts no new line at LF: a CR before every LF
