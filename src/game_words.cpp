@@ -11,6 +11,7 @@ constexpr char ruleText[] =
     "is off.";
 constexpr char shortRuleText[] =
     "Ring 1 moves freely; any other only when the one just before it is on and all before that are off.";
+constexpr char shortestRuleText[] = "Ring 1 moves freely; others need the ring before on and all before that off.";
 constexpr char doubleRuleText[] = " Rings 1 and 2 may also move together, both on or both off.";
 constexpr char shortDoubleRuleText[] = " Rings 1 and 2 may also move together.";
 
@@ -22,6 +23,12 @@ std::string hintText(RingMove move)
                                               : "";
     return "Hint: " + std::string(move.direction == 1 ? "put " : "take ") + rings +
            (move.direction == 1 ? " on" : " off") + key;
+}
+
+// Where the rings of a change are now: "on" or "off".
+std::string onOrOff(const Game &game, uint32_t change)
+{
+    return ringIsOn(current(game), lowestBit(change) + 1) ? "on" : "off";
 }
 
 Message wordsOfEvent(const Game &game, const Outcome &outcome)
@@ -50,13 +57,15 @@ Message wordsOfEvent(const Game &game, const Outcome &outcome)
     case Event::hint:
         return {hintText(outcome.hint)};
     case Event::undone:
-        return {"Undone: " + ringsWords(outcome.change) + (outcome.change == 3 ? " are back" : " is back"), "Undone"};
+        return {"Undone: " + ringsWords(outcome.change) + (outcome.change == 3 ? " are back " : " is back ") +
+                    onOrOff(game, outcome.change),
+                "Undone"};
     case Event::undoneRestart:
         return {"Undone: the restart; the moves before it are back", "Undone: the restart", "Undone"};
     case Event::nothingToUndo:
         return {"Nothing to undo"};
     case Event::redone:
-        return {"Redone: " + ringsWords(outcome.change) + " again", "Redone"};
+        return {"Redone: " + ringsWords(outcome.change) + " " + onOrOff(game, outcome.change) + " again", "Redone"};
     case Event::redoneRestart:
         return {"Redone: back at the start", "Redone"};
     case Event::nothingToRedo:
@@ -93,7 +102,18 @@ std::string solveShare(long bySolveKey, const char *words)
 
 std::string ringsWords(uint32_t change)
 {
-    return change == 3 ? "rings 1 and 2" : "ring " + std::to_string(lowestBit(change) + 1);
+    return ringsNamed(change);
+}
+
+std::string ringsOnWords(Position position)
+{
+    if (position == allOn(position.rings)) {
+        return "all on";
+    }
+    if (position == allOff(position.rings)) {
+        return "all off";
+    }
+    return ringsNamed(position.on) + " on";
 }
 
 std::string goalWords(const Game &game)
@@ -111,7 +131,8 @@ std::string goalWords(const Game &game)
 Message ruleForms(const Game &game)
 {
     return {std::string(ruleText) + (withDouble(game) ? doubleRuleText : ""),
-            std::string(shortRuleText) + (withDouble(game) ? shortDoubleRuleText : "")};
+            std::string(shortRuleText) + (withDouble(game) ? shortDoubleRuleText : ""),
+            std::string(shortestRuleText) + (withDouble(game) ? shortDoubleRuleText : "")};
 }
 
 Message titleForms(const Game &game)
@@ -153,6 +174,12 @@ Message takenUpWords(const Game &game)
 std::string leftAtText(const Game &game)
 {
     return "Left at " + positionText(current(game)) + " after " + counted(movesMade(game.record), "move") +
+           solveShare(solveKeyMoves(game.record), " by the solve key") + ", " + std::to_string(toGo(game)) + " to go:";
+}
+
+std::string leftWithText(const Game &game)
+{
+    return "Left with " + ringsOnWords(current(game)) + ", after " + counted(movesMade(game.record), "move") +
            solveShare(solveKeyMoves(game.record), " by the solve key") + ", " + std::to_string(toGo(game)) + " to go:";
 }
 

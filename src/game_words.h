@@ -20,6 +20,9 @@ std::string counted(long count, const char *thing);
 std::string solveShare(long bySolveKey, const char *words);
 // The rings a change moved: "ring 3", "rings 1 and 2".
 std::string ringsWords(uint32_t change);
+// A position as the rings that are on: "all on", "all off", "ring 2 on",
+// "rings 1, 3 and 4 on", "rings 1 to 9 and 11 on".
+std::string ringsOnWords(Position position);
 // The game's aim: "take them all off", "bring them to 0110".
 std::string goalWords(const Game &game);
 
@@ -41,6 +44,9 @@ std::string solvedText(const Game &game);
 // takes it up: --continue where it is saved, otherwise one that starts the
 // same game again from there.
 std::string leftAtText(const Game &game);
+// The same place said as the rings that are on, for the game in lines:
+// "Left with rings 1, 3 and 4 on, after 1 move, 20 to go:".
+std::string leftWithText(const Game &game);
 std::string resumeCommand(const Game &game, bool saved);
 
 // What a game taken up by --continue says first.

@@ -143,7 +143,7 @@ RunEnd playInLines(const GameStart &start, GameLook look)
     }
     closeGameScreen();
     const RunEnd end = endGame(lines.lastKey);
-    const Leaving leaving = leavingParts(lines.session);
+    const Leaving leaving = leavingParts(lines.session, KeyFront::lines);
     say(leaving.command.empty() ? leaving.where : leaving.where + " " + leaving.command);
     return end;
 }

@@ -38,7 +38,7 @@ TEST(GameLines, theStartSaysThePuzzleTheRuleAndTheKeys)
 {
     EXPECT_EQ(puzzleLine(newGame("11111", "00000")), "5 rings, all on; goal: all off; 21 moves to go.");
     EXPECT_EQ(puzzleLine(newGame("1011", "0100")),
-              "4 rings, only rings 1, 3, 4 on; goal: only ring 2 on; 6 moves to go.");
+              "4 rings, only rings 1, 3 and 4 on; goal: only ring 2 on; 6 moves to go.");
     EXPECT_EQ(puzzleLine(newGame("01", "11", Rule::withDouble)),
               "2 rings with the double move, only ring 2 on; goal: all on; 1 move to go.");
     EXPECT_EQ(ruleLine(newGame("111", "000")),
@@ -46,10 +46,10 @@ TEST(GameLines, theStartSaysThePuzzleTheRuleAndTheKeys)
               "before that is off.");
     EXPECT_EQ(keysLine(newGame("111", "000"), LineInput::keys),
               "Keys: 1 to 3: move that ring; Left or Right: choose one; Space or Enter: move it; h: hint; p: where "
-              "things stand; ? or F1: help; u: undo; U or Ctrl-R: redo; r: restart; s: solve; q or Esc: leave.");
+              "things stand; ? or F1: help; u: undo; Shift+U or Ctrl-R: redo; r: restart; s: solve; q or Esc: leave.");
     EXPECT_EQ(keysLine(newGame("111111111111", "000000000000", Rule::withDouble), LineInput::commands),
               "Commands, one a line: 1 to 9, 0, - and =, or a ring's number: move that ring; d: rings 1 and 2; h or "
-              "hint: hint; p: where things stand; ? or help: help; u or undo: undo; U or redo: redo; r or restart: "
+              "hint: hint; p: where things stand; ? or help: help; u or undo: undo; Shift+U or redo: redo; r or restart: "
               "restart; s or solve: solve; q or quit: leave.");
 }
 
@@ -57,21 +57,22 @@ TEST(GameLines, eachChangeSaysWhatHappenedAndWhereThingsStand)
 {
     const std::vector<std::string> lines = linesAfter(newGame("11111", "00000"), "14h1232uU1r");
     const std::vector<std::string> expected = {
-        "Ring 1 off. On: 2, 3, 4, 5. 20 to go.",
+        "Ring 1 off. Rings 2 to 5 on. 20 to go.",
         "Ring 4 cannot move: ring 2 must be off.",
         "Hint: take ring 3 off.",
-        "Ring 1 on. On: 1, 2, 3, 4, 5. That takes you further from the goal: 21 to go.",
-        "Ring 2 off. On: 1, 3, 4, 5. 22 to go.",
+        "Ring 1 on. All on. That takes you further from the goal: 21 to go.",
+        "Ring 2 off. Rings 1 and 3 to 5 on. 22 to go.",
         "Ring 3 cannot move: ring 2 must be on and ring 1 must be off.",
-        "Ring 2 on. On: 1, 2, 3, 4, 5. 21 to go.",
+        "Ring 2 on. All on. 21 to go.",
         "Undone: ring 2 is back off.",
         "Redone: ring 2 on again.",
-        "Ring 1 off. On: 2, 3, 4, 5. 20 to go.",
-        "Back at the start: u undoes the restart. On: 1, 2, 3, 4, 5. 21 to go.",
+        "Ring 1 off. Rings 2 to 5 on. 20 to go.",
+        "Back at the start: u undoes the restart. All on. 21 to go.",
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(linesAfter(newGame("11", "00", Rule::withDouble), "d"),
-              std::vector<std::string>{"Rings 1 and 2 off. Solved 2 rings in 1 move; the shortest way takes 1."});
+              std::vector<std::string>{"Rings 1 and 2 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that "
+                                       "still work: u undo, r restart, q leave."});
 }
 
 TEST(GameLines, pSaysWhereThingsStand)
@@ -79,8 +80,8 @@ TEST(GameLines, pSaysWhereThingsStand)
     Game game = newGame("111", "000");
     game = takeOrder(game, {Command::moveRing, 1}).game;
     game = takeOrder(game, {Command::solveStep, 0}).game;
-    EXPECT_EQ(stateLine(game), "On: 2. Goal: all off. 2 moves made (1 by the solve key), 3 to go.");
-    EXPECT_EQ(stateLine(newGame("0", "1")), "On: none. Goal: all on. 0 moves made, 1 to go.");
+    EXPECT_EQ(stateLine(game), "Ring 2 on. Goal: all off. 2 moves made (1 by the solve key), 3 to go.");
+    EXPECT_EQ(stateLine(newGame("0", "1")), "All off. Goal: all on. 0 moves made, 1 to go.");
 }
 
 // A line of commands: a ring's key or number, a key of the table or its word;
@@ -135,7 +136,11 @@ TEST(GameLines, everyLineIsPlainText)
         for (const char c : line) {
             EXPECT_TRUE(c >= ' ' && c <= '~') << line;
         }
-        EXPECT_EQ(line.find_first_of("*+|"), std::string::npos) << line;
+        std::string said = line;  // Shift+U is said as such: no other + is
+        for (size_t shift = said.find("Shift+"); shift != std::string::npos; shift = said.find("Shift+")) {
+            said.erase(shift, 6);
+        }
+        EXPECT_EQ(said.find_first_of("*+|"), std::string::npos) << line;
     }
 }
 

@@ -180,9 +180,8 @@ TEST(GameScreen, theHelpListsEveryKeyAndFits)
     const std::string help = joined(helpScreen(game, {80, 40}).lines);
     for (size_t i = 0; i < keyTableSize; ++i) {
         if (*keyTable[i].names != '\0' && !keyTable[i].linesOnly) {
-            EXPECT_NE(help.find(std::string(keyTable[i].names) + ": " + keyTable[i].help), std::string::npos)
-                << keyTable[i].names << "\n"
-                << help;
+            const std::string names = isRingEntry(keyTable[i]) ? "1-7" : keyTable[i].names;
+            EXPECT_NE(help.find(names + ": " + keyTable[i].help), std::string::npos) << names << "\n" << help;
         }
     }
     for (const ScreenSize size : std::vector<ScreenSize>{{80, 24}, {40, 12}, {20, 7}}) {
@@ -201,7 +200,7 @@ TEST(GameScreen, theHelpKeepsTheKeysInShortRatherThanDropThem)
     for (const Rule rule : {Rule::single, Rule::withDouble}) {
         const Game game = newGame("11111", "00000", rule);
         const std::string full = joined(helpScreen(game, {80, 24}).lines);
-        for (const char *part : {"For example", "Way: S", "q or Esc leaves", "--no-mouse"}) {
+        for (const char *part : {"1011 has rings 1, 3 and 4 on top", "Way: S", "q or Esc leaves", "--no-mouse"}) {
             EXPECT_NE(full.find(part), std::string::npos) << part << "\n" << full;
         }
         const std::string small = joined(helpScreen(game, {40, 12}).lines);

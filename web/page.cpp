@@ -116,7 +116,7 @@ std::vector<std::string> helpLines(const Game &game)
         const KeyEntry &entry = keyTable[i];
         if (*entry.names != '\0' && !entry.linesOnly && entry.action != KeyAction::leave &&
             (!entry.doubleOnly || withDouble(game))) {
-            lines.push_back(entryNames(game, entry) + ": " + entry.help);
+            lines.push_back(entryNames(game, entry) + ": " + entryHelp(game, entry));
         }
     }
     return lines;
@@ -264,7 +264,7 @@ void showStep(const Step &step)
     }
     std::vector<std::string> lines;
     if (!page.solving || solved(game)) {
-        lines.push_back(outcomeLine(game, step.outcome));
+        lines.push_back(outcomeLine(game, step.outcome, false));  // a page is not left by a key
     }
     if (!step.saveSaid.empty()) {
         lines.push_back(sentence(step.saveSaid));
