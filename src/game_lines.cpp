@@ -179,7 +179,7 @@ std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable)
                (solved(game) ? solvedNow : whereNow(game, outcome));
     case Event::undone:
     case Event::redone:
-        return sentence(words[0]);
+        return sentence(eventWords(game, outcome)[0]) + (solved(game) ? " " + solvedNow : "");
     case Event::undoneRestart:
     case Event::redoneRestart:
     case Event::restarted:

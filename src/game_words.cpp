@@ -31,7 +31,9 @@ std::string onOrOff(const Game &game, uint32_t change)
     return ringIsOn(current(game), lowestBit(change) + 1) ? "on" : "off";
 }
 
-Message wordsOfEvent(const Game &game, const Outcome &outcome)
+}  // namespace
+
+Message eventWords(const Game &game, const Outcome &outcome)
 {
     const std::string ring = std::to_string(outcome.ring);
     switch (outcome.event) {
@@ -79,8 +81,6 @@ Message wordsOfEvent(const Game &game, const Outcome &outcome)
     }
     return {};
 }
-
-}  // namespace
 
 const Message pageReplacesWords = {
     "A game left unfinished is saved: a reload takes it up. Your first move here replaces it.",
@@ -204,7 +204,7 @@ Message outcomeWords(const Game &game, const Outcome &outcome)
     if (solved(game) && outcome.change != 0) {
         return {solvedText(game), "Solved in " + counted(movesMade(game.record), "move"), "Solved"};
     }
-    return wordsOfEvent(game, outcome);
+    return eventWords(game, outcome);
 }
 
 // What the save said of this game (at the start, or on a change), with the

@@ -34,7 +34,10 @@ Message titleForms(const Game &game);
 Message countForms(const Game &game);
 
 // What happened, in words, for the message line; empty for a plain move.
+// A change that reaches the goal says the solved line instead; eventWords
+// says what happened all the same.
 Message outcomeWords(const Game &game, const Outcome &outcome);
+Message eventWords(const Game &game, const Outcome &outcome);
 
 // "Solved 7 rings in 85 moves (83 by the solve key); the shortest way takes 85."
 std::string solvedText(const Game &game);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "console.h"
+#include "game_session.h"
+#include "game_words.h"
 #include "game_keys.h"
 #include "position.h"
 #include "save.h"
@@ -118,6 +121,88 @@ TEST(GameLines, theRingKeysHelpNamesThisGamesKeysOnly)
     ASSERT_GE(large.size(), 2u);
     EXPECT_EQ(small[1], "1 to 3: move that ring on or off.");
     EXPECT_EQ(large[1], "1 to 9, 0, - and =: move that ring on or off.");
+}
+
+// Every position the lines say is said as the rings that are on, a run of
+// three or more as a range: the leaving line, where things stand and the
+// line after a move. The command that goes on keeps its digits.
+TEST(GameLines, positionsAreSaidAsTheRingsThatAreOn)
+{
+    const struct {
+        const char *from;
+        const char *to;
+        const char *keys;
+        const char *leaving;
+        const char *state;
+    } cases[] = {
+        {"0011", "0000", "1", "Left with rings 1, 3 and 4 on, after 1 move, 9 to go:",
+         "Rings 1, 3 and 4 on. Goal: all off. 1 move made, 9 to go."},
+        {"11111111111", "00000000000", "", "Left with all on, after 0 moves, 1365 to go:",
+         "All on. Goal: all off. 0 moves made, 1365 to go."},
+        {"11111111101", "00000000000", "", "Left with rings 1 to 9 and 11 on, after 0 moves, 1706 to go:",
+         "Rings 1 to 9 and 11 on. Goal: all off. 0 moves made, 1706 to go."},
+        {"0000", "1111", "1", "Left with ring 1 on, after 1 move, 9 to go:",
+         "Ring 1 on. Goal: all on. 1 move made, 9 to go."},
+        {"1100", "1111", "1u", "Left with rings 1 and 2 on, after 0 moves, 8 to go:",
+         "Rings 1 and 2 on. Goal: all on. 0 moves made, 8 to go."},
+        {"1000", "1111", "1", "Left with all off, after 1 move, 10 to go:",
+         "All off. Goal: all on. 1 move made, 10 to go."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.keys);
+        Game game = newGame(c.from, c.to);
+        for (const char key : std::string(c.keys)) {
+            game = takeOrder(game, {entryOfKey(game, key, KeyFront::lines)->command, ringOfKey(key)}).game;
+        }
+        const Session session = {game, SaveState::notYet};
+        const Leaving leaving = leavingParts(session, KeyFront::lines);
+        EXPECT_EQ(leaving.where, c.leaving);
+        EXPECT_NE(leaving.command.find(" --from " + positionText(current(game))), std::string::npos) << leaving.command;
+        EXPECT_EQ(stateLine(game), c.state);
+        EXPECT_EQ(leavingParts(session).where.rfind("Left at " + positionText(current(game)) + " after ", 0), 0u)
+            << "the full screen keeps the digits";
+    }
+    EXPECT_EQ(linesAfter(newGame("1111111111", "0000000000"), "2"),
+              std::vector<std::string>{"Ring 2 off. Rings 1 and 3 to 10 on. 681 to go."});
+    EXPECT_EQ(puzzleLine(newGame("1101", "0000")), "4 rings, only rings 1, 2 and 4 on; goal: all off; 13 moves to go.");
+}
+
+// The move that solves the game names the keys that still work there: a
+// game that is over does not wait in silence. The page, which no key
+// leaves, names none that leaves.
+TEST(GameLines, theSolvedLineNamesTheKeysThatStillWork)
+{
+    const Turn turn = takeOrder(newGame("10", "00"), {Command::moveRing, 1});
+    EXPECT_EQ(outcomeLine(turn.game, turn.outcome),
+              "Ring 1 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u undo, r "
+              "restart, q leave.");
+    EXPECT_EQ(outcomeLine(turn.game, turn.outcome, false),
+              "Ring 1 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u undo, r "
+              "restart.");
+    const Turn back = takeOrder(turn.game, {Command::undo, 0});
+    EXPECT_EQ(outcomeLine(back.game, back.outcome), "Undone: ring 1 is back on.");
+    const Turn again = takeOrder(back.game, {Command::redo, 0});
+    EXPECT_EQ(outcomeLine(again.game, again.outcome),
+              "Redone: ring 1 off again. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u "
+              "undo, r restart, q leave.");
+}
+
+// Redo is named Shift+U, which speech does not say as u; a line of
+// commands takes that name as the key.
+TEST(GameLines, redoIsShiftUAndTheRingKeysOfTwoRingsAreOneAndTwo)
+{
+    const std::vector<std::string> help = helpLines(newGame("11", "00"), LineInput::keys);
+    EXPECT_NE(std::find(help.begin(), help.end(), "Shift+U or Ctrl-R: redo what was undone."), help.end());
+    EXPECT_NE(std::find(help.begin(), help.end(), "1 and 2: move that ring on or off."), help.end());
+    const std::vector<std::string> commands = helpLines(newGame("11", "00"), LineInput::commands);
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "Shift+U or redo: redo what was undone."), commands.end());
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "u or undo: undo a move or a restart."), commands.end());
+    for (const char *line : {"Shift+U", "shift+u", " SHIFT+U "}) {
+        EXPECT_EQ(keyOfCommand(line), 'U') << line;
+    }
+    EXPECT_EQ(keyOfCommand("shift+"), keyOther);
+    EXPECT_EQ(keyOfCommand("shift+1"), keyOther);
+    EXPECT_EQ(keysLine(newGame("11", "00"), LineInput::keys).rfind("Keys: 1 and 2: move that ring;", 0), 0u);
 }
 
 // Every line is plain ASCII without control characters: nothing that a
