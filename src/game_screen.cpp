@@ -81,19 +81,19 @@ struct Layout {
     bool blanks;       // blank lines between the parts
     bool markLines;    // the rings that may move and the chosen ring marked on lines of their own
     bool roadMap;      // the line of positions from the start to the goal
+    bool ruleFirst;    // the rule straight under the title, before the rings and their legends
     size_t ruleLines;  // the rule's lines, none: no rule
     size_t messageLines;
     size_t keyLines;
-    bool ruleFirst;  // the rule straight under the title, before the rings and their legends
 };
 
 constexpr Layout layouts[] = {
-    {true, true, true, true, true, 3, 2, 2, false},      {false, true, true, true, true, 3, 2, 2, false},
-    {false, true, false, true, true, 3, 2, 2, false},    {false, true, false, true, true, 2, 2, 2, false},
-    {false, true, false, true, true, 2, 1, 2, true},     {false, true, false, true, false, 2, 1, 2, true},
-    {false, true, false, true, false, 0, 3, 2, false},   {false, true, false, true, false, 0, 2, 2, false},
-    {false, false, false, true, true, 0, 2, 2, false},   {false, false, false, true, false, 0, 2, 2, false},
-    {false, false, false, false, false, 0, 2, 1, false}, {false, false, false, false, false, 0, 1, 1, false},
+    {true, true, true, true, true, false, 3, 2, 2},      {false, true, true, true, true, false, 3, 2, 2},
+    {false, true, false, true, true, false, 3, 2, 2},    {false, true, false, true, true, false, 2, 2, 2},
+    {false, true, false, true, true, true, 2, 1, 2},     {false, true, false, true, false, true, 2, 1, 2},
+    {false, true, false, true, false, false, 0, 3, 2},   {false, true, false, true, false, false, 0, 2, 2},
+    {false, false, false, true, true, false, 0, 2, 2},   {false, false, false, true, false, false, 0, 2, 2},
+    {false, false, false, false, false, false, 0, 2, 1}, {false, false, false, false, false, false, 0, 1, 1},
 };
 constexpr int bigRingsLeast = 28;  // the lines a terminal needs before the rings are drawn large
 constexpr size_t bigRingWidth = 5;

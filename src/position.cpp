@@ -136,7 +136,8 @@ std::string moveRefusal(Position position, int ring)
         while (last + 1 <= ring - 2 && ringIsOn(position, last + 1)) {
             ++last;
         }
-        reasons += (reasons.empty() ? "" : " and ") + ringsNamed(ringsMask(last) & ~ringsMask(first - 1)) + " must be off";
+        reasons +=
+            (reasons.empty() ? "" : " and ") + ringsNamed(ringsMask(last) & ~ringsMask(first - 1)) + " must be off";
         first = last;
     }
     return reasons;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "console.h"
+#include "game_keys.h"
 #include "game_session.h"
 #include "game_words.h"
-#include "game_keys.h"
 #include "position.h"
 #include "save.h"
 
@@ -50,10 +50,11 @@ TEST(GameLines, theStartSaysThePuzzleTheRuleAndTheKeys)
     EXPECT_EQ(keysLine(newGame("111", "000"), LineInput::keys),
               "Keys: 1 to 3: move that ring; Left or Right: choose one; Space or Enter: move it; h: hint; p: where "
               "things stand; ? or F1: help; u: undo; Shift+U or Ctrl-R: redo; r: restart; s: solve; q or Esc: leave.");
-    EXPECT_EQ(keysLine(newGame("111111111111", "000000000000", Rule::withDouble), LineInput::commands),
-              "Commands, one a line: 1 to 9, 0, - and =, or a ring's number: move that ring; d: rings 1 and 2; h or "
-              "hint: hint; p: where things stand; ? or help: help; u or undo: undo; Shift+U or redo: redo; r or restart: "
-              "restart; s or solve: solve; q or quit: leave.");
+    EXPECT_EQ(
+        keysLine(newGame("111111111111", "000000000000", Rule::withDouble), LineInput::commands),
+        "Commands, one a line: 1 to 9, 0, - and =, or a ring's number: move that ring; d: rings 1 and 2; h or "
+        "hint: hint; p: where things stand; ? or help: help; u or undo: undo; Shift+U or redo: redo; r or restart: "
+        "restart; s or solve: solve; q or quit: leave.");
 }
 
 TEST(GameLines, eachChangeSaysWhatHappenedAndWhereThingsStand)
@@ -73,9 +74,10 @@ TEST(GameLines, eachChangeSaysWhatHappenedAndWhereThingsStand)
         "Back at the start: u undoes the restart. All on. 21 to go.",
     };
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(linesAfter(newGame("11", "00", Rule::withDouble), "d"),
-              std::vector<std::string>{"Rings 1 and 2 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that "
-                                       "still work: u undo, r restart, q leave."});
+    EXPECT_EQ(
+        linesAfter(newGame("11", "00", Rule::withDouble), "d"),
+        std::vector<std::string>{"Rings 1 and 2 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that "
+                                 "still work: u undo, r restart, q leave."});
 }
 
 TEST(GameLines, pSaysWhereThingsStand)
@@ -137,16 +139,16 @@ TEST(GameLines, positionsAreSaidAsTheRingsThatAreOn)
     } cases[] = {
         {"0011", "0000", "1", "Left with rings 1, 3 and 4 on, after 1 move, 9 to go:",
          "Rings 1, 3 and 4 on. Goal: all off. 1 move made, 9 to go."},
-        {"11111111111", "00000000000", "", "Left with all on, after 0 moves, 1365 to go:",
-         "All on. Goal: all off. 0 moves made, 1365 to go."},
+        {"11111111111", "00000000000", "",
+         "Left with all on, after 0 moves, 1365 to go:", "All on. Goal: all off. 0 moves made, 1365 to go."},
         {"11111111101", "00000000000", "", "Left with rings 1 to 9 and 11 on, after 0 moves, 1706 to go:",
          "Rings 1 to 9 and 11 on. Goal: all off. 0 moves made, 1706 to go."},
-        {"0000", "1111", "1", "Left with ring 1 on, after 1 move, 9 to go:",
-         "Ring 1 on. Goal: all on. 1 move made, 9 to go."},
+        {"0000", "1111", "1",
+         "Left with ring 1 on, after 1 move, 9 to go:", "Ring 1 on. Goal: all on. 1 move made, 9 to go."},
         {"1100", "1111", "1u", "Left with rings 1 and 2 on, after 0 moves, 8 to go:",
          "Rings 1 and 2 on. Goal: all on. 0 moves made, 8 to go."},
-        {"1000", "1111", "1", "Left with all off, after 1 move, 10 to go:",
-         "All off. Goal: all on. 1 move made, 10 to go."},
+        {"1000", "1111", "1",
+         "Left with all off, after 1 move, 10 to go:", "All off. Goal: all on. 1 move made, 10 to go."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + c.keys);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "frames.h"
-#include "game_words.h"
 #include "game_keys.h"
+#include "game_words.h"
 
 namespace {
 
@@ -224,13 +224,18 @@ TEST(GameScreen, theWordsOfEachChangeSayOnOrOff)
         {"11111", Rule::single, {{Command::moveRing, 2}, {Command::undo, 0}}, "Undone: ring 2 is back on"},
         {"11111", Rule::single, {{Command::moveRing, 1}, {Command::undo, 0}}, "Undone: ring 1 is back on"},
         {"01111", Rule::single, {{Command::moveRing, 1}, {Command::undo, 0}}, "Undone: ring 1 is back off"},
-        {"01111", Rule::single, {{Command::moveRing, 1}, {Command::undo, 0}, {Command::redo, 0}},
+        {"01111",
+         Rule::single,
+         {{Command::moveRing, 1}, {Command::undo, 0}, {Command::redo, 0}},
          "Redone: ring 1 on again"},
-        {"11111", Rule::single, {{Command::moveRing, 1}, {Command::undo, 0}, {Command::redo, 0}},
+        {"11111",
+         Rule::single,
+         {{Command::moveRing, 1}, {Command::undo, 0}, {Command::redo, 0}},
          "Redone: ring 1 off again"},
         {"00111", Rule::withDouble, {{Command::moveBoth, 0}, {Command::undo, 0}}, "Undone: rings 1 and 2 are back off"},
-        {"11111", Rule::single, {{Command::moveRing, 1}, {Command::moveRing, 3}, {Command::moveRing, 1},
-                                 {Command::moveRing, 5}},
+        {"11111",
+         Rule::single,
+         {{Command::moveRing, 1}, {Command::moveRing, 3}, {Command::moveRing, 1}, {Command::moveRing, 5}},
          "Ring 5 cannot move: rings 1 and 2 must be off"},
         {"11111", Rule::single, {{Command::moveRing, 5}}, "Ring 5 cannot move: rings 1 to 3 must be off"},
     };
@@ -297,10 +302,12 @@ TEST(GameScreen, theHelpSaysTheRowsAndKeepsKeysWhole)
                 if (all.find("Keys: ") == std::string::npos) {
                     continue;  // the keys a line each
                 }
-                for (const char *pair : {"? F1 help", "h hint", "U Ctrl-R redo", "q Esc leave", "Space Enter move it"}) {
-                    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [pair](const std::string &line) {
-                        return line.find(pair) != std::string::npos;
-                    })) << pair << " at " << size.columns << "x" << size.lines << ":\n"
+                for (const char *pair :
+                     {"? F1 help", "h hint", "U Ctrl-R redo", "q Esc leave", "Space Enter move it"}) {
+                    EXPECT_TRUE(
+                        std::any_of(lines.begin(), lines.end(),
+                                    [pair](const std::string &line) { return line.find(pair) != std::string::npos; }))
+                        << pair << " at " << size.columns << "x" << size.lines << ":\n"
                         << all;
                 }
             }
@@ -316,7 +323,7 @@ TEST(GameScreen, aShortRuleWhereAFormOfItFits)
         const std::vector<std::string> lines = gameScreen(newGame("1111111", "0000000"), {}, size, {}).lines;
         const std::string all = joined(lines);
         EXPECT_NE(all.find("Ring 1 moves freely"), std::string::npos) << size.columns << "x" << size.lines << "\n"
-                                                                       << all;
+                                                                      << all;
         const auto rule = std::find_if(lines.begin(), lines.end(),
                                        [](const std::string &line) { return line.rfind("Ring 1 moves", 0) == 0; });
         const auto legend = std::find_if(lines.begin(), lines.end(), [](const std::string &line) {
