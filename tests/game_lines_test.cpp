@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -152,10 +153,11 @@ TEST(GameLines, positionsAreSaidAsTheRingsThatAreOn)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + c.keys);
-        Game game = newGame(c.from, c.to);
-        for (const char key : std::string(c.keys)) {
-            game = takeOrder(game, {entryOfKey(game, key, KeyFront::lines)->command, ringOfKey(key)}).game;
-        }
+        const std::string keys = c.keys;
+        const Game game =
+            std::accumulate(keys.begin(), keys.end(), newGame(c.from, c.to), [](const Game &played, char key) {
+                return takeOrder(played, {entryOfKey(played, key, KeyFront::lines)->command, ringOfKey(key)}).game;
+            });
         const Session session = {game, SaveState::notYet};
         const Leaving leaving = leavingParts(session, KeyFront::lines);
         EXPECT_EQ(leaving.where, c.leaving);

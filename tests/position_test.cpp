@@ -319,11 +319,11 @@ TEST(Positions, refusalsNameOnlyTheRingsInTheWay)
                     while (last < ring - 2 && isOn(position, last + 1)) {
                         ++last;
                     }
-                    const std::string rings = first == last ? "ring " + std::to_string(first)
-                                              : last == first + 1
-                                                  ? "rings " + std::to_string(first) + " and " + std::to_string(last)
-                                                  : "rings " + std::to_string(first) + " to " + std::to_string(last);
-                    wanted.push_back(rings + " must be off");
+                    const std::string inTheWay = first == last ? "ring " + std::to_string(first)
+                                                 : last == first + 1
+                                                     ? "rings " + std::to_string(first) + " and " + std::to_string(last)
+                                                     : "rings " + std::to_string(first) + " to " + std::to_string(last);
+                    wanted.push_back(inTheWay + " must be off");
                 }
                 std::string joined;
                 for (const std::string &part : wanted) {
