@@ -122,14 +122,6 @@ std::string rightTrimmed(std::string line)
     return line;
 }
 
-// Whether Space moves the chosen ring now: where it does not (at the goal),
-// neither the chosen ring nor its legend is marked.
-bool chosenMoves(const Game &game)
-{
-    const KeyEntry *const space = entryOfKey(game, ' ');
-    return space != nullptr && space->command == Command::moveChosen;
-}
-
 // The rings beside the goal, the keys under the rings and "Goal" under the
 // goal, then the marks: + under the rings that may move, * under the chosen.
 std::vector<std::string> ringBlock(const Game &game, bool markLines, bool legend)
@@ -149,7 +141,7 @@ std::vector<std::string> ringBlock(const Game &game, bool markLines, bool legend
     for (size_t i = 0; i < rings; ++i) {
         movable[i] = (mayMoveNow >> i & 1) != 0 ? '+' : (byD >> i & 1) != 0 ? 'd' : ' ';
     }
-    const bool choosing = chosenMoves(game);
+    const bool choosing = chosenMark(game) != 0;
     if (choosing) {
         chosen[static_cast<size_t>(game.chosen - 1)] = '*';
     }
@@ -219,7 +211,7 @@ void addBigRing(std::vector<std::string> &block, const Game &game, const BoxLook
     }
     block[7] += centred(ringKeys[i]) + space;
     block[8] += centred(markOf(game, i)) + space;
-    block[9] += centred(static_cast<int>(i) + 1 == game.chosen && chosenMoves(game) ? '*' : ' ') + space;
+    block[9] += centred(static_cast<int>(i) + 1 == chosenMark(game) ? '*' : ' ') + space;
 }
 
 // The large rings: a box for each, above the bar when it is on and below
@@ -243,13 +235,19 @@ std::vector<std::string> bigRingBlock(const Game &game, const BoxLook &box, bool
         const std::string marks =
             movableOnlyTogether(game) != 0 ? "+ may move now, d only with ring 1 (key d)" : "+ may move now";
         block[8] += movableRings(game) != 0 ? gap + marks : "";
-        block[9] += chosenMoves(game) ? gap + "* chosen: Space moves it" : "";
+        block[9] += chosenMark(game) != 0 ? gap + "* chosen: Space moves it" : "";
     }
     std::transform(block.begin(), block.end(), block.begin(), rightTrimmed);
     return block;
 }
 
 }  // namespace
+
+int chosenMark(const Game &game)
+{
+    const KeyEntry *const space = entryOfKey(game, ' ');
+    return space != nullptr && space->command == Command::moveChosen ? game.chosen : 0;
+}
 
 long wayCoordinate(const Game &game, Position position)
 {

@@ -162,7 +162,7 @@ const std::string &view()
     const Position at = current(game);
     reply = "{\"rings\":" + number(at.rings);
     reply += field("on", number(at.on)) + field("movable", number(movableRings(game))) +
-             field("together", number(movableOnlyTogether(game))) + field("chosen", number(game.chosen)) +
+             field("together", number(movableOnlyTogether(game))) + field("chosen", number(chosenMark(game))) +
              field("arrows", number(game.arrows)) + field("solved", truth(solved(game))) +
              field("solving", truth(page.solving)) + field("help", truth(page.help)) +
              field("double", truth(withDouble(game)));

@@ -167,8 +167,11 @@ def play_to_goal(browser, binary, move):
     browser.open("?rings=4")
     rings = shortest_rings(binary, 4)
     terminal = plain(binary, [str(ring) for ring in rings])
+    chosen = "return [...document.querySelectorAll('.ring.chosen')].length"
+    check(browser.js(chosen) == 1, "no ring marked chosen while playing")
     for ring in rings:
         move(ring)
+    check(browser.js(chosen) == 0, "a ring marked chosen at the goal, where Space moves nothing")
     check(browser.text("counts") == "Moves: 10   To go: 0", "counts: " + browser.text("counts"))
     check(browser.text("message") == terminal[-1], "message %r, the terminal says %r" % (browser.text("message"), terminal[-1]))
     check(browser.live() == [on_page(terminal[-2])], "live %r, the terminal %r" % (browser.live(), terminal[-2]))
