@@ -81,7 +81,7 @@ struct Layout {
     bool blanks;       // blank lines between the parts
     bool markLines;    // the rings that may move and the chosen ring marked on lines of their own
     bool roadMap;      // the line of positions from the start to the goal
-    bool ruleFirst;    // the rule straight under the title, before the rings and their legends
+    bool ruleFirst;    // the rule straight under the title (no blank line), before the rings and their legends
     size_t ruleLines;  // the rule's lines, none: no rule
     size_t messageLines;
     size_t keyLines;
