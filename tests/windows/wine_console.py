@@ -378,7 +378,7 @@ def check_save_claimed_by_its_lock(pane, exe, wine, env):
     lines = second.stdout.decode("utf-8", "replace").replace("\r\n", "\n").split("\n")
     check("Another chinese-rings is playing the saved game: this one is not saved." in lines,
           "a second game while the first holds the save: %r" % lines)
-    check(lines[-2] == "Left at 011 after 1 move, 4 to go: chinese-rings --play --from 011",
+    check(lines[-2] == "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011",
           "the second game's leaving line: %r" % lines[-2:])
     pane.type("q")
     screen = pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 5, "q did not leave")
