@@ -26,7 +26,7 @@ const KeyEntry keyTable[] = {
      false,
      "move that ring",
      "move",
-     "move that ring on or off: 1 to 9, then 0, - and = for rings 10 to 12",
+     "move that ring on or off",
      nullptr},
     {{keyLeft},
      "Left Right",
@@ -169,14 +169,31 @@ bool isRingEntry(const KeyEntry &entry)
     return entry.action == KeyAction::order && entry.command == Command::moveRing;
 }
 
+// Keys 1 to 9 as a range where there are three or more, then each key of
+// the rings above 9.
 std::string ringKeysLegend(int rings, bool inWords)
 {
-    std::string legend =
-        rings == 1 ? "1" : "1" + std::string(inWords ? " to " : "-") + ringKeys[std::min(rings, 9) - 1];
+    const int lowRings = std::min(rings, 9);
+    const char *const between = lowRings == 2 ? (inWords ? " and " : " ") : inWords ? " to " : "-";
+    std::string legend = lowRings == 1 ? "1" : "1" + std::string(between) + ringKeys[lowRings - 1];
     for (int ring = 10; ring <= rings; ++ring) {
         legend += std::string(!inWords ? " " : ring == rings ? " and " : ", ") + ringKeys[ring - 1];
     }
     return legend;
+}
+
+std::string entryHelp(const Game &game, const KeyEntry &entry)
+{
+    const int rings = ringCount(game);
+    if (!isRingEntry(entry) || rings < 10) {
+        return entry.help;
+    }
+    std::string keys;
+    for (int ring = 10; ring <= rings; ++ring) {
+        keys += std::string(ring == 10 ? "" : ring == rings ? " and " : ", ") + ringKeys[ring - 1];
+    }
+    const uint32_t above = allOn(rings).on & ~allOn(9).on;
+    return std::string(entry.help) + ": 1 to 9, then " + keys + " for " + ringsNamed(above);
 }
 
 int ringOfKey(int key)

@@ -41,9 +41,14 @@ extern const KeyEntry keyTable[];
 extern const size_t keyTableSize;
 
 // The entry of the ring keys (Command::moveRing), which names this game's
-// rings in short ("1-5", "1-9 0 -") or in words ("1 to 5", "1 to 9, 0 and -").
+// rings in short ("1-5", "1 2", "1-9 0 -") or in words ("1 to 5", "1 and 2",
+// "1 to 9, 0 and -").
 bool isRingEntry(const KeyEntry &entry);
 std::string ringKeysLegend(int rings, bool inWords = false);
+
+// What the entry does, as the help says it in this game: the ring keys
+// above 9 named where the game has those rings.
+std::string entryHelp(const Game &game, const KeyEntry &entry);
 
 // The ring a key of the number row moves, or 0.
 int ringOfKey(int key);

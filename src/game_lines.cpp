@@ -11,30 +11,21 @@
 namespace {
 
 constexpr size_t longestEcho = 40;  // of a refused command, the characters said again
+constexpr char shiftName[] = "Shift+";
 
-// "1, 2, 4, 5": the rings that are on; "none".
-std::string ringsOnList(Position position)
+// "Rings 1, 2, 4 and 5 on", "All off": a position as the rings that are on.
+std::string ringsOn(Position position)
 {
-    std::string list;
-    for (int ring = 1; ring <= position.rings; ++ring) {
-        if (ringIsOn(position, ring)) {
-            list += (list.empty() ? "" : ", ") + std::to_string(ring);
-        }
-    }
-    return list.empty() ? "none" : list;
+    std::string words = ringsOnWords(position);
+    words[0] = static_cast<char>(toupper(words[0]));
+    return words;
 }
 
-// "all on", "all off", or "only rings 1, 3, 4 on".
+// "all on", "all off", or "only rings 1, 3 and 4 on".
 std::string positionWords(Position position)
 {
-    if (position == allOn(position.rings)) {
-        return "all on";
-    }
-    if (position == allOff(position.rings)) {
-        return "all off";
-    }
-    const std::string list = ringsOnList(position);
-    return std::string("only ") + (list.find(',') == std::string::npos ? "ring " : "rings ") + list + " on";
+    const std::string words = ringsOnWords(position);
+    return words.rfind("all ", 0) == 0 ? words : "only " + words;
 }
 
 // The lowest ring of a change (bit k - 1 for ring k).
@@ -55,15 +46,22 @@ std::string onOrOff(const Game &game, uint32_t change)
     return ringIsOn(current(game), firstRing(change)) ? " on" : " off";
 }
 
-// "On: 1, 2, 4, 5. 20 to go.", or how far a move away from the goal took
-// the rings, in the full screen's words.
+// "Rings 1, 2, 4 and 5 on. 20 to go.", or how far a move away from the goal
+// took the rings, in the full screen's words.
 std::string whereNow(const Game &game, const Outcome &outcome)
 {
-    const std::string on = "On: " + ringsOnList(current(game)) + ". ";
+    const std::string on = ringsOn(current(game)) + ". ";
     if (outcome.event == Event::movedAway) {
         return on + sentence(outcomeWords(game, outcome)[0]);
     }
     return on + std::to_string(toGo(game)) + " to go.";
+}
+
+// A capital letter's key as "Shift+U", which speech does not take for the
+// small letter's; a line of commands takes that name too.
+std::string spokenName(const std::string &name)
+{
+    return name.size() == 1 && isupper(static_cast<unsigned char>(name[0])) != 0 ? shiftName + name : name;
 }
 
 // A key's names as words: "Left or Right", "1 to 5"; from a pipe only
@@ -80,7 +78,7 @@ std::string namesOf(const Game &game, const KeyEntry &entry, LineInput input)
             const size_t end = std::min(all.find(' ', from), all.size());
             const std::string name = all.substr(from, end - from);
             if (input == LineInput::keys || name.size() == 1) {
-                names.push_back(name);
+                names.push_back(spokenName(name));
             }
             from = end + 1;
         }
@@ -137,34 +135,55 @@ std::string keysLine(const Game &game, LineInput input)
     return line + ".";
 }
 
+namespace {
+
+// What the keys still do at the goal, from the key table: "Keys that
+// still work: u undo, r restart, q leave." Where the game cannot be left,
+// no key that leaves.
+std::string keysAtGoal(const Game &game, bool leavable)
+{
+    std::string words;
+    for (size_t i = 0; i < keyTableSize; ++i) {
+        const KeyEntry &entry = keyTable[i];
+        const bool acts = entry.action == KeyAction::order || (leavable && entry.action == KeyAction::leave);
+        if (acts && entryListed(game, entry, KeyFront::lines)) {
+            const std::string names = entry.names;
+            words += (words.empty() ? "" : ", ") + names.substr(0, names.find(' ')) + " " + entry.label;
+        }
+    }
+    return words.empty() ? "" : " Keys that still work: " + words + ".";
+}
+
+}  // namespace
+
 std::string stateLine(const Game &game)
 {
     if (solved(game)) {
         return solvedText(game);
     }
     const long bySolveKey = solveKeyMoves(game.record);
-    return "On: " + ringsOnList(current(game)) + ". Goal: " + positionWords(game.record.goal) + ". " +
+    return ringsOn(current(game)) + ". Goal: " + positionWords(game.record.goal) + ". " +
            counted(movesMade(game.record), "move") + " made" + solveShare(bySolveKey, " by the solve key") + ", " +
            std::to_string(toGo(game)) + " to go.";
 }
 
-std::string outcomeLine(const Game &game, const Outcome &outcome)
+std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable)
 {
     const Message words = outcomeWords(game, outcome);
+    const std::string solvedNow = solved(game) ? solvedText(game) + keysAtGoal(game, leavable) : "";
     switch (outcome.event) {
     case Event::moved:
     case Event::movedAway:
     case Event::solveStep:
         return ringsOf(outcome.change) + onOrOff(game, outcome.change) + ". " +
-               (solved(game) ? solvedText(game) : whereNow(game, outcome));
+               (solved(game) ? solvedNow : whereNow(game, outcome));
     case Event::undone:
-        return words[0] + onOrOff(game, outcome.change) + ".";
     case Event::redone:
-        return "Redone: " + ringsWords(outcome.change) + onOrOff(game, outcome.change) + " again.";
+        return sentence(eventWords(game, outcome)[0]) + (solved(game) ? " " + solvedNow : "");
     case Event::undoneRestart:
     case Event::redoneRestart:
     case Event::restarted:
-        return sentence(words[0]) + " " + (solved(game) ? solvedText(game) : whereNow(game, outcome));
+        return sentence(words[0]) + " " + (solved(game) ? solvedNow : whereNow(game, outcome));
     case Event::nothing:
         return stateLine(game);
     default:
@@ -220,8 +239,16 @@ int keyOfCommand(const std::string &line)
         const int ring = std::stoi(command);
         return ring >= 1 && ring <= maxItems ? ringKeys[ring - 1] : keyOther;
     }
-    std::string word = command;
-    std::transform(word.begin(), word.end(), word.begin(), [](char c) { return static_cast<char>(tolower(c)); });
+    const auto lowered = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](char c) { return static_cast<char>(tolower(c)); });
+        return text;
+    };
+    const std::string word = lowered(command);
+    const std::string lowerShift = lowered(shiftName);
+    if (word.size() == lowerShift.size() + 1 && word.compare(0, lowerShift.size(), lowerShift) == 0 &&
+        isalpha(static_cast<unsigned char>(word.back())) != 0) {
+        return toupper(static_cast<unsigned char>(word.back()));  // Shift+U, as the lines name U
+    }
     const int key = keyOfWord(word);
     return key != 0 ? key : keyOther;
 }

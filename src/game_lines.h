@@ -18,10 +18,13 @@ std::string puzzleLine(const Game &game);
 std::string ruleLine(const Game &game);
 // The keys (or the commands) of the key table that work now, in one line.
 std::string keysLine(const Game &game, LineInput input);
-// Where things stand: "On: 1, 2, 4, 5. Goal: all off. 1 move made, 20 to go."
+// Where things stand: "Rings 1, 2, 4 and 5 on. Goal: all off. 1 move made,
+// 20 to go."
 std::string stateLine(const Game &game);
-// What a command did: "Ring 3 off. On: 1, 2, 4, 5. 20 to go."
-std::string outcomeLine(const Game &game, const Outcome &outcome);
+// What a command did: "Ring 3 off. Rings 1, 2, 4 and 5 on. 20 to go.";
+// the move that solves the game names the keys that still work, those
+// that leave only where the game can be left (leavable).
+std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable = true);
 // The rule, then one line for each key of the key table.
 std::vector<std::string> helpLines(const Game &game, LineInput input);
 // To a key, or a command, that does nothing: command is the line as read.

@@ -35,17 +35,19 @@ struct Layout {
     bool blanks;       // blank lines between the parts
     bool markLines;    // the rings that may move and the chosen ring marked on lines of their own
     bool roadMap;      // the line of positions from the start to the goal
+    bool ruleFirst;    // the rule straight under the title (no blank line), before the rings and their legends
     size_t ruleLines;  // the rule's lines, none: no rule
     size_t messageLines;
     size_t keyLines;
 };
 
 constexpr Layout layouts[] = {
-    {true, true, true, true, true, 3, 2, 2},      {false, true, true, true, true, 3, 2, 2},
-    {false, true, false, true, true, 3, 2, 2},    {false, true, false, true, true, 2, 2, 2},
-    {false, true, false, true, false, 0, 3, 2},   {false, true, false, true, false, 0, 2, 2},
-    {false, false, false, true, true, 0, 2, 2},   {false, false, false, true, false, 0, 2, 2},
-    {false, false, false, false, false, 0, 2, 1}, {false, false, false, false, false, 0, 1, 1},
+    {true, true, true, true, true, false, 3, 2, 2},      {false, true, true, true, true, false, 3, 2, 2},
+    {false, true, false, true, true, false, 3, 2, 2},    {false, true, false, true, true, false, 2, 2, 2},
+    {false, true, false, true, true, true, 2, 1, 2},     {false, true, false, true, false, true, 2, 1, 2},
+    {false, true, false, true, false, false, 0, 3, 2},   {false, true, false, true, false, false, 0, 2, 2},
+    {false, false, false, true, true, false, 0, 2, 2},   {false, false, false, true, false, false, 0, 2, 2},
+    {false, false, false, false, false, false, 0, 2, 1}, {false, false, false, false, false, false, 0, 1, 1},
 };
 constexpr int bigRingsLeast = 28;  // the lines a terminal needs before the rings are drawn large
 constexpr size_t bigRingWidth = 5;
@@ -93,15 +95,20 @@ std::vector<std::string> ringBlock(const Game &game, bool markLines, bool legend
     for (size_t i = 0; i < rings; ++i) {
         movable[i] = (mayMoveNow >> i & 1) != 0 ? '+' : (byD >> i & 1) != 0 ? 'd' : ' ';
     }
-    chosen[static_cast<size_t>(game.chosen - 1)] = '*';
+    const bool choosing = chosenMark(game) != 0;
+    if (choosing) {
+        chosen[static_cast<size_t>(game.chosen - 1)] = '*';
+    }
     std::vector<std::string> block = {top + gap + goalTop, bottom + gap + goalBottom,
                                       std::string(ringKeys, rings) + gap + "Goal"};
     if (markLines) {
         const std::string marks = byD != 0 ? "+ may move now, d only with ring 1 (key d)" : "+ may move now";
         block.push_back(movable + (legend && mayMoveNow != 0 ? gap + marks : ""));
-        block.push_back(chosen + (legend ? gap + "* chosen: Space moves it" : ""));
+        block.push_back(chosen + (legend && choosing ? gap + "* chosen: Space moves it" : ""));
     } else {
-        movable[static_cast<size_t>(game.chosen - 1)] = '*';
+        if (choosing) {
+            movable[static_cast<size_t>(game.chosen - 1)] = '*';
+        }
         block.push_back(movable);
     }
     std::transform(block.begin(), block.end(), block.begin(), rightTrimmed);
@@ -158,7 +165,7 @@ void addBigRing(std::vector<std::string> &block, const Game &game, const BoxLook
     }
     block[7] += centred(ringKeys[i]) + space;
     block[8] += centred(markOf(game, i)) + space;
-    block[9] += centred(static_cast<int>(i) + 1 == game.chosen ? '*' : ' ') + space;
+    block[9] += centred(static_cast<int>(i) + 1 == chosenMark(game) ? '*' : ' ') + space;
 }
 
 // The large rings: a box for each, above the bar when it is on and below
@@ -182,13 +189,19 @@ std::vector<std::string> bigRingBlock(const Game &game, const BoxLook &box, bool
         const std::string marks =
             movableOnlyTogether(game) != 0 ? "+ may move now, d only with ring 1 (key d)" : "+ may move now";
         block[8] += movableRings(game) != 0 ? gap + marks : "";
-        block[9] += gap + "* chosen: Space moves it";
+        block[9] += chosenMark(game) != 0 ? gap + "* chosen: Space moves it" : "";
     }
     std::transform(block.begin(), block.end(), block.begin(), rightTrimmed);
     return block;
 }
 
 }  // namespace
+
+int chosenMark(const Game &game)
+{
+    const KeyEntry *const space = entryOfKey(game, ' ');
+    return space != nullptr && space->command == Command::moveChosen ? game.chosen : 0;
+}
 
 long wayCoordinate(const Game &game, Position position)
 {
@@ -376,7 +389,13 @@ GameScreen laidOut(const Game &game, const Message &message, const Layout &layou
         if (!fitForms(titleForms(game), size.columns, 1, part)) {
             return screen;
         }
-        addLines(lines, part, 2);
+        addLines(lines, part, layout.ruleFirst ? 1 : 2);
+    }
+    if (layout.ruleFirst) {
+        if (!fitForms(ruleForms(game), size.columns, layout.ruleLines, part)) {
+            return screen;
+        }
+        addLines(lines, part, 0);
     }
     addRings(game, layout, size, look, screen);
     if (layout.blanks) {
@@ -390,7 +409,7 @@ GameScreen laidOut(const Game &game, const Message &message, const Layout &layou
         return screen;
     }
     addLines(lines, part, layout.messageLines);
-    if (layout.ruleLines > 0) {
+    if (layout.ruleLines > 0 && !layout.ruleFirst) {
         if (layout.blanks) {
             lines.emplace_back();
         }
@@ -479,7 +498,7 @@ GameScreen gameScreen(const Game &game, const Message &message, ScreenSize size,
             continue;
         }
         if (look.colour && !layout.bigRings) {
-            colourMovable(game, screen.lines, layout.title ? 2 : 0);
+            colourMovable(game, screen.lines, static_cast<size_t>(screen.spots.front().line));  // ring 1's top
         }
         return screen;
     }
@@ -497,8 +516,7 @@ std::vector<std::string> keyHelpLines(const Game &game)
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
         if (entryInHelp(game, entry)) {
-            lines.push_back(std::string(isRingEntry(entry) ? entry.names : entryNames(game, entry)) + ": " +
-                            entry.help);
+            lines.push_back(entryNames(game, entry) + ": " + entryHelp(game, entry));
         }
     }
     return lines;
@@ -508,20 +526,23 @@ namespace {
 
 // Every key in one paragraph, each with its label from the key line (or
 // the narrower key line's, where it has one): the help's key list where
-// there is no room for a line a key.
-std::string shortKeyHelp(const Game &game, bool narrower)
+// there is no room for a line a key. A key and its label stay on one line;
+// none where one of them is too long for a line.
+std::vector<std::string> shortKeyHelp(const Game &game, bool narrower, int columns)
 {
-    std::string text;
+    std::vector<std::string> tokens;
     std::vector<std::string> labels;
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
         if (entryInHelp(game, entry) && std::find(labels.begin(), labels.end(), entry.label) == labels.end()) {
             const char *label = narrower && entry.shortLabel != nullptr ? entry.shortLabel : entry.label;
-            text += (text.empty() ? "Keys: " : "; ") + entryNames(game, entry) + " " + label;
+            tokens.push_back((tokens.empty() ? "Keys: " : "") + entryNames(game, entry) + " " + label + ";");
             labels.emplace_back(entry.label);
         }
     }
-    return text + ".";
+    tokens.back().back() = '.';
+    std::vector<std::string> lines;
+    return wrapTokens(tokens, " ", columns, lines) ? lines : std::vector<std::string>{};
 }
 
 // Which sections fit in lines, the lower ranks first, a blank line between.
@@ -570,8 +591,8 @@ GameScreen helpScreen(const Game &game, ScreenSize size, bool gameKept)
     std::vector<Section> sections = {
         {{"Help: any key goes back to the game."}, 0},
         {{ruleForms(game)[0]}, 1},
-        {{"For example, from 1011 (rings 1, 3 and 4 on) ring 4 cannot move: ring 3 is on, but ring 1 must be off. "
-          "Take ring 1 off with key 1, and ring 4 may come off."},
+        {{"The top row is on the bar and the bottom row off: 1011 has rings 1, 3 and 4 on top. From there ring 4 "
+          "cannot move: ring 3 is on, but ring 1 must be off. Take ring 1 off with key 1, and ring 4 may come off."},
          5},
         {keyHelpLines(game), 2},
         {{"Under the rings + marks a ring that may move now and * the chosen one" +
@@ -593,9 +614,8 @@ GameScreen helpScreen(const Game &game, ScreenSize size, bool gameKept)
         ranks[i] = sections[i].rank;
     }
     std::vector<bool> kept = sectionsKept(wrapped, ranks, size.lines);
-    const std::vector<std::string> keyForms[] = {wrapped[keysSection],
-                                                 wrappedSection({shortKeyHelp(game, false)}, size.columns),
-                                                 wrappedSection({shortKeyHelp(game, true)}, size.columns)};
+    const std::vector<std::string> keyForms[] = {wrapped[keysSection], shortKeyHelp(game, false, size.columns),
+                                                 shortKeyHelp(game, true, size.columns)};
     const std::vector<std::string> ruleForm[] = {wrapped[ruleSection],
                                                  wrappedSection({ruleForms(game)[1]}, size.columns)};
     for (int tries = 1; tries < 6; ++tries) {  // the keys shorter first, then the rule as well

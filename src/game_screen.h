@@ -37,6 +37,10 @@ struct GameScreen {
 
 GameScreen gameScreen(const Game &game, const Message &message, ScreenSize size, ScreenLook look);
 
+// The ring marked as the chosen one: 0 where Space moves nothing (at the
+// goal), so that neither the ring nor the legend "* chosen" is marked.
+int chosenMark(const Game &game);
+
 // Where a position lies on the way from the start (0) to the goal (the
 // shortest way's length), in moves under the game's rule: before 0 for one
 // on the far side of the start, past the end for one beyond the goal. The

@@ -118,12 +118,13 @@ Step solveStep(Session &session)
     return takeStep(session, {Command::solveStep, 0});
 }
 
-Leaving leavingParts(const Session &session)
+Leaving leavingParts(const Session &session, KeyFront front)
 {
     if (solved(session.game)) {
         return {solvedText(session.game), ""};
     }
-    return {leftAtText(session.game), resumeCommand(session.game, session.save == SaveState::saved)};
+    return {front == KeyFront::lines ? leftWithText(session.game) : leftAtText(session.game),
+            resumeCommand(session.game, session.save == SaveState::saved)};
 }
 
 RunEnd endGame(int lastKey)

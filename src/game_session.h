@@ -98,11 +98,13 @@ Step solveStep(Session &session);
 
 // The leaving line's parts: where the game was left and the command that
 // takes it up (empty for a solved game, whose where is its solved line).
+// The game in lines says where as the rings that are on, the full screen
+// as the position's digits.
 struct Leaving {
     std::string where;
     std::string command;
 };
-Leaving leavingParts(const Session &session);
+Leaving leavingParts(const Session &session, KeyFront front = KeyFront::screen);
 
 // Ends the game: lets go of the save. The last key read tells how it ended.
 RunEnd endGame(int lastKey);

@@ -12,6 +12,7 @@ constexpr char ruleText[] =
     "is off.";
 constexpr char shortRuleText[] =
     "Ring 1 moves freely; any other only when the one just before it is on and all before that are off.";
+constexpr char shortestRuleText[] = "Ring 1 moves freely; others need the ring before on and all before that off.";
 constexpr char doubleRuleText[] = " Rings 1 and 2 may also move together, both on or both off.";
 constexpr char shortDoubleRuleText[] = " Rings 1 and 2 may also move together.";
 
@@ -25,7 +26,15 @@ std::string hintText(RingMove move)
            (move.direction == 1 ? " on" : " off") + key;
 }
 
-Message wordsOfEvent(const Game &game, const Outcome &outcome)
+// Where the rings of a change are now: "on" or "off".
+std::string onOrOff(const Game &game, uint32_t change)
+{
+    return ringIsOn(current(game), lowestBit(change) + 1) ? "on" : "off";
+}
+
+}  // namespace
+
+Message eventWords(const Game &game, const Outcome &outcome)
 {
     const std::string ring = std::to_string(outcome.ring);
     switch (outcome.event) {
@@ -51,13 +60,15 @@ Message wordsOfEvent(const Game &game, const Outcome &outcome)
     case Event::hint:
         return {hintText(outcome.hint)};
     case Event::undone:
-        return {"Undone: " + ringsWords(outcome.change) + (outcome.change == 3 ? " are back" : " is back"), "Undone"};
+        return {"Undone: " + ringsWords(outcome.change) + (outcome.change == 3 ? " are back " : " is back ") +
+                    onOrOff(game, outcome.change),
+                "Undone"};
     case Event::undoneRestart:
         return {"Undone: the restart; the moves before it are back", "Undone: the restart", "Undone"};
     case Event::nothingToUndo:
         return {"Nothing to undo"};
     case Event::redone:
-        return {"Redone: " + ringsWords(outcome.change) + " again", "Redone"};
+        return {"Redone: " + ringsWords(outcome.change) + " " + onOrOff(game, outcome.change) + " again", "Redone"};
     case Event::redoneRestart:
         return {"Redone: back at the start", "Redone"};
     case Event::nothingToRedo:
@@ -71,8 +82,6 @@ Message wordsOfEvent(const Game &game, const Outcome &outcome)
     }
     return {};
 }
-
-}  // namespace
 
 const Message pageReplacesWords = {
     "A game left unfinished is saved: a reload takes it up. Your first move here replaces it.",
@@ -94,7 +103,18 @@ std::string solveShare(long bySolveKey, const char *words)
 
 std::string ringsWords(uint32_t change)
 {
-    return change == 3 ? "rings 1 and 2" : "ring " + std::to_string(lowestBit(change) + 1);
+    return ringsNamed(change);
+}
+
+std::string ringsOnWords(Position position)
+{
+    if (position == allOn(position.rings)) {
+        return "all on";
+    }
+    if (position == allOff(position.rings)) {
+        return "all off";
+    }
+    return ringsNamed(position.on) + " on";
 }
 
 std::string goalWords(const Game &game)
@@ -112,7 +132,8 @@ std::string goalWords(const Game &game)
 Message ruleForms(const Game &game)
 {
     return {std::string(ruleText) + (withDouble(game) ? doubleRuleText : ""),
-            std::string(shortRuleText) + (withDouble(game) ? shortDoubleRuleText : "")};
+            std::string(shortRuleText) + (withDouble(game) ? shortDoubleRuleText : ""),
+            std::string(shortestRuleText) + (withDouble(game) ? shortDoubleRuleText : "")};
 }
 
 Message titleForms(const Game &game)
@@ -157,6 +178,12 @@ std::string leftAtText(const Game &game)
            solveShare(solveKeyMoves(game.record), " by the solve key") + ", " + std::to_string(toGo(game)) + " to go:";
 }
 
+std::string leftWithText(const Game &game)
+{
+    return "Left with " + ringsOnWords(current(game)) + ", after " + counted(movesMade(game.record), "move") +
+           solveShare(solveKeyMoves(game.record), " by the solve key") + ", " + std::to_string(toGo(game)) + " to go:";
+}
+
 std::string resumeCommand(const Game &game, bool saved)
 {
     if (saved) {
@@ -175,7 +202,7 @@ Message outcomeWords(const Game &game, const Outcome &outcome)
     if (solved(game) && outcome.change != 0) {
         return {solvedText(game), "Solved in " + counted(movesMade(game.record), "move"), "Solved"};
     }
-    return wordsOfEvent(game, outcome);
+    return eventWords(game, outcome);
 }
 
 // What the save said of this game (at the start, or on a change), with the

@@ -21,6 +21,9 @@ std::string counted(long count, const char *thing);
 std::string solveShare(long bySolveKey, const char *words);
 // The rings a change moved: "ring 3", "rings 1 and 2".
 std::string ringsWords(uint32_t change);
+// A position as the rings that are on: "all on", "all off", "ring 2 on",
+// "rings 1, 3 and 4 on", "rings 1 to 9 and 11 on".
+std::string ringsOnWords(Position position);
 // The game's aim: "take them all off", "bring them to 0110".
 std::string goalWords(const Game &game);
 
@@ -32,7 +35,10 @@ Message titleForms(const Game &game);
 Message countForms(const Game &game);
 
 // What happened, in words, for the message line; empty for a plain move.
+// A change that reaches the goal says the solved line instead; eventWords
+// says what happened all the same.
 Message outcomeWords(const Game &game, const Outcome &outcome);
+Message eventWords(const Game &game, const Outcome &outcome);
 
 // "Solved 7 rings in 85 moves (83 by the solve key); the shortest way takes 85."
 std::string solvedText(const Game &game);
@@ -43,6 +49,9 @@ std::string solvedText(const Game &game);
 // starts the same game again from there ("chinese-rings --play -n 4" for a
 // game left before its first move).
 std::string leftAtText(const Game &game);
+// The same place said as the rings that are on, for the game in lines:
+// "Left with rings 1, 3 and 4 on, after 1 move, 20 to go:".
+std::string leftWithText(const Game &game);
 std::string resumeCommand(const Game &game, bool saved);
 
 // What a game taken up by --continue says first.

@@ -1,5 +1,7 @@
 #include "position.h"
 
+#include <vector>
+
 namespace {
 
 uint32_t ringsMask(int rings)
@@ -37,13 +39,36 @@ long shortcutsBelow(uint32_t place)
     return 2 * static_cast<long>(place >> 3) + (rest > 0 ? 1 : 0) + (rest > 5 ? 1 : 0);
 }
 
-std::string ringsFrom(int first, int last)
-{
-    return first == last ? "ring " + std::to_string(first)
-                         : "rings " + std::to_string(first) + " to " + std::to_string(last);
-}
-
 }  // namespace
+
+// Each run of three rings or more as a range, the others one by one; the
+// last item joined by "and".
+std::string ringsNamed(uint32_t rings)
+{
+    std::vector<std::string> items;
+    for (int first = 1; first <= positionCapacity; ++first) {
+        if ((rings >> (first - 1) & 1) == 0) {
+            continue;
+        }
+        int last = first;
+        while (last < positionCapacity && (rings >> last & 1) != 0) {
+            ++last;
+        }
+        if (last - first >= 2) {
+            items.push_back(std::to_string(first) + " to " + std::to_string(last));
+        } else {
+            for (int ring = first; ring <= last; ++ring) {
+                items.push_back(std::to_string(ring));
+            }
+        }
+        first = last;
+    }
+    std::string words = items.size() == 1 && items[0].find(' ') == std::string::npos ? "ring " : "rings ";
+    for (size_t i = 0; i < items.size(); ++i) {
+        words += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    }
+    return words;
+}
 
 PositionText readPosition(const std::string &text, Position &position)
 {
@@ -111,7 +136,8 @@ std::string moveRefusal(Position position, int ring)
         while (last + 1 <= ring - 2 && ringIsOn(position, last + 1)) {
             ++last;
         }
-        reasons += (reasons.empty() ? "" : " and ") + ringsFrom(first, last) + " must be off";
+        reasons +=
+            (reasons.empty() ? "" : " and ") + ringsNamed(ringsMask(last) & ~ringsMask(first - 1)) + " must be off";
         first = last;
     }
     return reasons;

@@ -71,9 +71,14 @@ Position allOff(int rings);
 bool ringIsOn(Position position, int ring);
 
 // Why ring may not move, naming only the rings in the way, joined by
-// " and ": "ring 3 must be on", "ring 1 must be off", "rings 1 to 2 must be
-// off"; an empty text when it may.
+// " and ": "ring 3 must be on", "ring 1 must be off", "rings 1 and 2 must
+// be off", "rings 1 to 3 must be off"; an empty text when it may.
 std::string moveRefusal(Position position, int ring);
+
+// A set of rings (bit k - 1 for ring k) in words, a run of three or more as
+// a range: "ring 3", "rings 1 and 2", "rings 1, 3 and 4", "rings 1 to 9 and
+// 11"; "rings " alone for none.
+std::string ringsNamed(uint32_t rings);
 
 bool mayMove(Position position, int ring);
 

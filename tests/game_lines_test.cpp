@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "console.h"
 #include "game_keys.h"
+#include "game_session.h"
+#include "game_words.h"
 #include "position.h"
 #include "save.h"
 
@@ -38,7 +42,7 @@ TEST(GameLines, theStartSaysThePuzzleTheRuleAndTheKeys)
 {
     EXPECT_EQ(puzzleLine(newGame("11111", "00000")), "5 rings, all on; goal: all off; 21 moves to go.");
     EXPECT_EQ(puzzleLine(newGame("1011", "0100")),
-              "4 rings, only rings 1, 3, 4 on; goal: only ring 2 on; 6 moves to go.");
+              "4 rings, only rings 1, 3 and 4 on; goal: only ring 2 on; 6 moves to go.");
     EXPECT_EQ(puzzleLine(newGame("01", "11", Rule::withDouble)),
               "2 rings with the double move, only ring 2 on; goal: all on; 1 move to go.");
     EXPECT_EQ(ruleLine(newGame("111", "000")),
@@ -46,32 +50,35 @@ TEST(GameLines, theStartSaysThePuzzleTheRuleAndTheKeys)
               "before that is off.");
     EXPECT_EQ(keysLine(newGame("111", "000"), LineInput::keys),
               "Keys: 1 to 3: move that ring; Left or Right: choose one; Space or Enter: move it; h: hint; p: where "
-              "things stand; ? or F1: help; u: undo; U or Ctrl-R: redo; r: restart; s: solve; q or Esc: leave.");
-    EXPECT_EQ(keysLine(newGame("111111111111", "000000000000", Rule::withDouble), LineInput::commands),
-              "Commands, one a line: 1 to 9, 0, - and =, or a ring's number: move that ring; d: rings 1 and 2; h or "
-              "hint: hint; p: where things stand; ? or help: help; u or undo: undo; U or redo: redo; r or restart: "
-              "restart; s or solve: solve; q or quit: leave.");
+              "things stand; ? or F1: help; u: undo; Shift+U or Ctrl-R: redo; r: restart; s: solve; q or Esc: leave.");
+    EXPECT_EQ(
+        keysLine(newGame("111111111111", "000000000000", Rule::withDouble), LineInput::commands),
+        "Commands, one a line: 1 to 9, 0, - and =, or a ring's number: move that ring; d: rings 1 and 2; h or "
+        "hint: hint; p: where things stand; ? or help: help; u or undo: undo; Shift+U or redo: redo; r or restart: "
+        "restart; s or solve: solve; q or quit: leave.");
 }
 
 TEST(GameLines, eachChangeSaysWhatHappenedAndWhereThingsStand)
 {
     const std::vector<std::string> lines = linesAfter(newGame("11111", "00000"), "14h1232uU1r");
     const std::vector<std::string> expected = {
-        "Ring 1 off. On: 2, 3, 4, 5. 20 to go.",
+        "Ring 1 off. Rings 2 to 5 on. 20 to go.",
         "Ring 4 cannot move: ring 2 must be off.",
         "Hint: take ring 3 off.",
-        "Ring 1 on. On: 1, 2, 3, 4, 5. That takes you further from the goal: 21 to go.",
-        "Ring 2 off. On: 1, 3, 4, 5. 22 to go.",
+        "Ring 1 on. All on. That takes you further from the goal: 21 to go.",
+        "Ring 2 off. Rings 1 and 3 to 5 on. 22 to go.",
         "Ring 3 cannot move: ring 2 must be on and ring 1 must be off.",
-        "Ring 2 on. On: 1, 2, 3, 4, 5. 21 to go.",
+        "Ring 2 on. All on. 21 to go.",
         "Undone: ring 2 is back off.",
         "Redone: ring 2 on again.",
-        "Ring 1 off. On: 2, 3, 4, 5. 20 to go.",
-        "Back at the start: u undoes the restart. On: 1, 2, 3, 4, 5. 21 to go.",
+        "Ring 1 off. Rings 2 to 5 on. 20 to go.",
+        "Back at the start: u undoes the restart. All on. 21 to go.",
     };
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(linesAfter(newGame("11", "00", Rule::withDouble), "d"),
-              std::vector<std::string>{"Rings 1 and 2 off. Solved 2 rings in 1 move; the shortest way takes 1."});
+    EXPECT_EQ(
+        linesAfter(newGame("11", "00", Rule::withDouble), "d"),
+        std::vector<std::string>{"Rings 1 and 2 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that "
+                                 "still work: u undo, r restart, q leave."});
 }
 
 TEST(GameLines, pSaysWhereThingsStand)
@@ -79,8 +86,8 @@ TEST(GameLines, pSaysWhereThingsStand)
     Game game = newGame("111", "000");
     game = takeOrder(game, {Command::moveRing, 1}).game;
     game = takeOrder(game, {Command::solveStep, 0}).game;
-    EXPECT_EQ(stateLine(game), "On: 2. Goal: all off. 2 moves made (1 by the solve key), 3 to go.");
-    EXPECT_EQ(stateLine(newGame("0", "1")), "On: none. Goal: all on. 0 moves made, 1 to go.");
+    EXPECT_EQ(stateLine(game), "Ring 2 on. Goal: all off. 2 moves made (1 by the solve key), 3 to go.");
+    EXPECT_EQ(stateLine(newGame("0", "1")), "All off. Goal: all on. 0 moves made, 1 to go.");
 }
 
 // A line of commands: a ring's key or number, a key of the table or its word;
@@ -119,6 +126,95 @@ TEST(GameLines, theRingKeysHelpNamesThisGamesKeysOnly)
     EXPECT_EQ(large[1], "1 to 9, 0, - and =: move that ring on or off.");
 }
 
+// Every position the lines say is said as the rings that are on, a run of
+// three or more as a range: the leaving line, where things stand and the
+// line after a move. The command that goes on keeps its digits.
+TEST(GameLines, positionsAreSaidAsTheRingsThatAreOn)
+{
+    const struct {
+        const char *from;
+        const char *to;
+        const char *keys;
+        const char *leaving;
+        const char *state;
+    } cases[] = {
+        {"0011", "0000", "1", "Left with rings 1, 3 and 4 on, after 1 move, 9 to go:",
+         "Rings 1, 3 and 4 on. Goal: all off. 1 move made, 9 to go."},
+        {"11111111111", "00000000000", "",
+         "Left with all on, after 0 moves, 1365 to go:", "All on. Goal: all off. 0 moves made, 1365 to go."},
+        {"11111111101", "00000000000", "", "Left with rings 1 to 9 and 11 on, after 0 moves, 1706 to go:",
+         "Rings 1 to 9 and 11 on. Goal: all off. 0 moves made, 1706 to go."},
+        {"0000", "1111", "1",
+         "Left with ring 1 on, after 1 move, 9 to go:", "Ring 1 on. Goal: all on. 1 move made, 9 to go."},
+        {"1100", "1111", "1u", "Left with rings 1 and 2 on, after 0 moves, 8 to go:",
+         "Rings 1 and 2 on. Goal: all on. 0 moves made, 8 to go."},
+        {"1000", "1111", "1",
+         "Left with all off, after 1 move, 10 to go:", "All off. Goal: all on. 1 move made, 10 to go."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.keys);
+        const std::string keys = c.keys;
+        const Game game =
+            std::accumulate(keys.begin(), keys.end(), newGame(c.from, c.to), [](const Game &played, char key) {
+                return takeOrder(played, {entryOfKey(played, key, KeyFront::lines)->command, ringOfKey(key)}).game;
+            });
+        const Session session = {game, SaveState::notYet};
+        const Leaving leaving = leavingParts(session, KeyFront::lines);
+        EXPECT_EQ(leaving.where, c.leaving);
+        // The command names the position by its digits, or, where it is all on
+        // or all off, by the number of rings.
+        const Position now = current(game);
+        const bool atAnEnd = now == allOn(now.rings) || now == allOff(now.rings);
+        EXPECT_NE(leaving.command.find(atAnEnd ? " -n " + std::to_string(now.rings) : " --from " + positionText(now)),
+                  std::string::npos)
+            << leaving.command;
+        EXPECT_EQ(stateLine(game), c.state);
+        EXPECT_EQ(leavingParts(session).where.rfind("Left at " + positionText(current(game)) + " after ", 0), 0u)
+            << "the full screen keeps the digits";
+    }
+    EXPECT_EQ(linesAfter(newGame("1111111111", "0000000000"), "2"),
+              std::vector<std::string>{"Ring 2 off. Rings 1 and 3 to 10 on. 681 to go."});
+    EXPECT_EQ(puzzleLine(newGame("1101", "0000")), "4 rings, only rings 1, 2 and 4 on; goal: all off; 13 moves to go.");
+}
+
+// The move that solves the game names the keys that still work there: a
+// game that is over does not wait in silence. The page, which no key
+// leaves, names none that leaves.
+TEST(GameLines, theSolvedLineNamesTheKeysThatStillWork)
+{
+    const Turn turn = takeOrder(newGame("10", "00"), {Command::moveRing, 1});
+    EXPECT_EQ(outcomeLine(turn.game, turn.outcome),
+              "Ring 1 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u undo, r "
+              "restart, q leave.");
+    EXPECT_EQ(outcomeLine(turn.game, turn.outcome, false),
+              "Ring 1 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u undo, r "
+              "restart.");
+    const Turn back = takeOrder(turn.game, {Command::undo, 0});
+    EXPECT_EQ(outcomeLine(back.game, back.outcome), "Undone: ring 1 is back on.");
+    const Turn again = takeOrder(back.game, {Command::redo, 0});
+    EXPECT_EQ(outcomeLine(again.game, again.outcome),
+              "Redone: ring 1 off again. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u "
+              "undo, r restart, q leave.");
+}
+
+// Redo is named Shift+U, which speech does not say as u; a line of
+// commands takes that name as the key.
+TEST(GameLines, redoIsShiftUAndTheRingKeysOfTwoRingsAreOneAndTwo)
+{
+    const std::vector<std::string> help = helpLines(newGame("11", "00"), LineInput::keys);
+    EXPECT_NE(std::find(help.begin(), help.end(), "Shift+U or Ctrl-R: redo what was undone."), help.end());
+    EXPECT_NE(std::find(help.begin(), help.end(), "1 and 2: move that ring on or off."), help.end());
+    const std::vector<std::string> commands = helpLines(newGame("11", "00"), LineInput::commands);
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "Shift+U or redo: redo what was undone."), commands.end());
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "u or undo: undo a move or a restart."), commands.end());
+    for (const char *line : {"Shift+U", "shift+u", " SHIFT+U "}) {
+        EXPECT_EQ(keyOfCommand(line), 'U') << line;
+    }
+    EXPECT_EQ(keyOfCommand("shift+"), keyOther);
+    EXPECT_EQ(keyOfCommand("shift+1"), keyOther);
+    EXPECT_EQ(keysLine(newGame("11", "00"), LineInput::keys).rfind("Keys: 1 and 2: move that ring;", 0), 0u);
+}
+
 // Every line is plain ASCII without control characters: nothing that a
 // speech synthesiser would spell out or a terminal take as a command.
 TEST(GameLines, everyLineIsPlainText)
@@ -135,7 +231,11 @@ TEST(GameLines, everyLineIsPlainText)
         for (const char c : line) {
             EXPECT_TRUE(c >= ' ' && c <= '~') << line;
         }
-        EXPECT_EQ(line.find_first_of("*+|"), std::string::npos) << line;
+        std::string said = line;  // Shift+U is said as such: no other + is
+        for (size_t shift = said.find("Shift+"); shift != std::string::npos; shift = said.find("Shift+")) {
+            said.erase(shift, 6);
+        }
+        EXPECT_EQ(said.find_first_of("*+|"), std::string::npos) << line;
     }
 }
 

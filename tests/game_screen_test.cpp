@@ -10,6 +10,7 @@
 
 #include "frames.h"
 #include "game_keys.h"
+#include "game_words.h"
 
 namespace {
 
@@ -180,9 +181,8 @@ TEST(GameScreen, theHelpListsEveryKeyAndFits)
     const std::string help = joined(helpScreen(game, {80, 40}).lines);
     for (size_t i = 0; i < keyTableSize; ++i) {
         if (*keyTable[i].names != '\0' && !keyTable[i].linesOnly) {
-            EXPECT_NE(help.find(std::string(keyTable[i].names) + ": " + keyTable[i].help), std::string::npos)
-                << keyTable[i].names << "\n"
-                << help;
+            const std::string names = isRingEntry(keyTable[i]) ? "1-7" : keyTable[i].names;
+            EXPECT_NE(help.find(names + ": " + keyTable[i].help), std::string::npos) << names << "\n" << help;
         }
     }
     for (const ScreenSize size : std::vector<ScreenSize>{{80, 24}, {40, 12}, {20, 7}}) {
@@ -201,13 +201,136 @@ TEST(GameScreen, theHelpKeepsTheKeysInShortRatherThanDropThem)
     for (const Rule rule : {Rule::single, Rule::withDouble}) {
         const Game game = newGame("11111", "00000", rule);
         const std::string full = joined(helpScreen(game, {80, 24}).lines);
-        for (const char *part : {"For example", "Way: S", "q or Esc leaves", "--no-mouse"}) {
+        for (const char *part : {"1011 has rings 1, 3 and 4 on top", "Way: S", "q or Esc leaves", "--no-mouse"}) {
             EXPECT_NE(full.find(part), std::string::npos) << part << "\n" << full;
         }
         const std::string small = joined(helpScreen(game, {40, 12}).lines);
         for (const std::string &keys : keysNamed) {
             EXPECT_NE(small.find(keys), std::string::npos) << keys << "\n" << small;
         }
+    }
+}
+
+// The message after each change, on the screen as in lines: undo and redo
+// say where the rings are now, two rings are "rings 1 and 2".
+TEST(GameScreen, theWordsOfEachChangeSayOnOrOff)
+{
+    const struct {
+        const char *from;
+        Rule rule;
+        std::vector<Order> orders;
+        const char *message;
+    } cases[] = {
+        {"11111", Rule::single, {{Command::moveRing, 2}, {Command::undo, 0}}, "Undone: ring 2 is back on"},
+        {"11111", Rule::single, {{Command::moveRing, 1}, {Command::undo, 0}}, "Undone: ring 1 is back on"},
+        {"01111", Rule::single, {{Command::moveRing, 1}, {Command::undo, 0}}, "Undone: ring 1 is back off"},
+        {"01111",
+         Rule::single,
+         {{Command::moveRing, 1}, {Command::undo, 0}, {Command::redo, 0}},
+         "Redone: ring 1 on again"},
+        {"11111",
+         Rule::single,
+         {{Command::moveRing, 1}, {Command::undo, 0}, {Command::redo, 0}},
+         "Redone: ring 1 off again"},
+        {"00111", Rule::withDouble, {{Command::moveBoth, 0}, {Command::undo, 0}}, "Undone: rings 1 and 2 are back off"},
+        {"11111",
+         Rule::single,
+         {{Command::moveRing, 1}, {Command::moveRing, 3}, {Command::moveRing, 1}, {Command::moveRing, 5}},
+         "Ring 5 cannot move: rings 1 and 2 must be off"},
+        {"11111", Rule::single, {{Command::moveRing, 5}}, "Ring 5 cannot move: rings 1 to 3 must be off"},
+    };
+    for (const auto &c : cases) {
+        Game game = newGame(c.from, std::string(strlen(c.from), '0'), c.rule);
+        Outcome outcome = {};
+        for (const Order order : c.orders) {
+            const Turn turn = takeOrder(game, order);
+            game = turn.game;
+            outcome = turn.outcome;
+        }
+        const Message words = outcomeWords(game, outcome);
+        EXPECT_EQ(words.at(0), c.message);
+        EXPECT_TRUE(showsWhole(gameScreen(game, words, {80, 24}, {}).lines, {c.message})) << c.message;
+    }
+}
+
+// A legend names only what works now: at the goal Space moves nothing, so
+// neither the chosen ring nor "* chosen" is marked; the keys of two rings
+// are "1 2", not a range.
+TEST(GameScreen, theLegendsShowOnlyWhatWorksNow)
+{
+    for (const ScreenSize size : std::vector<ScreenSize>{{80, 24}, {100, 30}, {40, 12}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.lines));
+        const Game playing = newGame("1111", "0000");
+        const std::string before = joined(gameScreen(playing, {}, size, {}).lines);
+        EXPECT_NE(before.find("* chosen: Space moves it"), std::string::npos) << before;
+        const Game atGoal = takeOrder(newGame("1000", "0000"), {Command::moveRing, 1}).game;
+        ASSERT_TRUE(solved(atGoal));
+        const std::string after = joined(gameScreen(atGoal, {}, size, {}).lines);
+        EXPECT_EQ(after.find('*'), std::string::npos) << after;
+        EXPECT_EQ(after.find("Space"), std::string::npos) << after;
+        const std::string two = joined(gameScreen(newGame("11", "00"), {}, size, {}).lines);
+        EXPECT_NE(two.find("1 2 move"), std::string::npos) << two;
+        EXPECT_EQ(two.find("1-2"), std::string::npos) << two;
+    }
+}
+
+// The help says what the rows are, with 1011 of its example; keeps each key
+// with its label on one line; and names this game's ring keys only.
+TEST(GameScreen, theHelpSaysTheRowsAndKeepsKeysWhole)
+{
+    const Game five = newGame("11111", "00000");
+    const std::string help = joined(helpScreen(five, {80, 40}).lines);
+    EXPECT_NE(help.find("The top row is on the bar and the bottom row off: 1011 has rings 1, 3 and 4 on top."),
+              std::string::npos)
+        << help;
+    EXPECT_NE(help.find("1-5: move that ring on or off"), std::string::npos) << help;
+    EXPECT_EQ(help.find("0 - ="), std::string::npos) << help;
+    const std::string twelve = joined(helpScreen(newGame("111111111111", "000000000000"), {80, 40}).lines);
+    EXPECT_NE(twelve.find("1-9 0 - =: move that ring on or off: 1 to 9, then 0, - and = for rings 10 to 12"),
+              std::string::npos)
+        << twelve;
+    const std::string eleven = joined(helpScreen(newGame("11111111111", "00000000000"), {80, 40}).lines);
+    EXPECT_NE(eleven.find("1-9 0 -: move that ring on or off: 1 to 9, then 0 and - for rings 10 and 11"),
+              std::string::npos)
+        << eleven;
+    for (const Rule rule : {Rule::single, Rule::withDouble}) {
+        for (const char *from : {"11111", "1111111", "111111111111"}) {
+            const Game game = newGame(from, std::string(strlen(from), '0'), rule);
+            for (const ScreenSize size : std::vector<ScreenSize>{{80, 24}, {60, 15}, {40, 12}, {30, 10}}) {
+                const std::vector<std::string> lines = helpScreen(game, size).lines;
+                const std::string all = joined(lines);
+                if (all.find("Keys: ") == std::string::npos) {
+                    continue;  // the keys a line each
+                }
+                for (const char *pair :
+                     {"? F1 help", "h hint", "U Ctrl-R redo", "q Esc leave", "Space Enter move it"}) {
+                    EXPECT_TRUE(
+                        std::any_of(lines.begin(), lines.end(),
+                                    [pair](const std::string &line) { return line.find(pair) != std::string::npos; }))
+                        << pair << " at " << size.columns << "x" << size.lines << ":\n"
+                        << all;
+                }
+            }
+        }
+    }
+}
+
+// Some form of the rule is on the first screen wherever one fits, before
+// the rings' legends where the layout is compact.
+TEST(GameScreen, aShortRuleWhereAFormOfItFits)
+{
+    for (const ScreenSize size : std::vector<ScreenSize>{{40, 12}, {40, 13}, {60, 12}, {70, 12}}) {
+        const std::vector<std::string> lines = gameScreen(newGame("1111111", "0000000"), {}, size, {}).lines;
+        const std::string all = joined(lines);
+        EXPECT_NE(all.find("Ring 1 moves freely"), std::string::npos) << size.columns << "x" << size.lines << "\n"
+                                                                      << all;
+        const auto rule = std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string &line) { return line.rfind("Ring 1 moves", 0) == 0; });
+        const auto legend = std::find_if(lines.begin(), lines.end(), [](const std::string &line) {
+            return line.find("+ may move now") != std::string::npos;
+        });
+        EXPECT_LT(rule - lines.begin(), legend - lines.begin()) << all;
+        expectFits(lines, size, "the rule at " + std::to_string(size.columns));
     }
 }
 

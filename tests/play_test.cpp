@@ -325,7 +325,7 @@ TEST(Play, aRefusedMoveNamesTheRuleAndChangesNothingElse)
         int key;
         const char *message;
     } cases[] = {
-        {"1111111", '4', "Ring 4 cannot move: rings 1 to 2 must be off"},
+        {"1111111", '4', "Ring 4 cannot move: rings 1 and 2 must be off"},
         {"1011", '4', "Ring 4 cannot move: ring 1 must be off"},
         {"1010000", '3', "Ring 3 cannot move: ring 2 must be on and ring 1 must be off"},
         {"0000001", '7', "Ring 7 cannot move: ring 6 must be on"},
@@ -370,8 +370,8 @@ std::string refusalByTheRule(const std::string &position, int ring)
             ++j;
         }
         failing.push_back(i == j ? "ring " + std::to_string(inTheWay[i]) + " must be off"
-                                 : "rings " + std::to_string(inTheWay[i]) + " to " + std::to_string(inTheWay[j]) +
-                                       " must be off");
+                                 : "rings " + std::to_string(inTheWay[i]) + (j == i + 1 ? " and " : " to ") +
+                                       std::to_string(inTheWay[j]) + " must be off");
         i = j + 1;
     }
     if (failing.empty()) {
@@ -482,9 +482,9 @@ TEST(Play, theDoubleMoveByKeyD)
         << "ring 2 moves only with ring 1 here";
     EXPECT_EQ(afterD[8], "Moves: 1   To go: 65") << "off the shortest way";
     EXPECT_EQ(messageOn(played.screens[1]), "That takes you further from the goal: 65 to go");
-    EXPECT_EQ(messageOn(played.screens[2]), "Undone: rings 1 and 2 are back");
+    EXPECT_EQ(messageOn(played.screens[2]), "Undone: rings 1 and 2 are back on");
     EXPECT_EQ(linesOf(played.screens[2])[3].substr(0, 2), "^^") << "both arrows for the ring that went back";
-    EXPECT_EQ(messageOn(played.screens[3]), "Redone: rings 1 and 2 again");
+    EXPECT_EQ(messageOn(played.screens[3]), "Redone: rings 1 and 2 off again");
     EXPECT_EQ(messageOn(played.screens[4]), "Hint: put rings 1 and 2 on (key d)");
     EXPECT_EQ(played.ending, "Left at 0011111 after 1 move, 65 to go: chinese-rings --continue\n");
 
@@ -615,7 +615,7 @@ TEST(Play, restartIsUndoneLikeAMove)
     EXPECT_EQ(messageOn(played.screens[3]), "Back at the start: u undoes the restart");
     EXPECT_EQ(messageOn(played.screens[4]), "Undone: the restart; the moves before it are back");
     EXPECT_EQ(messageOn(played.screens[8]), "Nothing to redo");
-    EXPECT_EQ(messageOn(played.screens[10]), "Undone: ring 3 is back");
+    EXPECT_EQ(messageOn(played.screens[10]), "Undone: ring 3 is back on");
     EXPECT_EQ(linesOf(played.screens[10])[2], " OOOOOO");
     EXPECT_EQ(linesOf(played.screens[10])[3].substr(0, 7), "O ^    ") << "the arrow marks the ring that went back";
     EXPECT_EQ(messageOn(play("1111111", "0000000", keysOf("rq")).screens.at(1)), "Already at the start");
@@ -826,7 +826,7 @@ TEST(Play, continueKeepsTheRuleTheGameWasBegunWith)
     ASSERT_EQ(again.screens.size(), 4u);
     EXPECT_EQ(linesOf(again.screens[0])[0], "Chinese rings, 7 rings with the double move: take them all off");
     EXPECT_EQ(countsOn(again.screens[0]), std::make_pair(2L, 65L));
-    EXPECT_EQ(messageOn(again.screens[2]), "Undone: rings 1 and 2 are back");
+    EXPECT_EQ(messageOn(again.screens[2]), "Undone: rings 1 and 2 are back on");
     EXPECT_EQ(positionOn(again.screens[3]), "0011111");
     EXPECT_EQ(again.ending, "Left at 0011111 after 1 move, 65 to go: chinese-rings --continue\n");
     writeSavedFile("chinese-rings saved game 1\nrings 3\nstart 111\ngoal 000\nposition 011\nmoves 1\n"

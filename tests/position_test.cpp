@@ -319,9 +319,11 @@ TEST(Positions, refusalsNameOnlyTheRingsInTheWay)
                     while (last < ring - 2 && isOn(position, last + 1)) {
                         ++last;
                     }
-                    wanted.push_back(first == last ? "ring " + std::to_string(first) + " must be off"
-                                                   : "rings " + std::to_string(first) + " to " + std::to_string(last) +
-                                                         " must be off");
+                    const std::string inTheWay = first == last ? "ring " + std::to_string(first)
+                                                 : last == first + 1
+                                                     ? "rings " + std::to_string(first) + " and " + std::to_string(last)
+                                                     : "rings " + std::to_string(first) + " to " + std::to_string(last);
+                    wanted.push_back(inTheWay + " must be off");
                 }
                 std::string joined;
                 for (const std::string &part : wanted) {
@@ -333,8 +335,33 @@ TEST(Positions, refusalsNameOnlyTheRingsInTheWay)
     }
     EXPECT_EQ(moveRefusal({4, 0b0000}, 4), "ring 3 must be on");
     EXPECT_EQ(moveRefusal({4, 0b1101}, 4), "ring 1 must be off");  // 1011: only ring 1 is in the way
-    EXPECT_EQ(moveRefusal({6, 0b011011}, 6), "rings 1 to 2 must be off and ring 4 must be off");
+    EXPECT_EQ(moveRefusal({6, 0b011011}, 6), "rings 1 and 2 must be off and ring 4 must be off");
+    EXPECT_EQ(moveRefusal({6, 0b010111}, 6), "rings 1 to 3 must be off");
     EXPECT_EQ(moveRefusal({5, 0b00001}, 5), "ring 4 must be on and ring 1 must be off");
+}
+
+// A set of rings in words: a run of three or more as a range, two as "1
+// and 2", the last item joined by "and".
+TEST(Positions, ringsAreNamedWithRunsAsRanges)
+{
+    const struct {
+        uint32_t rings;
+        const char *words;
+    } cases[] = {
+        {0b1, "ring 1"},
+        {0b100, "ring 3"},
+        {0b11, "rings 1 and 2"},
+        {0b111, "rings 1 to 3"},
+        {0b1101, "rings 1, 3 and 4"},
+        {0b10111111111, "rings 1 to 9 and 11"},
+        {0b110110100, "rings 3, 5, 6, 8 and 9"},
+        {0b111000111, "rings 1 to 3 and 7 to 9"},
+        {0b101, "rings 1 and 3"},
+        {0xfff, "rings 1 to 12"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ringsNamed(c.rings), c.words) << c.rings;
+    }
 }
 
 TEST(Positions, textsRoundTripAndBadOnesAreRefused)

@@ -118,7 +118,7 @@ std::vector<std::string> helpLines(const Game &game)
         const KeyEntry &entry = keyTable[i];
         if (*entry.names != '\0' && !entry.linesOnly && entry.action != KeyAction::leave &&
             (!entry.doubleOnly || withDouble(game))) {
-            lines.push_back(entryNames(game, entry) + ": " + entry.help);
+            lines.push_back(entryNames(game, entry) + ": " + entryHelp(game, entry));
         }
     }
     return lines;
@@ -164,7 +164,7 @@ const std::string &view()
     const Position at = current(game);
     reply = "{\"rings\":" + number(at.rings);
     reply += field("on", number(at.on)) + field("movable", number(movableRings(game))) +
-             field("together", number(movableOnlyTogether(game))) + field("chosen", number(game.chosen)) +
+             field("together", number(movableOnlyTogether(game))) + field("chosen", number(chosenMark(game))) +
              field("arrows", number(game.arrows)) + field("solved", truth(solved(game))) +
              field("solving", truth(page.solving)) + field("help", truth(page.help)) +
              field("double", truth(withDouble(game)));
@@ -266,7 +266,7 @@ void showStep(const Step &step)
     }
     std::vector<std::string> lines;
     if (!page.solving || solved(game)) {
-        lines.push_back(outcomeLine(game, step.outcome));
+        lines.push_back(outcomeLine(game, step.outcome, false));  // a page is not left by a key
     }
     if (!step.saveSaid.empty()) {
         lines.push_back(sentence(step.saveSaid));

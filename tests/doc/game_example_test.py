@@ -63,8 +63,9 @@ def manual_keys(manual):
 
 
 def key_list_problems(binary, manual):
-    """The help screen's keys (from the game's key table) are the manual's, in its order."""
-    with Terminal([os.path.abspath(binary), "--play", "--double"], size=(100, 50)) as term:
+    """The help screen's keys (from the game's key table) of a twelve-ring game, where the ring keys are
+    all named, are the manual's, in its order."""
+    with Terminal([os.path.abspath(binary), "--play", "--double", "-n", "12"], size=(100, 50)) as term:
         term.expect(DRAWN, 3)
         drawn = term.output.count(DRAWN)
         term.send(b"?")

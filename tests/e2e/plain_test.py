@@ -25,7 +25,7 @@ HEADER_3 = [
     "Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring before that"
     " is off.",
     "Commands, one a line: 1 to 3, or a ring's number: move that ring; h or hint: hint; p: where things stand;"
-    " ? or help: help; u or undo: undo; U or redo: redo; r or restart: restart; s or solve: solve; q or quit: leave.",
+    " ? or help: help; u or undo: undo; Shift+U or redo: redo; r or restart: restart; s or solve: solve; q or quit: leave.",
 ]
 
 
@@ -53,11 +53,11 @@ def case_pipe_whole_game(binary):
     status, lines, errors = run_plain([binary, "--play", "--plain", "-n", "3"], "1\n3\n1\n2\n1\n")
     check(status == 0 and errors == "", "status %r, %r" % (status, errors))
     expect_lines(lines, HEADER_3 + [
-        "Ring 1 off. On: 2, 3. 4 to go.",
-        "Ring 3 off. On: 2. 3 to go.",
-        "Ring 1 on. On: 1, 2. 2 to go.",
-        "Ring 2 off. On: 1. 1 to go.",
-        "Ring 1 off. Solved 3 rings in 5 moves; the shortest way takes 5.",
+        "Ring 1 off. Rings 2 and 3 on. 4 to go.",
+        "Ring 3 off. Ring 2 on. 3 to go.",
+        "Ring 1 on. Rings 1 and 2 on. 2 to go.",
+        "Ring 2 off. Ring 1 on. 1 to go.",
+        "Ring 1 off. Solved 3 rings in 5 moves; the shortest way takes 5. Keys that still work: u undo, r restart, q leave.",
         "Solved 3 rings in 5 moves; the shortest way takes 5.",
         "",
     ])
@@ -73,31 +73,32 @@ def case_pipe_commands(binary):
     expect_lines(lines, HEADER_3 + [
         "Ring 3 cannot move: ring 1 must be off.",
         "Hint: take ring 1 off.",
-        "Ring 1 off. On: 2, 3. 4 to go.",
+        "Ring 1 off. Rings 2 and 3 on. 4 to go.",
         "Not a command here: jump. ? or help lists the commands.",
         "Undone: ring 1 is back on.",
         "Nothing to undo.",
         "Redone: ring 1 off again.",
         "Nothing to redo.",
-        "On: 2, 3. Goal: all off. 1 move made, 4 to go.",
+        "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go.",
         "There is no ring 4 in a game of 3 rings.",
-        "Back at the start: u undoes the restart. On: 1, 2, 3. 5 to go.",
+        "Back at the start: u undoes the restart. All on. 5 to go.",
         "Already at the start.",
-        "Undone: the restart; the moves before it are back. On: 2, 3. 4 to go.",
-        "Left at 011 after 1 move, 4 to go: chinese-rings --continue",
+        "Undone: the restart; the moves before it are back. Rings 2 and 3 on. 4 to go.",
+        "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue",
         "",
     ])
     status, lines, _ = run_plain([binary, "--continue", "--plain", "-d", "0"], "solve\n", env)
     check(status == 0, "status %r" % status)
     expect_lines(lines, [
-        "3 rings, only rings 2, 3 on; goal: all off; 4 moves to go.",
+        "3 rings, only rings 2 and 3 on; goal: all off; 4 moves to go.",
         HEADER_3[1], HEADER_3[2],
         "Taken up where it was left: 1 move made.",
         "Solving.",
-        "Ring 3 off. On: 2. 3 to go.",
-        "Ring 1 on. On: 1, 2. 2 to go.",
-        "Ring 2 off. On: 1. 1 to go.",
-        "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5.",
+        "Ring 3 off. Ring 2 on. 3 to go.",
+        "Ring 1 on. Rings 1 and 2 on. 2 to go.",
+        "Ring 2 off. Ring 1 on. 1 to go.",
+        "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. Keys that still work: "
+        "u undo, r restart, q leave.",
         "Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5.",
         "",
     ])
@@ -162,14 +163,14 @@ def case_dumb_terminal_plays_in_lines(binary):
             term.send(b"h")
             term.expect(b"Hint: take ring 1 off.\r\n", 3)
             term.send(b"1")
-            term.expect(b"Ring 1 off. On: 2, 3. 4 to go.\r\n", 3)
+            term.expect(b"Ring 1 off. Rings 2 and 3 on. 4 to go.\r\n", 3)
             term.send(b"x")
             term.expect(b"That key does nothing here: ? or F1 shows the keys.\r\n", 3)
             term.send(b"?")
             term.expect(b"q or Esc or Enter: at the goal: leave.\r\n", 3)
             term.send(b"q")
             check(term.wait(3) == 0, "exit status %r" % term.status)
-            check(screen_text(term.output).endswith(b"Left at 011 after 1 move, 4 to go: chinese-rings --continue\n"),
+            check(screen_text(term.output).endswith(b"Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue\n"),
                   "leaving %r" % term.output[-200:])
             check(b"\x1b" not in term.output, "escape codes written: %r" % term.output)
             expect_restored(term)
@@ -198,11 +199,11 @@ def case_left_in_lines_continued_on_the_screen(binary):
     """A game left in lines is taken up on the full screen, and one left there is taken up in lines."""
     env = plain_env()
     status, lines, _ = run_plain([binary, "--play", "--plain", "-n", "3"], "1\n3\n", env)
-    check(status == 0 and lines[-2] == "Left at 010 after 2 moves, 3 to go: chinese-rings --continue", "%r" % lines)
+    check(status == 0 and lines[-2] == "Left with ring 2 on, after 2 moves, 3 to go: chinese-rings --continue", "%r" % lines)
     with Terminal([binary, "--continue"], env=env) as term:
         term.expect(GAME_DRAWN, 3)
         check(counts_of(game_screens(term.output)[-1]).startswith("Moves: 2 "), "not taken up")
-        play_keys(term, (b"u",), (lambda s: message_of(s) == "Undone: ring 3 is back",))
+        play_keys(term, (b"u",), (lambda s: message_of(s) == "Undone: ring 3 is back on",))
         play_keys(term, (b"1",), (lambda s: s[8].startswith("Moves: 2 "),))
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
@@ -211,9 +212,9 @@ def case_left_in_lines_continued_on_the_screen(binary):
     check(status == 0, "status %r" % status)
     expect_lines(lines[3:], [
         "Taken up where it was left: 2 moves made.",
-        "On: 1, 2, 3. Goal: all off. 2 moves made, 5 to go.",
+        "All on. Goal: all off. 2 moves made, 5 to go.",
         "Undone: ring 1 is back off.",
-        "Left at 011 after 1 move, 4 to go: chinese-rings --continue",
+        "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue",
         "",
     ])
 
@@ -322,9 +323,9 @@ def case_pipe_signal_leaves_with_its_line(binary):
     plays the solve at its pace, ends it as q does, with its leaving line, then as the signal; the save is
     the game left as it was. With standard output a terminal, not one code is written there nor a setting
     changed."""
-    moved = b"Ring 1 off. On: 2, 3, 4, 5. 20 to go."
-    by_hand = "Left at 01111 after 1 move, 20 to go: chinese-rings --continue"
-    by_solve = "Left at 01111 after 1 move (1 by the solve key), 20 to go: chinese-rings --continue"
+    moved = b"Ring 1 off. Rings 2 to 5 on. 20 to go."
+    by_hand = "Left with rings 2 to 5 on, after 1 move, 20 to go: chinese-rings --continue"
+    by_solve = "Left with rings 2 to 5 on, after 1 move (1 by the solve key), 20 to go: chinese-rings --continue"
     rows = (  # the signal, output on a terminal, the commands, the pace, the leaving line
         (signal.SIGINT, False, b"1\n", "0", by_hand),
         (signal.SIGTERM, False, b"1\n", "0", by_hand),
@@ -396,9 +397,9 @@ def case_pipe_long_line_refused(binary):
     check(done.returncode == 0 and done.stderr == b"", "status %r, %r" % (done.returncode, done.stderr[-300:]))
     expect_lines(done.stdout.decode("ascii").split("\n"), HEADER_3 + [
         TOO_LONG,
-        "On: 1, 2, 3. Goal: all off. 0 moves made, 5 to go.",
-        "Ring 1 off. On: 2, 3. 4 to go.",
-        "Left at 011 after 1 move, 4 to go: chinese-rings --continue",
+        "All on. Goal: all off. 0 moves made, 5 to go.",
+        "Ring 1 off. Rings 2 and 3 on. 4 to go.",
+        "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue",
         "",
     ])
 
@@ -424,7 +425,7 @@ def case_pipe_endless_input_in_flat_memory(binary):
         game.send_signal(signal.SIGTERM)
         status, seen = read_to_end(game, fd, seen, 10)
         check(status == -signal.SIGTERM, "status %r" % status)
-        check(seen.endswith(b"Left at 11111 after 0 moves, 21 to go: chinese-rings --play -n 5\n"),
+        check(seen.endswith(b"Left with all on, after 0 moves, 21 to go: chinese-rings --play -n 5\n"),
               "no leaving line: %r" % seen[-300:])
         check(TOO_LONG.encode() not in seen, "refused before the line ended: %r" % seen[-300:])
     finally:

@@ -69,14 +69,14 @@ def case_failed_first_save_leaves_nothing(binary):
         status, lines, errors = run_shell('ulimit -f 0; exec "$0" --play --plain -n 3', binary, "1\n3\nq\n")
         check(status == 0 and errors == "", "status %r, %r" % (status, errors))
         check(lines.count("Cannot save the game: File too large.") == 1, "%r" % lines)
-        check(lines[-2] == "Left at 010 after 2 moves, 3 to go: chinese-rings --play --from 010", "%r" % lines[-2])
+        check(lines[-2] == "Left with ring 2 on, after 2 moves, 3 to go: chinese-rings --play --from 010", "%r" % lines[-2])
         check(saved_bytes() == before, "the save's name holds %r after a first save that failed" % saved_bytes())
         status, lines, errors = run_game(binary, ["--continue", "--plain"], "")
         check(status == 1 and errors == "chinese-rings: no game to continue\n", "-c: %r %r" % (status, errors))
         status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3"], "1\nq\n")
         check(status == 0 and not any("cannot be read" in line for line in lines), "%r %r" % (lines, errors))
-        check(lines[-2] == "Left at 011 after 1 move, 4 to go: chinese-rings --continue", "%r" % lines[-2])
-        check(position_saved(binary) == (0, "On: 2, 3. Goal: all off. 1 move made, 4 to go."),
+        check(lines[-2] == "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue", "%r" % lines[-2])
+        check(position_saved(binary) == (0, "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go."),
               "-c after: %r" % (position_saved(binary),))
         os.remove(save_file())
 
@@ -113,7 +113,7 @@ def case_first_save_held(binary):
         status, lines, errors = run_game(held, ["--play", "--plain", "-n", "3"], "1\n3\nq\n", env)
         check(status == 0 and errors == "", "second game: %r %r" % (status, errors))
         check(lines.count(HELD_NOTICE) == 1, "the second game was not told: %r" % lines)
-        check(lines[-2] == "Left at 010 after 2 moves, 3 to go: chinese-rings --play --from 010",
+        check(lines[-2] == "Left with ring 2 on, after 2 moves, 3 to go: chinese-rings --play --from 010",
               "the second game's leaving line: %r" % lines[-2])
         os.remove(hold)
         out, errors = first.communicate(b"q\n", timeout=20)
@@ -122,9 +122,9 @@ def case_first_save_held(binary):
             first.kill()
     lines = out.decode().split("\n")
     check(first.returncode == 0 and errors == b"", "first game: %r %r" % (first.returncode, errors))
-    check(lines[-2] == "Left at 011 after 1 move, 4 to go: chinese-rings --continue",
+    check(lines[-2] == "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue",
           "the first game's leaving line: %r" % lines[-2])
-    check(position_saved(binary) == (0, "On: 2, 3. Goal: all off. 1 move made, 4 to go."),
+    check(position_saved(binary) == (0, "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go."),
           "the save is not the first game's: %r" % (position_saved(binary),))
 
 
@@ -149,9 +149,9 @@ def case_closed_descriptors(binary):
               "%r: %r" % (args, errors))
         check(saved_bytes() == before, "%r changed the save to %r" % (args, saved_bytes()))
     status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3", "--save", "2>&-"], "1\nq\n")
-    check(status == 0 and lines[-2] == "Left at 011 after 1 move, 4 to go: chinese-rings --continue",
+    check(status == 0 and lines[-2] == "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue",
           "standard error closed: %r %r" % (status, lines))
-    check(position_saved(binary) == (0, "On: 2, 3. Goal: all off. 1 move made, 4 to go."),
+    check(position_saved(binary) == (0, "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go."),
           "standard error closed: the save is %r" % saved_bytes())
 
 

@@ -953,8 +953,10 @@ def game_screens(raw):
 
 
 def rings_of(screen, count):
-    """The two rows of the rings (the goal beside them left out)."""
-    return [(line + " " * count)[:count] for line in screen[2:4]]
+    """The two rows of the rings (the goal beside them left out): the two above the rings' keys, or under the
+    title and its blank line."""
+    keys = next((row for row, line in enumerate(screen) if row >= 2 and line.startswith("1234567890-="[:count])), 4)
+    return [(line + " " * count)[:count] for line in screen[keys - 2:keys]]
 
 
 def counts_of(screen):
@@ -1074,7 +1076,7 @@ def case_play_double_game(binary):
         check(first[0].endswith("7 rings with the double move: take them all off")
               and rings_of(first, 7) == ["vvO O  ", "OO O OO"] and first[8].split("   ")[1] == to_go,
               "not taken up under the double rule: %r" % first)
-        play_keys(term, (b"u", b"d"), (lambda s: message_of(s) == "Undone: rings 1 and 2 are back",
+        play_keys(term, (b"u", b"d"), (lambda s: message_of(s) == "Undone: rings 1 and 2 are back on",
                                        lambda s: rings_of(s, 7) == ["vvO O  ", "OO O OO"]))
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
@@ -1242,7 +1244,7 @@ def case_play_kill_and_continue(binary):
         term.expect(GAME_DRAWN, 3)
         screen = game_screens(term.output)[-1]
         check(screen[8].startswith("Moves: 3 ") and rings_of(screen, 5) == third, "not taken up: %r" % screen)
-        play_keys(term, (b"u",), (lambda s: s[8].startswith("Moves: 2 ") and message_of(s) == "Undone: ring 1 is back",))
+        play_keys(term, (b"u",), (lambda s: s[8].startswith("Moves: 2 ") and message_of(s) == "Undone: ring 1 is back off",))
         term.send(b"q")
         check(term.wait(2) == 0, "exit status %r" % term.status)
         expect_game_left(term, b"Left at 01011 after 2 moves, %d to go: chinese-rings --continue\n" % place_of("01011"))

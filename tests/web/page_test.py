@@ -132,6 +132,11 @@ def plain(binary, commands, rings=4, extra=(), state=None):
     return result.stdout.splitlines()
 
 
+def on_page(line):
+    """A line of the terminal's as the page says it: no key leaves a page, so the solved line names none."""
+    return line.replace(", q leave.", ".")
+
+
 def shortest_rings(binary, rings):
     """The rings the program's own run moves, in order (its frames' headers)."""
     out = subprocess.run([binary, "-n", str(rings), "-d", "0"], capture_output=True, text=True, timeout=60).stdout
@@ -162,11 +167,15 @@ def play_to_goal(browser, binary, move):
     browser.open("?rings=4")
     rings = shortest_rings(binary, 4)
     terminal = plain(binary, [str(ring) for ring in rings])
+    chosen = "return [...document.querySelectorAll('.ring.chosen')].length"
+    check(browser.js(chosen) == 1, "no ring marked chosen while playing")
     for ring in rings:
         move(ring)
+    check(browser.js(chosen) == 0, "a ring marked chosen at the goal, where Space moves nothing")
     check(browser.text("counts") == "Moves: 10   To go: 0", "counts: " + browser.text("counts"))
     check(browser.text("message") == terminal[-1], "message %r, the terminal says %r" % (browser.text("message"), terminal[-1]))
-    check(browser.live() == [terminal[-2]], "live %r, the terminal %r" % (browser.live(), terminal[-2]))
+    check(browser.live() == [on_page(terminal[-2])], "live %r, the terminal %r" % (browser.live(), terminal[-2]))
+    check(browser.live()[0].endswith("Keys that still work: u undo, r restart."), "solved: %r" % browser.live())
     check(browser.stored() is None, "a solved game stays stored")
 
 
@@ -195,7 +204,7 @@ def case_hint_and_solve(browser, binary):
     browser.wait(lambda: browser.text("counts").endswith("To go: 0"), "the solve never reached the goal")
     check(browser.text("message") == terminal[-1], "solved: %r, terminal %r" % (browser.text("message"), terminal[-1]))
     heard = browser.js("return window.heard")
-    check(heard == ["Solving: any key stops.", terminal[-2]], "heard during the solve: %r" % heard)
+    check(heard == ["Solving: any key stops.", on_page(terminal[-2])], "heard during the solve: %r" % heard)
     check(browser.text("counts") == "Moves: 10 (10 by the solve key)   To go: 0", browser.text("counts"))
 
 
@@ -219,7 +228,7 @@ def case_refused_move(browser, binary):
     browser.open("?rings=4")
     terminal = plain(binary, ["4"])
     browser.click_ring(4)
-    check(browser.text("message") == "Ring 4 cannot move: rings 1 to 2 must be off", browser.text("message"))
+    check(browser.text("message") == "Ring 4 cannot move: rings 1 and 2 must be off", browser.text("message"))
     check(browser.live() == [terminal[3]], "live %r, terminal %r" % (browser.live(), terminal[3]))
     check(browser.text("counts") == "Moves: 0   To go: 10", browser.text("counts"))
 
@@ -230,8 +239,8 @@ def case_undo_redo_restart(browser, binary):
     table = [  # what is pressed, the message, the counts
         (lambda: browser.click_ring(2), "", "Moves: 1   To go: 9"),
         (lambda: browser.click_ring(1), "", "Moves: 2   To go: 8"),
-        (lambda: browser.click_button("undo"), "Undone: ring 1 is back", "Moves: 1   To go: 9"),
-        (lambda: browser.click_button("redo"), "Redone: ring 1 again", "Moves: 2   To go: 8"),
+        (lambda: browser.click_button("undo"), "Undone: ring 1 is back on", "Moves: 1   To go: 9"),
+        (lambda: browser.click_button("redo"), "Redone: ring 1 off again", "Moves: 2   To go: 8"),
         (lambda: browser.click_button("restart"), "Back at the start: u undoes the restart", "Moves: 0   To go: 10"),
         (lambda: browser.click_button("undo"), "Undone: the restart; the moves before it are back", "Moves: 2   To go: 8"),
         (lambda: browser.keys("U"), "Redone: back at the start", "Moves: 0   To go: 10"),
@@ -343,7 +352,7 @@ def case_save_to_terminal(browser, binary):
     shutil.copy(download, pathlib.Path(state) / "chinese-rings" / "game")
     lines = plain(binary, ["p", "q"], rings=0, extra=["--continue"], state=state)
     check("Taken up where it was left: 3 moves made." in lines, "the terminal says %r" % lines)
-    check("On: 1, 2, 4, 5. Goal: all off. 3 moves made, 18 to go." in lines, "the terminal says %r" % lines)
+    check("Rings 1, 2, 4 and 5 on. Goal: all off. 3 moves made, 18 to go." in lines, "the terminal says %r" % lines)
     # And back: the terminal game's save, two more moves, loaded by the page.
     plain(binary, ["1", "1"], rings=0, extra=["--continue"], state=state)
     saved = pathlib.Path(state) / "chinese-rings" / "game"
@@ -362,9 +371,19 @@ def case_live_as_plain(browser, binary):
     for command in commands:
         browser.keys(command)
         heard.append(browser.live())
-    wanted = [[terminal[0]]] + [[line] for line in terminal[3:-1]]
+    wanted = [[terminal[0]]] + [[on_page(line)] for line in terminal[3:-1]]
     wanted.insert(8, ["That key does nothing here: ? or F1 shows the keys."])
     check(heard == wanted, "heard %s\nwanted %s" % (json.dumps(heard, indent=1), json.dumps(wanted, indent=1)))
+    said = {  # positions as the rings that are on, undo and redo on or off, two rings as "1 and 2"
+        1: "Ring 4 cannot move: rings 1 and 2 must be off.",
+        3: "Ring 2 off. Rings 1, 3 and 4 on. 9 to go.",
+        4: "Undone: ring 2 is back on.",
+        5: "Redone: ring 2 off again.",
+        6: "Back at the start: u undoes the restart. All on. 10 to go.",
+        12: "Ring 2 on. Rings 1 to 3 on. 5 to go.",
+    }
+    for index, line in said.items():
+        check(heard[index] == [line], "heard %r, wanted %r" % (heard[index], line))
 
 
 def case_layouts(browser, binary):

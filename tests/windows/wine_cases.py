@@ -39,8 +39,8 @@ def run(wine, exe, env, argv, given=b"", folder=None, stdin=None):
 
 
 def solved(by_key):
-    line = "Solved 3 rings in 5 moves (%d by the solve key); the shortest way takes 5.\n" % by_key
-    return "Ring 1 off. " + line + line
+    line = "Solved 3 rings in 5 moves (%d by the solve key); the shortest way takes 5." % by_key
+    return "Ring 1 off. " + line + " Keys that still work: u undo, r restart, q leave.\n" + line + "\n"
 
 
 def check_solve_in_lines(wine, exe, env, prefix):
@@ -55,7 +55,7 @@ def check_solve_in_lines(wine, exe, env, prefix):
                 ("s from a pipe", ["--play", "--plain", "-n", "3"], b"s\n", None, solved(5)),
                 ("solve from a file", ["--play", "--plain", "-n", "3"], b"", commands, solved(5)),
                 ("a game to take up", ["--play", "--plain", "-n", "3"], b"1\nq\n", None,
-                 "Left at 011 after 1 move, 4 to go: chinese-rings --continue\n"),
+                 "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue\n"),
                 ("solve under --continue --plain", ["--continue", "--plain"], b"solve\n", None, solved(4))):
             status, out, err = run(wine, exe, env, argv, given, "C:\\solve-case", stdin)
             check(status == 0 and out.endswith(ending) and err == "",
@@ -85,7 +85,7 @@ def check_unwritable_save(wine, exe, env, prefix):
         after = kept.read()
     cannot = "Cannot save the game: cannot write C:\\unwritable-case\\chinese-rings\\game: "
     check(status == 0 and "Taken up where it was left: 1 move made.\n" in out and cannot in out
-          and out.endswith("Left at 111 after 2 moves, 5 to go: chinese-rings --play -n 3\n") and after == before,
+          and out.endswith("Left with all on, after 2 moves, 5 to go: chinese-rings --play -n 3\n") and after == before,
           "--continue --plain with an unwritable save: status %d, output %r, errors %r" % (status, out, err))
     return "an unwritable save taken up and played on unsaved"
 
@@ -106,8 +106,8 @@ def check_commands_files(wine, exe, env, prefix):
     """A commands file as Notepad saves it (a UTF-8 byte-order mark, CRLF line ends) and as Windows PowerShell
     5.1's > writes it (UTF-16LE with its mark) is read as its lines, from a file and from a pipe."""
     commands = "1\r\nfoo\r\nq\r\n"
-    wanted = ("Ring 1 off. On: 2, 3. 4 to go.\nNot a command here: foo. ? or help lists the commands.\n"
-              "Left at 011 after 1 move, 4 to go: chinese-rings --continue\n")
+    wanted = ("Ring 1 off. Rings 2 and 3 on. 4 to go.\nNot a command here: foo. ? or help lists the commands.\n"
+              "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue\n")
     folder = os.path.join(prefix, "drive_c", "commands-case")
     for what, data in (("UTF-8 with its mark", b"\xef\xbb\xbf" + commands.encode()),
                        ("UTF-16LE with its mark", commands.encode("utf-16-le").join([b"\xff\xfe", b""]))):

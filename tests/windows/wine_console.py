@@ -246,10 +246,11 @@ def check_play(pane, exe, wine, before):
     try:
         clear(pane)
         run(pane, exe, wine, ["-c"])
-        pane.wait_for(lambda s: s[0] == "3 rings: take them all off" and s[2] == "vOO" and s[7].startswith("Moves: 1"),
-                      10, "the game not taken up in a 40x12 window")
+        # At 40x12 the short rule stands under the title, before the rings.
+        pane.wait_for(lambda s: s[0] == "3 rings: take them all off" and s[1].startswith("Ring 1 moves freely")
+                      and s[3] == "vOO" and s[8].startswith("Moves: 1"), 10, "the game not taken up in a 40x12 window")
         pane.type("u")
-        pane.wait_for(lambda s: s[2] == "OOO" and s[7].startswith("Moves: 0"), 5, "u did not undo the move")
+        pane.wait_for(lambda s: s[3] == "OOO" and s[8].startswith("Moves: 0"), 5, "u did not undo the move")
         pane.type("q")
         screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
         check(screen[:2] == ["Left at 111 after 0 moves, 5 to go:", "chinese-rings --continue"],
@@ -377,7 +378,7 @@ def check_save_claimed_by_its_lock(pane, exe, wine, env):
     lines = second.stdout.decode("utf-8", "replace").replace("\r\n", "\n").split("\n")
     check("Another chinese-rings is playing the saved game: this one is not saved." in lines,
           "a second game while the first holds the save: %r" % lines)
-    check(lines[-2] == "Left at 011 after 1 move, 4 to go: chinese-rings --play --from 011",
+    check(lines[-2] == "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011",
           "the second game's leaving line: %r" % lines[-2:])
     pane.type("q")
     screen = pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 5, "q did not leave")
