@@ -182,8 +182,11 @@ std::string ringKeysLegend(int rings, bool inWords)
     return legend;
 }
 
-std::string entryHelp(const Game &game, const KeyEntry &entry)
+std::string entryHelp(const Game &game, const KeyEntry &entry, bool kept)
 {
+    if (entry.action == KeyAction::leave && entry.when == KeyWhen::playing && !kept) {
+        return "leave; this game is not saved";
+    }
     const int rings = ringCount(game);
     if (!isRingEntry(entry) || rings < 10) {
         return entry.help;

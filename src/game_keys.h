@@ -47,8 +47,9 @@ bool isRingEntry(const KeyEntry &entry);
 std::string ringKeysLegend(int rings, bool inWords = false);
 
 // What the entry does, as the help says it in this game: the ring keys
-// above 9 named where the game has those rings.
-std::string entryHelp(const Game &game, const KeyEntry &entry);
+// above 9 named where the game has those rings, and the leave key's words
+// on keeping the game as this game is kept or not.
+std::string entryHelp(const Game &game, const KeyEntry &entry, bool kept = true);
 
 // The ring a key of the number row moves, or 0.
 int ringOfKey(int key);

@@ -191,7 +191,7 @@ std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable)
     }
 }
 
-std::vector<std::string> helpLines(const Game &game, LineInput input)
+std::vector<std::string> helpLines(const Game &game, LineInput input, bool gameKept)
 {
     std::vector<std::string> lines = {"Help. " + ruleLine(game)};
     for (size_t i = 0; i < keyTableSize; ++i) {
@@ -199,7 +199,7 @@ std::vector<std::string> helpLines(const Game &game, LineInput input)
         const std::string names = namesOf(game, entry, input);
         if (entryInHelp(game, entry, KeyFront::lines) && !names.empty()) {
             // The ring keys are named in full before it: the help's own list of them is left out.
-            const std::string help = entry.help;
+            const std::string help = entryHelp(game, entry, gameKept);
             lines.push_back(names + ": " + sentence(isRingEntry(entry) ? help.substr(0, help.find(':')) : help));
         }
     }

@@ -26,7 +26,7 @@ std::string stateLine(const Game &game);
 // that leave only where the game can be left (leavable).
 std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable = true);
 // The rule, then one line for each key of the key table.
-std::vector<std::string> helpLines(const Game &game, LineInput input);
+std::vector<std::string> helpLines(const Game &game, LineInput input, bool gameKept = true);
 // To a key, or a command, that does nothing: command is the line as read.
 std::string refusalLine(LineInput input, const std::string &command);
 // To a line of commands longer than longestCommandLine, dropped whole.

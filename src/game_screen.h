@@ -53,4 +53,4 @@ GameScreen helpScreen(const Game &game, ScreenSize size, bool gameKept = true);
 
 // The help's list of keys, one "NAMES: WHAT IT DOES" each: what the manual
 // lists too.
-std::vector<std::string> keyHelpLines(const Game &game);
+std::vector<std::string> keyHelpLines(const Game &game, bool gameKept = true);

@@ -120,7 +120,7 @@ Next takeLinesKey(Lines &lines, int key, const std::string &command)
         say(refusalLine(lines.input, command));
         break;
     case KeyAsk::help:
-        for (const std::string &line : helpLines(lines.session.game, lines.input)) {
+        for (const std::string &line : helpLines(lines.session.game, lines.input, gameKept(lines.session))) {
             say(line);
         }
         break;

@@ -9,6 +9,7 @@
 
 #include "console.h"
 #include "game_keys.h"
+#include "game_screen.h"
 #include "game_session.h"
 #include "game_words.h"
 #include "position.h"
@@ -240,3 +241,25 @@ TEST(GameLines, everyLineIsPlainText)
 }
 
 }  // namespace
+
+// A game that is not saved never says it is kept: the help's line for the
+// leave key follows the save, in lines as on the full screen.
+TEST(GameLines, theHelpOfAGameNotSavedNeverSaysItIsKept)
+{
+    const Game game = newGame("1011", "0000");
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept" : "not saved");
+        std::string lines;
+        for (const std::string &line : helpLines(game, LineInput::commands, kept)) {
+            lines += line + "\n";
+        }
+        std::string screen;
+        for (const std::string &line : helpScreen(game, {80, 40}, kept).lines) {
+            screen += line + "\n";
+        }
+        for (const std::string &help : {lines, screen}) {
+            EXPECT_EQ(help.find("is kept") != std::string::npos, kept) << help;
+            EXPECT_EQ(help.find("not saved") != std::string::npos, !kept) << help;
+        }
+    }
+}
