@@ -46,11 +46,12 @@ std::string onOrOff(const Game &game, uint32_t change)
     return ringIsOn(current(game), firstRing(change)) ? " on" : " off";
 }
 
-// "Rings 1, 2, 4 and 5 on. 20 to go.", or how far a move away from the goal
-// took the rings, in the full screen's words.
+// "Now rings 1, 2, 4 and 5 on. 20 to go.", or how far a move away from the
+// goal took the rings, in the full screen's words. "Now" keeps the rings on
+// apart from the move said before it ("Ring 1 on. Now ring 1 on.").
 std::string whereNow(const Game &game, const Outcome &outcome)
 {
-    const std::string on = ringsOn(current(game)) + ". ";
+    const std::string on = "Now " + ringsOnWords(current(game)) + ". ";
     if (outcome.event == Event::movedAway) {
         return on + sentence(outcomeWords(game, outcome)[0]);
     }

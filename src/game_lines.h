@@ -21,7 +21,7 @@ std::string keysLine(const Game &game, LineInput input);
 // Where things stand: "Rings 1, 2, 4 and 5 on. Goal: all off. 1 move made,
 // 20 to go."
 std::string stateLine(const Game &game);
-// What a command did: "Ring 3 off. Rings 1, 2, 4 and 5 on. 20 to go.";
+// What a command did: "Ring 3 off. Now rings 1, 2, 4 and 5 on. 20 to go.";
 // the move that solves the game names the keys that still work, those
 // that leave only where the game can be left (leavable).
 std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable = true);

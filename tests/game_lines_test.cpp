@@ -63,17 +63,17 @@ TEST(GameLines, eachChangeSaysWhatHappenedAndWhereThingsStand)
 {
     const std::vector<std::string> lines = linesAfter(newGame("11111", "00000"), "14h1232uU1r");
     const std::vector<std::string> expected = {
-        "Ring 1 off. Rings 2 to 5 on. 20 to go.",
+        "Ring 1 off. Now rings 2 to 5 on. 20 to go.",
         "Ring 4 cannot move: ring 2 must be off.",
         "Hint: take ring 3 off.",
-        "Ring 1 on. All on. That takes you further from the goal: 21 to go.",
-        "Ring 2 off. Rings 1 and 3 to 5 on. 22 to go.",
+        "Ring 1 on. Now all on. That takes you further from the goal: 21 to go.",
+        "Ring 2 off. Now rings 1 and 3 to 5 on. 22 to go.",
         "Ring 3 cannot move: ring 2 must be on and ring 1 must be off.",
-        "Ring 2 on. All on. 21 to go.",
+        "Ring 2 on. Now all on. 21 to go.",
         "Undone: ring 2 is back off.",
         "Redone: ring 2 on again.",
-        "Ring 1 off. Rings 2 to 5 on. 20 to go.",
-        "Back at the start: u undoes the restart. All on. 21 to go.",
+        "Ring 1 off. Now rings 2 to 5 on. 20 to go.",
+        "Back at the start: u undoes the restart. Now all on. 21 to go.",
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(
@@ -174,7 +174,7 @@ TEST(GameLines, positionsAreSaidAsTheRingsThatAreOn)
             << "the full screen keeps the digits";
     }
     EXPECT_EQ(linesAfter(newGame("1111111111", "0000000000"), "2"),
-              std::vector<std::string>{"Ring 2 off. Rings 1 and 3 to 10 on. 681 to go."});
+              std::vector<std::string>{"Ring 2 off. Now rings 1 and 3 to 10 on. 681 to go."});
     EXPECT_EQ(puzzleLine(newGame("1101", "0000")), "4 rings, only rings 1, 2 and 4 on; goal: all off; 13 moves to go.");
 }
 

@@ -53,10 +53,10 @@ def case_pipe_whole_game(binary):
     status, lines, errors = run_plain([binary, "--play", "--plain", "-n", "3"], "1\n3\n1\n2\n1\n")
     check(status == 0 and errors == "", "status %r, %r" % (status, errors))
     expect_lines(lines, HEADER_3 + [
-        "Ring 1 off. Rings 2 and 3 on. 4 to go.",
-        "Ring 3 off. Ring 2 on. 3 to go.",
-        "Ring 1 on. Rings 1 and 2 on. 2 to go.",
-        "Ring 2 off. Ring 1 on. 1 to go.",
+        "Ring 1 off. Now rings 2 and 3 on. 4 to go.",
+        "Ring 3 off. Now ring 2 on. 3 to go.",
+        "Ring 1 on. Now rings 1 and 2 on. 2 to go.",
+        "Ring 2 off. Now ring 1 on. 1 to go.",
         "Ring 1 off. Solved 3 rings in 5 moves; the shortest way takes 5. Keys that still work: u undo, r restart, q leave.",
         "Solved 3 rings in 5 moves; the shortest way takes 5.",
         "",
@@ -73,7 +73,7 @@ def case_pipe_commands(binary):
     expect_lines(lines, HEADER_3 + [
         "Ring 3 cannot move: ring 1 must be off.",
         "Hint: take ring 1 off.",
-        "Ring 1 off. Rings 2 and 3 on. 4 to go.",
+        "Ring 1 off. Now rings 2 and 3 on. 4 to go.",
         "Not a command here: jump. ? or help lists the commands.",
         "Undone: ring 1 is back on.",
         "Nothing to undo.",
@@ -81,9 +81,9 @@ def case_pipe_commands(binary):
         "Nothing to redo.",
         "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go.",
         "There is no ring 4 in a game of 3 rings.",
-        "Back at the start: u undoes the restart. All on. 5 to go.",
+        "Back at the start: u undoes the restart. Now all on. 5 to go.",
         "Already at the start.",
-        "Undone: the restart; the moves before it are back. Rings 2 and 3 on. 4 to go.",
+        "Undone: the restart; the moves before it are back. Now rings 2 and 3 on. 4 to go.",
         "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue",
         "",
     ])
@@ -94,9 +94,9 @@ def case_pipe_commands(binary):
         HEADER_3[1], HEADER_3[2],
         "Taken up where it was left: 1 move made.",
         "Solving.",
-        "Ring 3 off. Ring 2 on. 3 to go.",
-        "Ring 1 on. Rings 1 and 2 on. 2 to go.",
-        "Ring 2 off. Ring 1 on. 1 to go.",
+        "Ring 3 off. Now ring 2 on. 3 to go.",
+        "Ring 1 on. Now rings 1 and 2 on. 2 to go.",
+        "Ring 2 off. Now ring 1 on. 1 to go.",
         "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. Keys that still work: "
         "u undo, r restart, q leave.",
         "Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5.",
@@ -163,7 +163,7 @@ def case_dumb_terminal_plays_in_lines(binary):
             term.send(b"h")
             term.expect(b"Hint: take ring 1 off.\r\n", 3)
             term.send(b"1")
-            term.expect(b"Ring 1 off. Rings 2 and 3 on. 4 to go.\r\n", 3)
+            term.expect(b"Ring 1 off. Now rings 2 and 3 on. 4 to go.\r\n", 3)
             term.send(b"x")
             term.expect(b"That key does nothing here: ? or F1 shows the keys.\r\n", 3)
             term.send(b"?")
@@ -302,8 +302,10 @@ def case_terminal_lines_wrap_between_words(binary):
         header = textwrap.wrap(piped[0], 40, break_on_hyphens=False) + \
             textwrap.wrap(piped[1], 40, break_on_hyphens=False)
         check(lines[:len(header)] == header, "the puzzle and the rule at 40 columns: %r" % lines[:len(header)])
-        check(lines[-1] == "chinese-rings --play -n 5" and lines[-2].endswith(" to go:"),
-              "the leaving line: %r" % lines[-3:])
+        leaving = piped[-1]
+        check(lines[-1].endswith("chinese-rings --play -n 5") and
+              any(" ".join(lines[-k:]) == leaving for k in (2, 3)),
+              "the leaving line %r at 40 columns: %r" % (leaving, lines[-3:]))
         expect_restored(term)
     kept = os.path.join(state_home(), "plain-lines.txt")
     with Terminal(["/bin/sh", "-c", "exec \"$0\" --play --plain -n 5 > \"$1\"", binary, kept],
@@ -323,7 +325,7 @@ def case_pipe_signal_leaves_with_its_line(binary):
     plays the solve at its pace, ends it as q does, with its leaving line, then as the signal; the save is
     the game left as it was. With standard output a terminal, not one code is written there nor a setting
     changed."""
-    moved = b"Ring 1 off. Rings 2 to 5 on. 20 to go."
+    moved = b"Ring 1 off. Now rings 2 to 5 on. 20 to go."
     by_hand = "Left with rings 2 to 5 on, after 1 move, 20 to go: chinese-rings --continue"
     by_solve = "Left with rings 2 to 5 on, after 1 move (1 by the solve key), 20 to go: chinese-rings --continue"
     rows = (  # the signal, output on a terminal, the commands, the pace, the leaving line
@@ -398,7 +400,7 @@ def case_pipe_long_line_refused(binary):
     expect_lines(done.stdout.decode("ascii").split("\n"), HEADER_3 + [
         TOO_LONG,
         "All on. Goal: all off. 0 moves made, 5 to go.",
-        "Ring 1 off. Rings 2 and 3 on. 4 to go.",
+        "Ring 1 off. Now rings 2 and 3 on. 4 to go.",
         "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue",
         "",
     ])

@@ -159,7 +159,7 @@ KEPT_NOTICE = ("A game left unfinished is saved, and kept as it is: this game fr
                " replace that one.")
 REPLACED_NOTICE = "A game left unfinished is saved: chinese-rings -c takes it up. Your first move here replaces it."
 NO_SAVE_NOTICE = "This game is not saved (--no-save): a saved game is neither read nor replaced."
-FOUR_LEFT = "On: 2, 3, 4. Goal: all off. 1 move made, 11 to go."
+FOUR_LEFT = "Rings 2 to 4 on. Goal: all off. 1 move made, 11 to go."
 
 
 def left_unfinished(binary):
@@ -169,7 +169,7 @@ def left_unfinished(binary):
     status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "4"], "1\nq\n")
     check(status == 0 and errors == "", "status %r, %r" % (status, errors))
     check(not any("saved" in line for line in lines[3:-2]), "a first game says %r" % lines[3:-2])
-    check(lines[-2] == "Left at 0111 after 1 move, 11 to go: chinese-rings --continue", "%r" % lines[-2])
+    check(lines[-2] == "Left with rings 2 to 4 on, after 1 move, 11 to go: chinese-rings --continue", "%r" % lines[-2])
     check(position_saved(binary) == (0, FOUR_LEFT), "-c: %r" % (position_saved(binary),))
     return saved_bytes()
 
@@ -184,7 +184,7 @@ def case_pipe_game_keeps_an_unfinished_save(binary):
         check(status == 0 and errors == "", "%r: %r %r" % (args, status, errors))
         check(lines[3] == KEPT_NOTICE, "the notice: %r" % lines[3])
         check(lines.count(KEPT_NOTICE) == 1, "said more than once: %r" % lines)
-        check(lines[-2] == "Left at 010 after 2 moves, " + again, "%r" % lines[-2])
+        check(lines[-2] == "Left with ring 2 on, after 2 moves, " + again, "%r" % lines[-2])
         check(saved_bytes() == before, "%r replaced the saved game with %r" % (args, saved_bytes()))
     check(position_saved(binary) == (0, FOUR_LEFT), "-c: %r" % (position_saved(binary),))
 
@@ -198,8 +198,8 @@ def case_save_lets_a_pipe_game_replace(binary):
     status, lines, errors = run_game(binary, ["--save", "--play", "--plain", "-n", "3"], "1\n3\nq\n")
     check(status == 0 and errors == "", "status %r, %r" % (status, errors))
     check(lines[3] == REPLACED_NOTICE and KEPT_NOTICE not in lines, "%r" % lines)
-    check(lines[-2] == "Left at 010 after 2 moves, 3 to go: chinese-rings --continue", "%r" % lines[-2])
-    check(position_saved(binary) == (0, "On: 2. Goal: all off. 2 moves made, 3 to go."),
+    check(lines[-2] == "Left with ring 2 on, after 2 moves, 3 to go: chinese-rings --continue", "%r" % lines[-2])
+    check(position_saved(binary) == (0, "Ring 2 on. Goal: all off. 2 moves made, 3 to go."),
           "-c: %r" % (position_saved(binary),))
 
 
@@ -222,7 +222,7 @@ def case_no_save_neither_reads_nor_writes(binary):
         status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3", "--no-save"], "1\n3\nq\n")
         check(status == 0 and errors == "", "over %r: %r %r" % (before, status, errors))
         check(lines[3] == NO_SAVE_NOTICE and lines[4].startswith("Ring 1 off."), "over %r: %r" % (before, lines[3:5]))
-        check(lines[-2] == "Left at 010 after 2 moves, 3 to go: chinese-rings --play --from 010", "%r" % lines[-2])
+        check(lines[-2] == "Left with ring 2 on, after 2 moves, 3 to go: chinese-rings --play --from 010", "%r" % lines[-2])
         if before == "folder":
             check(os.path.isdir(save_file()) and not os.listdir(save_file()), "the folder changed")
             os.rmdir(save_file())
@@ -246,14 +246,14 @@ def case_terminal_game_replaces_after_its_notice(binary):
             term.expect(b"Keys: 1 to 3: move that ring;", 5)
             term.expect((NO_SAVE_NOTICE if extra == ["--no-save"] else REPLACED_NOTICE).encode() + b"\r\n", 3)
             term.send(b"1")
-            term.expect(b"Ring 1 off. On: 2, 3. 4 to go.\r\n", 3)
+            term.expect(b"Ring 1 off. Now rings 2 and 3 on. 4 to go.\r\n", 3)
             term.send(b"q")
             check(term.wait(3) == 0, "%r: exit status %r" % (extra, term.status))
         check(KEPT_NOTICE.encode() not in term.output, "%r: %r" % (extra, term.output))
         if extra == ["--no-save"]:
             check(saved_bytes() == before, "--no-save at a terminal replaced the save")
         else:
-            check(position_saved(binary) == (0, "On: 2, 3. Goal: all off. 1 move made, 4 to go."),
+            check(position_saved(binary) == (0, "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go."),
                   "%r: -c: %r" % (extra, position_saved(binary)))
 
 

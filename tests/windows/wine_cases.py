@@ -106,7 +106,7 @@ def check_commands_files(wine, exe, env, prefix):
     """A commands file as Notepad saves it (a UTF-8 byte-order mark, CRLF line ends) and as Windows PowerShell
     5.1's > writes it (UTF-16LE with its mark) is read as its lines, from a file and from a pipe."""
     commands = "1\r\nfoo\r\nq\r\n"
-    wanted = ("Ring 1 off. Rings 2 and 3 on. 4 to go.\nNot a command here: foo. ? or help lists the commands.\n"
+    wanted = ("Ring 1 off. Now rings 2 and 3 on. 4 to go.\nNot a command here: foo. ? or help lists the commands.\n"
               "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue\n")
     folder = os.path.join(prefix, "drive_c", "commands-case")
     for what, data in (("UTF-8 with its mark", b"\xef\xbb\xbf" + commands.encode()),
