@@ -302,7 +302,7 @@ def case_terminal_lines_wrap_between_words(binary):
         header = textwrap.wrap(piped[0], 40, break_on_hyphens=False) + \
             textwrap.wrap(piped[1], 40, break_on_hyphens=False)
         check(lines[:len(header)] == header, "the puzzle and the rule at 40 columns: %r" % lines[:len(header)])
-        leaving = piped[-1]
+        leaving = [line for line in piped if line][-1]
         check(lines[-1].endswith("chinese-rings --play -n 5") and
               any(" ".join(lines[-k:]) == leaving for k in (2, 3)),
               "the leaving line %r at 40 columns: %r" % (leaving, lines[-3:]))

@@ -179,7 +179,7 @@ def case_pipe_game_keeps_an_unfinished_save(binary):
     game plays unsaved and says so, naming --save; the saved game stays byte for byte."""
     before = left_unfinished(binary)
     for args, again in ((["--play", "--plain", "-n", "3"], "3 to go: chinese-rings --play --from 010"),
-                        (["--plain", "-2", "-p", "-n", "3"], "2 to go: chinese-rings --play --double --from 010")):
+                        (["--plain", "-2", "-p", "-n", "3"], "2 to go: chinese-rings --play --from 010 --double")):
         status, lines, errors = run_game(binary, args, "1\n3\nq\n")
         check(status == 0 and errors == "", "%r: %r %r" % (args, status, errors))
         check(lines[3] == KEPT_NOTICE, "the notice: %r" % lines[3])
@@ -242,7 +242,8 @@ def case_terminal_game_replaces_after_its_notice(binary):
     for extra in ([], ["--save"], ["--no-save"]):
         before = left_unfinished(binary)
         env = dict(test_environment(), TERM="dumb")
-        with Terminal([binary, "--play", "-n", "3"] + extra, env=env) as term:
+        # Wide enough that the game in lines says each line on one line.
+        with Terminal([binary, "--play", "-n", "3"] + extra, env=env, size=(200, 24)) as term:
             term.expect(b"Keys: 1 to 3: move that ring;", 5)
             term.expect((NO_SAVE_NOTICE if extra == ["--no-save"] else REPLACED_NOTICE).encode() + b"\r\n", 3)
             term.send(b"1")
