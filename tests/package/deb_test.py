@@ -36,6 +36,7 @@ FILES = {
     "usr/share/doc/chinese-rings/copyright",
     "usr/share/doc/chinese-rings/changelog.gz",
     "usr/share/doc/chinese-rings/playing.md",
+    "usr/share/doc/chinese-rings/terminal.md",
 }
 # The packaged files that are the tree's as they are.
 FROM_TREE = {
@@ -43,6 +44,7 @@ FROM_TREE = {
     "usr/share/zsh/vendor-completions/_chinese-rings": "completion/_chinese-rings",
     "usr/share/fish/vendor_completions.d/chinese-rings.fish": "completion/chinese-rings.fish",
     "usr/share/doc/chinese-rings/playing.md": "doc/playing.md",
+    "usr/share/doc/chinese-rings/terminal.md": "doc/terminal.md",
 }
 problems = []
 

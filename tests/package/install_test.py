@@ -37,6 +37,7 @@ FILES = {
     "share/zsh/site-functions/_chinese-rings",
     "share/fish/vendor_completions.d/chinese-rings.fish",
     GUIDE,
+    "share/doc/chinese-rings/terminal.md",  # the guide links to it
 }
 
 
