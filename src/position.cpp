@@ -117,8 +117,8 @@ bool mayMove(Position position, int ring)
     return ring == 1 || (ringIsOn(position, ring - 1) && (position.on & ringsMask(ring - 2)) == 0);
 }
 
-// The ring before must be on; then every run of rings that are on among
-// those before it, each named once: only what is in the way.
+// The ring before must be on; then the rings that are on among those
+// before it, named together once: only what is in the way.
 std::string moveRefusal(Position position, int ring)
 {
     if (mayMove(position, ring)) {
@@ -128,17 +128,9 @@ std::string moveRefusal(Position position, int ring)
     if (!ringIsOn(position, ring - 1)) {
         reasons = "ring " + std::to_string(ring - 1) + " must be on";
     }
-    for (int first = 1; first <= ring - 2; ++first) {
-        if (!ringIsOn(position, first)) {
-            continue;
-        }
-        int last = first;
-        while (last + 1 <= ring - 2 && ringIsOn(position, last + 1)) {
-            ++last;
-        }
-        reasons +=
-            (reasons.empty() ? "" : " and ") + ringsNamed(ringsMask(last) & ~ringsMask(first - 1)) + " must be off";
-        first = last;
+    const uint32_t inTheWay = ring >= 3 ? position.on & ringsMask(ring - 2) : 0;
+    if (inTheWay != 0) {
+        reasons += (reasons.empty() ? "" : " and ") + ringsNamed(inTheWay) + " must be off";
     }
     return reasons;
 }

@@ -351,7 +351,8 @@ TEST(Play, aRefusedMoveNamesTheRuleAndChangesNothingElse)
 
 // The refusal in words, from the rule's conditions for ring k as the rule
 // states them: ring k - 1 on, every ring before it off. The failing ones
-// are named, rings that are on next to each other as one stretch.
+// are named, the rings in the way together once, three or more next to
+// each other as one stretch.
 std::string refusalByTheRule(const std::string &position, int ring)
 {
     std::vector<std::string> failing;
@@ -364,15 +365,27 @@ std::string refusalByTheRule(const std::string &position, int ring)
             inTheWay.push_back(before);
         }
     }
+    std::vector<std::string> named;
     for (size_t i = 0; i < inTheWay.size();) {
         size_t j = i;
         while (j + 1 < inTheWay.size() && inTheWay[j + 1] == inTheWay[j] + 1) {
             ++j;
         }
-        failing.push_back(i == j ? "ring " + std::to_string(inTheWay[i]) + " must be off"
-                                 : "rings " + std::to_string(inTheWay[i]) + (j == i + 1 ? " and " : " to ") +
-                                       std::to_string(inTheWay[j]) + " must be off");
+        if (j >= i + 2) {
+            named.push_back(std::to_string(inTheWay[i]) + " to " + std::to_string(inTheWay[j]));
+        } else {
+            for (size_t k = i; k <= j; ++k) {
+                named.push_back(std::to_string(inTheWay[k]));
+            }
+        }
         i = j + 1;
+    }
+    if (!named.empty()) {
+        std::string rings = inTheWay.size() == 1 ? "ring " : "rings ";
+        for (size_t i = 0; i < named.size(); ++i) {
+            rings += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
+        }
+        failing.push_back(rings + " must be off");
     }
     if (failing.empty()) {
         return "";

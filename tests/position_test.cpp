@@ -311,19 +311,15 @@ TEST(Positions, refusalsNameOnlyTheRingsInTheWay)
                 if (!isOn(position, ring - 1)) {
                     wanted.push_back("ring " + std::to_string(ring - 1) + " must be on");
                 }
-                for (int first = 1; first <= ring - 2; ++first) {
-                    if (!isOn(position, first) || (first > 1 && isOn(position, first - 1))) {
-                        continue;  // not where a run of rings that are on begins
+                // The rings in the way, named together once (ringsNamed has its own table).
+                uint32_t inTheWay = 0;
+                for (int before = 1; before <= ring - 2; ++before) {
+                    if (isOn(position, before)) {
+                        inTheWay |= uint32_t{1} << (before - 1);
                     }
-                    int last = first;
-                    while (last < ring - 2 && isOn(position, last + 1)) {
-                        ++last;
-                    }
-                    const std::string inTheWay = first == last ? "ring " + std::to_string(first)
-                                                 : last == first + 1
-                                                     ? "rings " + std::to_string(first) + " and " + std::to_string(last)
-                                                     : "rings " + std::to_string(first) + " to " + std::to_string(last);
-                    wanted.push_back(inTheWay + " must be off");
+                }
+                if (inTheWay != 0) {
+                    wanted.push_back(ringsNamed(inTheWay) + " must be off");
                 }
                 std::string joined;
                 for (const std::string &part : wanted) {
@@ -335,7 +331,7 @@ TEST(Positions, refusalsNameOnlyTheRingsInTheWay)
     }
     EXPECT_EQ(moveRefusal({4, 0b0000}, 4), "ring 3 must be on");
     EXPECT_EQ(moveRefusal({4, 0b1101}, 4), "ring 1 must be off");  // 1011: only ring 1 is in the way
-    EXPECT_EQ(moveRefusal({6, 0b011011}, 6), "rings 1 and 2 must be off and ring 4 must be off");
+    EXPECT_EQ(moveRefusal({6, 0b011011}, 6), "rings 1, 2 and 4 must be off");
     EXPECT_EQ(moveRefusal({6, 0b010111}, 6), "rings 1 to 3 must be off");
     EXPECT_EQ(moveRefusal({5, 0b00001}, 5), "ring 4 must be on and ring 1 must be off");
 }
