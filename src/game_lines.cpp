@@ -184,7 +184,8 @@ std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable)
     case Event::undoneRestart:
     case Event::redoneRestart:
     case Event::restarted:
-        return sentence(words[0]) + " " + (solved(game) ? solvedNow : whereNow(game, outcome));
+        // What was done first, then where it left the rings: the solved line where that is the goal.
+        return sentence(eventWords(game, outcome)[0]) + " " + (solved(game) ? solvedNow : whereNow(game, outcome));
     case Event::nothing:
         return stateLine(game);
     default:

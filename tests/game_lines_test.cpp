@@ -196,6 +196,12 @@ TEST(GameLines, theSolvedLineNamesTheKeysThatStillWork)
     EXPECT_EQ(outcomeLine(again.game, again.outcome),
               "Redone: ring 1 off again. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u "
               "undo, r restart, q leave.");
+    // A restart undone back at the goal says so before the solved line, which it says once.
+    const Turn restarted = takeOrder(again.game, {Command::restart, 0});
+    const Turn unrestarted = takeOrder(restarted.game, {Command::undo, 0});
+    EXPECT_EQ(outcomeLine(unrestarted.game, unrestarted.outcome),
+              "Undone: the restart; the moves before it are back. Solved 2 rings in 1 move; the shortest way takes "
+              "1. Keys that still work: u undo, r restart, q leave.");
 }
 
 // Redo is named Shift+U, which speech does not say as u; a line of
