@@ -118,13 +118,13 @@ Step solveStep(Session &session)
     return takeStep(session, {Command::solveStep, 0});
 }
 
-Leaving leavingParts(const Session &session, KeyFront front)
+Leaving leavingParts(const Session &session, KeyFront front, int delay)
 {
     if (solved(session.game)) {
         return {solvedText(session.game), ""};
     }
     return {front == KeyFront::lines ? leftWithText(session.game) : leftAtText(session.game),
-            resumeCommand(session.game, session.save == SaveState::saved)};
+            resumeCommand(session.game, session.save == SaveState::saved, delay)};
 }
 
 RunEnd endGame(int lastKey)

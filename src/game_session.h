@@ -104,7 +104,8 @@ struct Leaving {
     std::string where;
     std::string command;
 };
-Leaving leavingParts(const Session &session, KeyFront front = KeyFront::screen);
+// The command keeps the solve key's pace (delay) where it is not the default.
+Leaving leavingParts(const Session &session, KeyFront front = KeyFront::screen, int delay = Options().delay);
 
 // Ends the game: lets go of the save. The last key read tells how it ended.
 RunEnd endGame(int lastKey);

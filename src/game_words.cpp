@@ -184,12 +184,13 @@ std::string leftWithText(const Game &game)
            solveShare(solveKeyMoves(game.record), " by the solve key") + ", " + std::to_string(toGo(game)) + " to go:";
 }
 
-std::string resumeCommand(const Game &game, bool saved)
+std::string resumeCommand(const Game &game, bool saved, int delay)
 {
-    if (saved) {
-        return CHINESE_RINGS_NAME " --continue";
-    }
     Options asked;
+    if (saved) {
+        return CHINESE_RINGS_NAME " --continue" + (delay != asked.delay ? " -d " + std::to_string(delay) : "");
+    }
+    asked.delay = delay;
     asked.action = Action::play;
     asked.from = current(game);
     asked.to = game.record.goal;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game.h"
+#include "options.h"
 #include "save_choice.h"
 #include "saved_game.h"
 
@@ -52,7 +53,9 @@ std::string leftAtText(const Game &game);
 // The same place said as the rings that are on, for the game in lines:
 // "Left with rings 1, 3 and 4 on, after 1 move, 20 to go:".
 std::string leftWithText(const Game &game);
-std::string resumeCommand(const Game &game, bool saved);
+// The solve key's pace (delay, in milliseconds) goes with it where it is
+// not the default one.
+std::string resumeCommand(const Game &game, bool saved, int delay = Options().delay);
 
 // What a game taken up by --continue says first.
 Message takenUpWords(const Game &game);

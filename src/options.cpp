@@ -469,7 +469,7 @@ std::string commandLineOf(const Options &options)
     }
     if (options.action == Action::run && options.step) {
         line += " --step";
-    } else if (options.action == Action::run && options.delay != defaults.delay) {
+    } else if (options.delay != defaults.delay) {  // a run's pace, or a game's solve key's
         line += " -d " + std::to_string(options.delay);
     }
     if (options.rule == Rule::withDouble) {

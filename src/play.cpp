@@ -28,7 +28,7 @@ struct Screen {
 // line too long breaks between words, before the command, never inside it.
 void leave(const Screen &screen)
 {
-    const Leaving leaving = leavingParts(screen.session);
+    const Leaving leaving = leavingParts(screen.session, KeyFront::screen, screen.look.delay);
     const int width = leavingLineWidth(terminalSize().columns);
     for (const std::string &line : linesBeforeCommand(leaving.where, leaving.command, width)) {
         putLine(line.c_str());

@@ -184,6 +184,11 @@ TEST(Game, theCommandThatTakesALeftGameUpLeavesTheDefaultsOut)
         }
         EXPECT_EQ(resumeCommand(game, c.saved), c.command) << c.from << " to " << c.to;
     }
+    // The solve key's pace goes with the command where it is not the default, as --continue takes it too.
+    const Game fresh = newGame("1111", "0000");
+    EXPECT_EQ(resumeCommand(fresh, false, 100), "chinese-rings --play -n 4 -d 100");
+    EXPECT_EQ(resumeCommand(fresh, true, 0), "chinese-rings --continue -d 0");
+    EXPECT_EQ(resumeCommand(fresh, true, 500), "chinese-rings --continue");
 }
 
 }  // namespace

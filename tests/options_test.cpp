@@ -359,7 +359,7 @@ TEST(Options, theCommandLineOfARunOrAGameLeavesTheDefaultsOut)
          "chinese-rings --play --from 0010100 --double"},
         {Action::play, "111111111111", "011111111111", Rule::single, false, 500,
          "chinese-rings --play --to 011111111111"},
-        {Action::play, "0110", "1011", Rule::single, false, 100, "chinese-rings --play --from 0110 --to 1011"},
+        {Action::play, "0110", "1011", Rule::single, false, 100, "chinese-rings --play --from 0110 --to 1011 -d 100"},
     };
     for (const auto &c : cases) {
         Options asked;

@@ -772,7 +772,7 @@ TEST(Play, aSignalThatAsksToEndLeavesAsQDoes)
     const Played solving = play("1111111", "0000000", {'s', keyTimeout, keyEndRequest}, 40);
     EXPECT_EQ(solving.end, RunEnd::signalled);
     EXPECT_EQ(solving.ending,
-              "Left at 0111111 after 1 move (1 by the solve key), 84 to go:\nchinese-rings --continue\n");
+              "Left at 0111111 after 1 move (1 by the solve key), 84 to go:\nchinese-rings --continue -d 40\n");
 }
 
 std::string savedFile()
