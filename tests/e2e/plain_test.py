@@ -189,7 +189,7 @@ def case_terminal_solve_stopped_and_interrupted(binary):
         check(b"Ring" not in term.output[end:], "moves after the stop: %r" % term.output[end:])
         term.send(b"\x03")
         check(term.wait(3) == -signal.SIGINT, "exit status %r" % term.status)
-        check(re.search(rb"to go:( |\r\n)chinese-rings --continue\r\n$", term.output) is not None,
+        check(re.search(rb"to go:( |\r\n)chinese-rings --continue -d 100\r\n$", term.output) is not None,
               "no leaving line: %r" % term.output[-200:])
         check(b"\x1b" not in term.output, "escape codes written, where TERM understands them: %r" % term.output)
         expect_restored(term)
@@ -326,7 +326,7 @@ def case_pipe_signal_leaves_with_its_line(binary):
     the game left as it was. With standard output a terminal, not one code is written there nor a setting
     changed."""
     moved = b"Ring 1 off. Now rings 2 to 5 on. 20 to go."
-    by_hand = "Left with rings 2 to 5 on, after 1 move, 20 to go: chinese-rings --continue"
+    by_hand = "Left with rings 2 to 5 on, after 1 move, 20 to go: chinese-rings --continue -d 0"  # the pace kept
     by_solve = "Left with rings 2 to 5 on, after 1 move (1 by the solve key), 20 to go: chinese-rings --continue"
     rows = (  # the signal, output on a terminal, the commands, the pace, the leaving line
         (signal.SIGINT, False, b"1\n", "0", by_hand),
@@ -372,7 +372,7 @@ def case_pipe_signal_leaves_with_its_line(binary):
             else:
                 game.stdout.close()
                 game.stderr.close()
-        status, lines, _ = run_plain([binary, "--continue", "--plain"], "", env)
+        status, lines, _ = run_plain([binary, "--continue", "--plain", "-d", pace], "", env)
         check(status == 0 and lines[-2] == leaving, "%s: taken up as %r" % (row, lines[-4:]))
 
 
