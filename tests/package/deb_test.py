@@ -12,7 +12,6 @@ Exits 77 (not run) where there is no dpkg-buildpackage, and after the other
 checks when autopkgtest cannot install the package: not root, or a
 chinese-rings package already installed here.
 """
-import fcntl
 import glob
 import gzip
 import os
@@ -25,6 +24,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from expected import take_off_frames  # noqa: E402
+from package_host import installed, package_lock  # noqa: E402
 
 NOT_RUN = 77
 FILES = {
@@ -176,18 +176,6 @@ def check_lintian(folder, version):
         problems.append("lintian: %s" % "; ".join(tags or [verdict.stderr.strip()]))
     return changes
 
-
-def installed():
-    status = subprocess.run(["dpkg-query", "-W", "-f", "${Status}", "chinese-rings"], capture_output=True, text=True)
-    return "ok installed" in status.stdout
-
-
-def package_lock():
-    """Held while a test installs the package on this machine: ctest's RESOURCE_LOCK keeps the tests of one run
-    apart, this the runs of several checkouts on one machine."""
-    lock = open(os.path.join(tempfile.gettempdir(), "chinese-rings-package-test.lock"), "w")
-    fcntl.flock(lock, fcntl.LOCK_EX)
-    return lock
 
 
 def run_autopkgtest(changes, folder):

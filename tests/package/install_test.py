@@ -19,7 +19,6 @@ Usage: install_test.py SOURCE_DIR
 Exits 77 (not run) after the other checks when the package's lines cannot
 be run here: not root, no apt, or a chinese-rings package already installed.
 """
-import fcntl
 import os
 import re
 import shlex
@@ -27,6 +26,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+from package_host import installed, package_lock
 
 NOT_RUN = 77
 GUIDE = "share/doc/chinese-rings/playing.md"
@@ -154,18 +155,6 @@ def readme_make_lines(source, lines):
                     shutil.rmtree(destdir, ignore_errors=True)
     return problems
 
-
-def installed():
-    status = subprocess.run(["dpkg-query", "-W", "-f", "${Status}", "chinese-rings"], capture_output=True, text=True)
-    return "ok installed" in status.stdout
-
-
-def package_lock():
-    """Held while a test installs the package on this machine: ctest's RESOURCE_LOCK keeps the tests of one run
-    apart, this the runs of several checkouts on one machine."""
-    lock = open(os.path.join(tempfile.gettempdir(), "chinese-rings-package-test.lock"), "w")
-    fcntl.flock(lock, fcntl.LOCK_EX)
-    return lock
 
 
 def readme_package_lines(source, section, lines):
