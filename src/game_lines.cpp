@@ -28,22 +28,11 @@ std::string positionWords(Position position)
     return words.rfind("all ", 0) == 0 ? words : "only " + words;
 }
 
-// The lowest ring of a change (bit k - 1 for ring k).
-int firstRing(uint32_t change)
-{
-    return lowestBit(change) + 1;
-}
-
 std::string ringsOf(uint32_t change)
 {
     std::string words = ringsWords(change);
     words[0] = 'R';
     return words;
-}
-
-std::string onOrOff(const Game &game, uint32_t change)
-{
-    return ringIsOn(current(game), firstRing(change)) ? " on" : " off";
 }
 
 // "Now rings 1, 2, 4 and 5 on. 20 to go.", or how far a move away from the
@@ -176,7 +165,7 @@ std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable)
     case Event::moved:
     case Event::movedAway:
     case Event::solveStep:
-        return ringsOf(outcome.change) + onOrOff(game, outcome.change) + ". " +
+        return ringsOf(outcome.change) + " " + onOrOff(game, outcome.change) + ". " +
                (solved(game) ? solvedNow : whereNow(game, outcome));
     case Event::undone:
     case Event::redone:

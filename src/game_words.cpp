@@ -26,13 +26,12 @@ std::string hintText(RingMove move)
            (move.direction == 1 ? " on" : " off") + key;
 }
 
-// Where the rings of a change are now: "on" or "off".
+}  // namespace
+
 std::string onOrOff(const Game &game, uint32_t change)
 {
     return ringIsOn(current(game), lowestBit(change) + 1) ? "on" : "off";
 }
-
-}  // namespace
 
 Message eventWords(const Game &game, const Outcome &outcome)
 {
@@ -172,16 +171,25 @@ Message takenUpWords(const Game &game)
             "Taken up where it was left"};
 }
 
+namespace {
+
+// "after 12 moves (2 by the solve key), 73 to go:", how a leaving line ends.
+std::string afterMovesText(const Game &game)
+{
+    return "after " + counted(movesMade(game.record), "move") +
+           solveShare(solveKeyMoves(game.record), " by the solve key") + ", " + std::to_string(toGo(game)) + " to go:";
+}
+
+}  // namespace
+
 std::string leftAtText(const Game &game)
 {
-    return "Left at " + positionText(current(game)) + " after " + counted(movesMade(game.record), "move") +
-           solveShare(solveKeyMoves(game.record), " by the solve key") + ", " + std::to_string(toGo(game)) + " to go:";
+    return "Left at " + positionText(current(game)) + " " + afterMovesText(game);
 }
 
 std::string leftWithText(const Game &game)
 {
-    return "Left with " + ringsOnWords(current(game)) + ", after " + counted(movesMade(game.record), "move") +
-           solveShare(solveKeyMoves(game.record), " by the solve key") + ", " + std::to_string(toGo(game)) + " to go:";
+    return "Left with " + ringsOnWords(current(game)) + ", " + afterMovesText(game);
 }
 
 std::string resumeCommand(const Game &game, bool saved, int delay)

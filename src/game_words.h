@@ -22,6 +22,8 @@ std::string counted(long count, const char *thing);
 std::string solveShare(long bySolveKey, const char *words);
 // The rings a change moved: "ring 3", "rings 1 and 2".
 std::string ringsWords(uint32_t change);
+// Where the rings of a change are now: "on" or "off".
+std::string onOrOff(const Game &game, uint32_t change);
 // A position as the rings that are on: "all on", "all off", "ring 2 on",
 // "rings 1, 3 and 4 on", "rings 1 to 9 and 11 on".
 std::string ringsOnWords(Position position);
