@@ -16,22 +16,25 @@ GameStart startNewGame(int ringCount, Position from, Position to, Rule rule, Sav
         start.output = alreadyThereText;
         return start;
     }
-    std::string said;
-    SaveState save = SaveState::unsaved;
+    SaveClaim claim = {SaveState::unsaved, "", "", false};
     if (choice != SaveChoice::none) {
-        save = lookAtSave(said, start.error);
+        claim = claimSave();
     }
-    if (!start.error.empty()) {
+    if (!claim.refusal.empty()) {
         start.end = RunEnd::failed;
+        start.error = claim.refusal;
         return start;
     }
     // An unfinished saved game in the way is kept where no one was told that this game replaces it.
-    const bool inTheWay = save == SaveState::notYet && !said.empty();
-    if (choice == SaveChoice::none || (inTheWay && choice == SaveChoice::spare)) {
+    SaveState save = claim.state;
+    if (choice == SaveChoice::none || (claim.inTheWay && choice == SaveChoice::spare)) {
+        letGoOfSave();
         save = SaveState::unsaved;
         start.said = unsavedWords(choice);
-    } else if (!said.empty()) {
-        start.said = saveWords(save, said);
+    } else if (claim.inTheWay) {
+        start.said = replacesWords(claim.message);
+    } else if (!claim.message.empty()) {
+        start.said = saveWords(save, claim.message);
     }
     start.begins = true;
     start.end = RunEnd::over;
@@ -43,7 +46,8 @@ GameStart startSavedGame()
 {
     GameStart start = {false, RunEnd::failed, {}, {}, "", ""};
     GameRecord record = {};
-    start.error = takeUpSave(record);
+    std::string notice;
+    start.error = takeUpSave(record, notice);
     if (!start.error.empty()) {
         return start;
     }
@@ -51,6 +55,9 @@ GameStart startSavedGame()
     start.end = RunEnd::over;
     start.session = {gameOf(record), SaveState::saved};
     start.said = takenUpWords(start.session.game);
+    if (!notice.empty()) {
+        start.said = {start.said[0] + ". " + notice, start.said.back()};
+    }
     return start;
 }
 

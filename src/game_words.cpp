@@ -84,7 +84,7 @@ Message eventWords(const Game &game, const Outcome &outcome)
 
 const Message pageReplacesWords = {
     "A game left unfinished is saved: a reload takes it up. Your first move here replaces it.",
-    "A game is saved: a reload takes it up"};
+    "A move here replaces the saved game", "A move replaces the saved game"};
 const Message solvingWords = {"Solving: any key stops", "Solving"};
 const Message stoppedWords = {"Stopped: the rings are yours again", "Stopped"};
 const Message unknownKeyWords = {"That key does nothing here: ? or F1 shows the keys", "? or F1 shows the keys",
@@ -222,7 +222,7 @@ Message saveWords(SaveState save, const std::string &said)
     case SaveState::keptDamaged:
         return {said, "The saved game cannot be read: it is kept, and this game is not saved.", "Not saved: see -c"};
     case SaveState::heldElsewhere:
-        return {said, "The save is in use elsewhere: this game is not saved", "Not saved"};
+        return {said, "Another game holds the save: this one is not saved", "Not saved"};
     case SaveState::writeFailed:
         return {said, "Cannot save the game"};
     case SaveState::unsaved:
@@ -231,8 +231,15 @@ Message saveWords(SaveState save, const std::string &said)
     case SaveState::saved:
         break;
     }
-    return {said, "A game is saved: -c takes it up; a move here replaces it.", "A game is saved: see -c",
-            "Saved game: -c"};
+    return {said, "Two games at once are not guarded against here", "Not guarded"};
+}
+
+// Every form says that the move replaces the saved game: a smaller layout
+// drops the rule, the legends and the road before it drops that.
+Message replacesWords(const std::string &said)
+{
+    return {said, "A game is saved: -c takes it up; a move here replaces it.", "A move here replaces the saved game",
+            "A move replaces the saved game"};
 }
 
 Message unsavedWords(SaveChoice choice)

@@ -66,6 +66,10 @@ Message takenUpWords(const Game &game);
 // shorter forms that the smaller layouts show.
 Message saveWords(SaveState save, const std::string &said);
 
+// What a new game says first of the unfinished saved game that its first
+// move replaces: said, and shorter forms that all still say so.
+Message replacesWords(const std::string &said);
+
 // What a new game that plays unsaved says first: by --no-save (none), or
 // from a pipe, keeping the unfinished saved game in its way (spare).
 Message unsavedWords(SaveChoice choice);

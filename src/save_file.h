@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 using FileHandle = void *;  // a HANDLE
@@ -25,7 +26,8 @@ enum class Opened { file, none, notRegular, failed };
 // empty text with missing saying why there is none.
 std::string stateFolder(std::string &missing);
 
-// The last call's failure, in words.
+// The failure of the last call here that failed, in words: its error as
+// that call met it, whatever came after.
 std::string systemProblem();
 
 // Makes the one folder path unless it is there already; false if it cannot
@@ -43,9 +45,14 @@ FileHandle createTemporary(const std::string &path);
 // Opens the lock file, made where it is missing; noFile where it cannot be.
 FileHandle openLockFile(const std::string &path);
 
-// Locks the file for this process without waiting: false where another
-// holds it. Where the file system keeps no locks, true.
-bool lockFile(FileHandle file);
+// What locking a file for this process, without waiting, came to.
+enum class Locked {
+    taken,
+    held,      // another process holds a lock on it
+    notKept,   // the file system keeps no locks (as some network file systems do)
+    failed,    // it could not be locked, for another reason (systemProblem says which)
+};
+Locked lockFile(FileHandle file);
 
 // Whether the file opened is still the one that path names.
 bool sameFile(FileHandle file, const std::string &path);
@@ -56,14 +63,26 @@ bool readSome(FileHandle file, char *into, size_t room, size_t &got);
 // size is an error like any other.
 bool writeText(FileHandle file, const std::string &text);
 
-void syncFile(FileHandle file);
-void closeFile(FileHandle file);
+// Each false where it failed.
+bool syncFile(FileHandle file);
+bool closeFile(FileHandle file);
 
 // Renames from over to; replaced is the open file that to names now, which
 // the platform may have to let go of first.
 bool replaceFile(const std::string &from, const std::string &to, FileHandle &replaced);
 
-void removeFile(const std::string &path);
+// False where it failed; a file that is not there is no failure.
+bool removeFile(const std::string &path);
+
+// Makes what was renamed into the folder last through a power cut, where the
+// platform needs the folder itself written for that: false where it failed.
+bool syncFolder(const std::string &folder);
+
+// The names of the files in folder (no folders' paths, only the names).
+std::vector<std::string> namesIn(const std::string &folder);
+
+// Whether the process numbered so has ended (false where it may still run).
+bool processEnded(int number);
 
 // Where a symbolic link points, so that the link stays and its file is
 // written: the file's own path, or the path itself where it names nothing.

@@ -1,4 +1,5 @@
 // The file calls of save_file.h on POSIX: open, flock, rename, realpath.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "save_file.h"
 
@@ -21,6 +23,16 @@ const char gamePlace[] = "terminal";
 namespace {
 
 constexpr int openFlags = O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+int lastError = 0;  // the error of the last call here that failed, taken as it failed
+constexpr int notRegular = -1;  // a lastError of ours: what was opened is not a regular file
+
+// Keeps the error that made a call fail: false, for the call to return.
+bool failedWith(int error)
+{
+    lastError = error;
+    return false;
+}
 
 // A SIGXFSZ that the write raised while the signal is blocked (the console
 // blocks the signals it waits for) is taken here, so that it never arrives.
@@ -54,17 +66,16 @@ std::string stateFolder(std::string &missing)
 
 std::string systemProblem()
 {
-    return strerror(errno);
+    return lastError == notRegular ? "it is not a regular file" : strerror(lastError);
 }
 
 bool makeFolder(const std::string &path)
 {
     struct stat info = {};
     if (stat(path.c_str(), &info) == 0) {
-        errno = S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-        return S_ISDIR(info.st_mode);
+        return S_ISDIR(info.st_mode) || failedWith(ENOTDIR);
     }
-    return mkdir(path.c_str(), 0700) == 0;
+    return mkdir(path.c_str(), 0700) == 0 || failedWith(errno);
 }
 
 // Opened without blocking, so that a FIFO cannot hold the game up, and
@@ -74,18 +85,20 @@ Opened openExisting(const std::string &path, FileHandle &file, std::string &unwr
 {
     struct stat info = {};
     if (stat(path.c_str(), &info) != 0) {
-        return errno == ENOENT || errno == ENOTDIR ? Opened::none : Opened::failed;
+        failedWith(errno);
+        return lastError == ENOENT || lastError == ENOTDIR ? Opened::none : Opened::failed;
     }
     if (!S_ISREG(info.st_mode)) {
         return Opened::notRegular;
     }
     file = open(path.c_str(), O_RDWR | openFlags);
     if (file < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        unwritable = systemProblem();
+        unwritable = strerror(errno);
         file = open(path.c_str(), O_RDONLY | openFlags);
     }
     if (file < 0) {
-        return errno == ENOENT ? Opened::none : errno == EISDIR ? Opened::notRegular : Opened::failed;
+        failedWith(errno);
+        return lastError == ENOENT ? Opened::none : lastError == EISDIR ? Opened::notRegular : Opened::failed;
     }
     if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(file);
@@ -97,28 +110,46 @@ Opened openExisting(const std::string &path, FileHandle &file, std::string &unwr
 
 FileHandle createTemporary(const std::string &path)
 {
-    return open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | openFlags, 0666);
+    const FileHandle file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | openFlags, 0666);
+    if (file < 0) {
+        failedWith(errno);
+    }
+    return file;
 }
 
-// Made where it is missing; one that may only be read locks as well.
+// Made where it is missing; one that may only be read locks as well. What
+// is not a regular file (a link to a device, a FIFO) is no lock file.
 FileHandle openLockFile(const std::string &path)
 {
     FileHandle file = open(path.c_str(), O_RDWR | O_CREAT | openFlags, 0666);
     if (file < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        const int error = errno;
         file = open(path.c_str(), O_RDONLY | openFlags);
+        errno = file < 0 && errno == ENOENT ? error : errno;
+    }
+    if (file < 0) {
+        failedWith(errno);
+        return noFile;
     }
     struct stat info = {};
-    if (file >= 0 && (fstat(file, &info) != 0 || !S_ISREG(info.st_mode))) {
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        failedWith(notRegular);
         close(file);
         return noFile;
     }
     return file;
 }
 
-// Where the file system keeps no locks, the game goes on without one.
-bool lockFile(FileHandle file)
+Locked lockFile(FileHandle file)
 {
-    return flock(file, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    if (flock(file, LOCK_EX | LOCK_NB) == 0) {
+        return Locked::taken;
+    }
+    failedWith(errno);
+    if (lastError == EWOULDBLOCK) {
+        return Locked::held;
+    }
+    return lastError == ENOLCK || lastError == EOPNOTSUPP || lastError == ENOSYS ? Locked::notKept : Locked::failed;
 }
 
 // The file opened is still the one the path names: not replaced by another
@@ -138,7 +169,7 @@ bool readSome(FileHandle file, char *into, size_t room, size_t &got)
         read = ::read(file, into, room);
     } while (read < 0 && errno == EINTR);
     got = read > 0 ? static_cast<size_t>(read) : 0;
-    return read >= 0;
+    return read >= 0 || failedWith(errno);
 }
 
 // One write, with SIGXFSZ ignored meanwhile, so that a limit on the file's
@@ -166,29 +197,65 @@ bool writeText(FileHandle file, const std::string &text)
     const int error = errno;
     dropFileSizeSignal();
     sigaction(SIGXFSZ, &before, nullptr);
-    errno = error;
-    return done == text.size();
+    return done == text.size() || failedWith(error);
 }
 
-void syncFile(FileHandle file)
+bool syncFile(FileHandle file)
 {
-    fsync(file);
+    return fsync(file) == 0 || failedWith(errno);
 }
 
-void closeFile(FileHandle file)
+// A close interrupted by a signal has closed the file all the same (Linux,
+// and POSIX leaves it open to say): it is not tried again.
+bool closeFile(FileHandle file)
 {
-    close(file);
+    return close(file) == 0 || errno == EINTR || failedWith(errno);
 }
 
 // The file replaced stays open, and so locked, until the caller lets it go.
 bool replaceFile(const std::string &from, const std::string &to, FileHandle & /*replaced*/)
 {
-    return rename(from.c_str(), to.c_str()) == 0;
+    return rename(from.c_str(), to.c_str()) == 0 || failedWith(errno);
 }
 
-void removeFile(const std::string &path)
+bool removeFile(const std::string &path)
 {
-    unlink(path.c_str());
+    return unlink(path.c_str()) == 0 || errno == ENOENT || failedWith(errno);
+}
+
+// A rename is an entry of the folder: until the folder is written, a power
+// cut may bring the old entry back.
+bool syncFolder(const std::string &folder)
+{
+    const int file = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (file < 0) {
+        return failedWith(errno);
+    }
+    const bool synced = fsync(file) == 0 || errno == EINVAL || failedWith(errno);  // EINVAL: no folder sync there
+    close(file);
+    return synced;
+}
+
+std::vector<std::string> namesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    DIR *const listing = opendir(folder.c_str());
+    if (listing == nullptr) {
+        failedWith(errno);
+        return names;
+    }
+    while (const dirent *entry = readdir(listing)) {
+        names.emplace_back(entry->d_name);
+    }
+    closedir(listing);
+    return names;
+}
+
+// Signal 0 only asks whether the process is there; one of another user's
+// that is there answers EPERM.
+bool processEnded(int number)
+{
+    return number > 0 && kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH;
 }
 
 // Where a symbolic link points, so that the link stays and its file is

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "save_file.h"
 
@@ -12,6 +13,16 @@ const char separator = '\\';
 const char gamePlace[] = "window";
 
 namespace {
+
+DWORD lastError = 0;  // the error of the last call here that failed, taken as it failed
+
+// Keeps the error that made a call fail: false, for the call to return.
+bool failedWith(DWORD error)
+{
+    lastError = error;
+    return false;
+}
+
 std::wstring wide(const std::string &text)
 {
     const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
@@ -41,7 +52,7 @@ std::string stateFolder(std::string &missing)
 
 std::string systemProblem()
 {
-    const DWORD error = GetLastError();
+    const DWORD error = lastError;
     char text[256] = {};
     const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
                                         text, sizeof text, nullptr);
@@ -54,12 +65,9 @@ bool makeFolder(const std::string &path)
 {
     const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            SetLastError(ERROR_DIRECTORY);
-        }
-        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || failedWith(ERROR_DIRECTORY);
     }
-    return CreateDirectoryW(wide(path).c_str(), nullptr) != 0;
+    return CreateDirectoryW(wide(path).c_str(), nullptr) != 0 || failedWith(GetLastError());
 }
 
 namespace {
@@ -84,12 +92,13 @@ Opened openExisting(const std::string &path, FileHandle &file, std::string &unwr
     }
     file = openFile(path, GENERIC_READ | FILE_APPEND_DATA, OPEN_EXISTING);
     if (file == noFile && (GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_WRITE_PROTECT)) {
+        failedWith(GetLastError());
         unwritable = systemProblem();
         file = openFile(path, GENERIC_READ, OPEN_EXISTING);
     }
     if (file == noFile) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Opened::none : Opened::failed;
+        failedWith(GetLastError());
+        return lastError == ERROR_FILE_NOT_FOUND || lastError == ERROR_PATH_NOT_FOUND ? Opened::none : Opened::failed;
     }
     if (GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
@@ -101,7 +110,11 @@ Opened openExisting(const std::string &path, FileHandle &file, std::string &unwr
 
 FileHandle createTemporary(const std::string &path)
 {
-    return openFile(path, GENERIC_READ | FILE_APPEND_DATA, CREATE_ALWAYS);
+    const FileHandle file = openFile(path, GENERIC_READ | FILE_APPEND_DATA, CREATE_ALWAYS);
+    if (file == noFile) {
+        failedWith(GetLastError());
+    }
+    return file;
 }
 
 FileHandle openLockFile(const std::string &path)
@@ -109,7 +122,12 @@ FileHandle openLockFile(const std::string &path)
     const FileHandle file =
         CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != noFile && GetFileType(file) != FILE_TYPE_DISK) {
+    if (file == noFile) {
+        failedWith(GetLastError());
+        return noFile;
+    }
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        failedWith(ERROR_BAD_FILE_TYPE);
         CloseHandle(file);
         return noFile;
     }
@@ -118,15 +136,19 @@ FileHandle openLockFile(const std::string &path)
 
 // A byte far past the end is locked, so that the lock keeps no one from
 // reading the file.
-bool lockFile(FileHandle file)
+Locked lockFile(FileHandle file)
 {
     OVERLAPPED where = {};
     where.Offset = 0xffffffff;
     where.OffsetHigh = 0x7fffffff;
     if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where) != 0) {
-        return true;
+        return Locked::taken;
     }
-    return GetLastError() != ERROR_LOCK_VIOLATION && GetLastError() != ERROR_IO_PENDING;
+    failedWith(GetLastError());
+    if (lastError == ERROR_LOCK_VIOLATION || lastError == ERROR_IO_PENDING) {
+        return Locked::held;
+    }
+    return lastError == ERROR_NOT_SUPPORTED || lastError == ERROR_INVALID_FUNCTION ? Locked::notKept : Locked::failed;
 }
 
 bool sameFile(FileHandle file, const std::string &path)
@@ -149,24 +171,26 @@ bool readSome(FileHandle file, char *into, size_t room, size_t &got)
     DWORD read = 0;
     const bool done = ReadFile(file, into, static_cast<DWORD>(room), &read, nullptr) != 0;
     got = read;
-    return done;
+    return done || failedWith(GetLastError());
 }
 
 bool writeText(FileHandle file, const std::string &text)
 {
     DWORD written = 0;
-    return WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0 &&
-           written == text.size();
+    if (WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) == 0) {
+        return failedWith(GetLastError());
+    }
+    return written == text.size() || failedWith(ERROR_DISK_FULL);
 }
 
-void syncFile(FileHandle file)
+bool syncFile(FileHandle file)
 {
-    FlushFileBuffers(file);
+    return FlushFileBuffers(file) != 0 || failedWith(GetLastError());
 }
 
-void closeFile(FileHandle file)
+bool closeFile(FileHandle file)
 {
-    CloseHandle(file);
+    return CloseHandle(file) != 0 || failedWith(GetLastError());
 }
 
 // The file replaced is let go of first: Windows replaces no file that is
@@ -178,12 +202,53 @@ bool replaceFile(const std::string &from, const std::string &to, FileHandle &rep
         CloseHandle(replaced);
         replaced = noFile;
     }
-    return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+               0 ||
+           failedWith(GetLastError());
 }
 
-void removeFile(const std::string &path)
+bool removeFile(const std::string &path)
 {
-    DeleteFileW(wide(path).c_str());
+    return DeleteFileW(wide(path).c_str()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND ||
+           failedWith(GetLastError());
+}
+
+// MOVEFILE_WRITE_THROUGH has the rename written before it returns: no
+// folder of Windows is written on its own.
+bool syncFolder(const std::string & /*folder*/)
+{
+    return true;
+}
+
+std::vector<std::string> namesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found = {};
+    const HANDLE listing = FindFirstFileW(wide(folder + "\\*").c_str(), &found);
+    if (listing == INVALID_HANDLE_VALUE) {
+        failedWith(GetLastError());
+        return names;
+    }
+    do {
+        names.push_back(narrow(found.cFileName));
+    } while (FindNextFileW(listing, &found) != 0);
+    FindClose(listing);
+    return names;
+}
+
+// A process that cannot be opened for want of rights is there; one whose
+// number names none has ended (ERROR_INVALID_PARAMETER), as has one that
+// has exited and is only still held open by another.
+bool processEnded(int number)
+{
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(number));
+    if (process == nullptr) {
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    }
+    DWORD code = 0;
+    const bool ended = GetExitCodeProcess(process, &code) != 0 && code != STILL_ACTIVE;
+    CloseHandle(process);
+    return ended;
 }
 
 std::string realPathOf(const std::string &path)

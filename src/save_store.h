@@ -23,10 +23,18 @@ std::string readyStore();
 // say it ("terminal", or "window" on Windows).
 const char *storeHolderPlace();
 
+// What claiming the save came to.
+enum class Claim {
+    taken,      // this game holds it until releaseStore
+    held,       // another game holds it
+    unguarded,  // the place keeps no locks: the save may be written, but nothing keeps two games from it at once
+    failed,     // no claim can be made (storeProblem says why): this game must not write the save
+};
+
 // Claims the save for this game until releaseStore, before anything of it is
-// written, by a lock that no replacing of the save can move: false where
-// another game holds it. Where no claim can be made there, true.
-bool claimStore();
+// written, by a lock that no replacing of the save can move. A claim taken
+// also clears away what games that ended mid-write left behind.
+Claim claimStore();
 
 // Opens the save and locks it as well (locked is false where another game
 // holds that lock); unwritable says, where it may only be read, that it
@@ -45,8 +53,9 @@ std::string appendToStore(const std::string &line);
 // empty, or what failed.
 std::string replaceStore(const std::string &text);
 
-// Removes the save and closes it; the claim stays until releaseStore.
-void removeStore();
+// Removes the save and closes it; the claim stays until releaseStore:
+// empty, or what failed.
+std::string removeStore();
 
 // Closes the open save, if one is open.
 void closeStore();

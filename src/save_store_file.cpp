@@ -16,9 +16,10 @@ struct StoreFile {
     FileHandle file;   // the save itself, locked as well
     std::string path;  // the file written: a link's target
     std::string problem;
+    bool unguarded;  // the claim was asked for where no locks are kept
 };
 
-StoreFile store = {noFile, noFile, "", ""};
+StoreFile store = {noFile, noFile, "", "", false};
 
 std::string shownPath(const std::string &path)
 {
@@ -31,6 +32,17 @@ void letGo(FileHandle &file)
         closeFile(file);
         file = noFile;
     }
+}
+
+// The folder a path is in, and its name there.
+std::string folderOf(const std::string &path)
+{
+    return path.substr(0, path.rfind(separator));
+}
+
+std::string nameOf(const std::string &path)
+{
+    return path.substr(path.rfind(separator) + 1);
 }
 
 // The file's path, a link followed, found once for the game.
@@ -68,20 +80,81 @@ std::string readyStore()
     }
 }
 
-// The lock file is never replaced, so no rename moves the lock. Where none
-// can be made (a folder that may only be read), the save's own lock stands
-// alone, as it did before there was a lock file.
-bool claimStore()
+namespace {
+
+// The process that a temporary file of the save is named for ("game.123.new"
+// is 123's), or 0 for a file that is none.
+int writerOf(const std::string &name, const std::string &saveName)
 {
-    if (store.lock != noFile || savePath().empty()) {
-        return true;
+    const std::string begin = saveName + ".";
+    const std::string end = ".new";
+    if (name.size() <= begin.size() + end.size() || name.size() > begin.size() + end.size() + 9 ||
+        name.compare(0, begin.size(), begin) != 0 || name.compare(name.size() - end.size(), end.size(), end) != 0) {
+        return 0;
     }
-    store.lock = openLockFile(savePath() + ".lock");
-    if (store.lock != noFile && !lockFile(store.lock)) {
+    int number = 0;
+    for (size_t at = begin.size(); at < name.size() - end.size(); ++at) {
+        if (name[at] < '0' || name[at] > '9') {
+            return 0;
+        }
+        number = number * 10 + (name[at] - '0');
+    }
+    return number;
+}
+
+// The temporary files that games killed while they wrote the save whole
+// left behind; one of a game still running is its own to finish.
+void removeTemporariesOfEndedGames()
+{
+    const std::string folder = folderOf(savePath());
+    for (const std::string &name : namesIn(folder)) {
+        const int writer = writerOf(name, nameOf(savePath()));
+        if (writer != 0 && writer != processNumber() && processEnded(writer)) {
+            removeFile(folder + separator + name);
+        }
+    }
+}
+
+}  // namespace
+
+// The lock file is never replaced, so no rename moves the lock. A lock file
+// that cannot be opened or locked is a claim that failed, never one taken
+// in silence; only a file system that keeps no locks lets the save be
+// written unguarded.
+Claim claimStore()
+{
+    if (store.lock != noFile) {
+        return Claim::taken;
+    }
+    if (store.unguarded) {
+        return Claim::unguarded;
+    }
+    if (savePath().empty()) {
+        std::string missing;
+        storeName(missing);
+        store.problem = "there is no folder for it (" + missing + ")";
+        return Claim::failed;
+    }
+    const std::string lockPath = savePath() + ".lock";
+    store.lock = openLockFile(lockPath);
+    const Locked locked = store.lock == noFile ? Locked::failed : lockFile(store.lock);
+    if (locked != Locked::taken) {
+        store.problem = "cannot lock " + shownPath(lockPath) + ": " + systemProblem();
         letGo(store.lock);
-        return false;
     }
-    return true;
+    switch (locked) {
+    case Locked::taken:
+        removeTemporariesOfEndedGames();
+        return Claim::taken;
+    case Locked::held:
+        return Claim::held;
+    case Locked::notKept:
+        store.unguarded = true;
+        return Claim::unguarded;
+    case Locked::failed:
+        break;
+    }
+    return Claim::failed;
 }
 
 const char *storeHolderPlace()
@@ -105,7 +178,7 @@ Stored openStore(bool &locked, std::string &unwritable)
                    : opened == Opened::notRegular ? Stored::notRegular
                                                   : Stored::failed;
         }
-        locked = lockFile(store.file);
+        locked = lockFile(store.file) != Locked::held;
         if (!locked || sameFile(store.file, savePath())) {
             if (!unwritable.empty()) {
                 unwritable.insert(0, "cannot write " + shownPath(savePath()) + ": ");
@@ -134,8 +207,22 @@ std::string appendToStore(const std::string &line)
     return writeText(store.file, line) ? "" : systemProblem();
 }
 
+namespace {
+
+// The temporary file given up: closed and removed; problem is what is said.
+std::string giveUp(FileHandle &file, const std::string &temporary, const std::string &problem)
+{
+    letGo(file);
+    removeFile(temporary);
+    return problem;
+}
+
+}  // namespace
+
 // To a temporary file in the same folder, locked before it is renamed over
-// the save, so that this game holds the save throughout.
+// the save, so that this game holds the save throughout; on the disk, and
+// the folder's entry for it too, before this returns, so that a power cut
+// brings back neither the old save nor part of the new one.
 std::string replaceStore(const std::string &text)
 {
     const std::string temporary = savePath() + "." + std::to_string(processNumber()) + ".new";
@@ -143,29 +230,29 @@ std::string replaceStore(const std::string &text)
     if (file == noFile) {
         return "cannot write " + shownPath(temporary) + ": " + systemProblem();
     }
-    lockFile(file);
-    if (!writeText(file, text)) {
-        std::string problem = systemProblem();
-        letGo(file);
-        removeFile(temporary);
-        return problem;
+    const Locked locked = lockFile(file);
+    if (locked == Locked::held || locked == Locked::failed) {
+        return giveUp(file, temporary, "cannot lock " + shownPath(temporary) + ": " + systemProblem());
     }
-    syncFile(file);
+    if (!writeText(file, text) || !syncFile(file)) {
+        return giveUp(file, temporary, systemProblem());
+    }
     if (!replaceFile(temporary, savePath(), store.file)) {
-        std::string problem = "cannot replace " + shownPath(savePath()) + ": " + systemProblem();
-        letGo(file);
-        removeFile(temporary);
-        return problem;
+        return giveUp(file, temporary, "cannot replace " + shownPath(savePath()) + ": " + systemProblem());
     }
     letGo(store.file);
     store.file = file;
+    if (!syncFolder(folderOf(savePath()))) {
+        return "cannot write the folder " + shownPath(folderOf(savePath())) + ": " + systemProblem();
+    }
     return "";
 }
 
-void removeStore()
+std::string removeStore()
 {
-    removeFile(savePath());
+    const bool removed = removeFile(savePath());
     letGo(store.file);
+    return removed ? "" : "cannot remove " + shownPath(savePath()) + ": " + systemProblem();
 }
 
 void closeStore()
@@ -178,6 +265,7 @@ void releaseStore()
     letGo(store.file);
     letGo(store.lock);
     store.path.clear();
+    store.unguarded = false;
 }
 
 std::string storeProblem()

@@ -94,16 +94,16 @@ const char *storeHolderPlace()
     return "tab";
 }
 
-bool claimStore()
+Claim claimStore()
 {
-    return webClaimed() != 0;
+    return webClaimed() != 0 ? Claim::taken : Claim::held;
 }
 
 // Storage that cannot be used holds no save: the first change says why it
 // cannot be saved.
 Stored openStore(bool &locked, std::string &unwritable)
 {
-    locked = claimStore();
+    locked = claimStore() == Claim::taken;
     unwritable.clear();
     fetched = webStoreRead() == 1 ? fetchedText() : "";
     return fetched.empty() ? Stored::none : Stored::save;
@@ -125,9 +125,10 @@ std::string replaceStore(const std::string &text)
     return written(webStoreWrite(text.c_str(), 0));
 }
 
-void removeStore()
+std::string removeStore()
 {
     webStoreRemove();
+    return "";
 }
 
 void closeStore() {}

@@ -18,7 +18,6 @@ namespace {
 // game's history needs, far less than would make reading it slow.
 constexpr size_t largestSave = 64UL * 1024 * 1024;
 
-constexpr char heldNotice[] = "Another " CHINESE_RINGS_NAME " is playing the saved game: this one is not saved";
 
 // What the next write must know of the save this game holds.
 struct HeldSave {
@@ -34,6 +33,32 @@ std::string shownName()
 {
     std::string missing;
     return escapedText(storeName(missing));
+}
+
+// What a new game is told where another holds the save: that other game may
+// be one that has not moved yet, or one solved and not yet left.
+std::string heldText()
+{
+    return "A game in another " + std::string(storeHolderPlace()) + " holds the save: this one is not saved";
+}
+
+std::string unguardedText()
+{
+    return "Nothing keeps two games from " + shownName() + " at once there: its file system keeps no locks.";
+}
+
+// "5 rings at 10110 after 3 moves", what a saved game holds.
+std::string heldGameText(const GameRecord &record)
+{
+    const int rings = record.start.rings;
+    const long moves = movesMade(record);
+    return std::to_string(rings) + (rings == 1 ? " ring" : " rings") + " at " + positionText(currentPosition(record)) +
+           " after " + std::to_string(moves) + (moves == 1 ? " move" : " moves");
+}
+
+bool finished(const GameRecord &record)
+{
+    return currentPosition(record) == record.goal;
 }
 
 #ifdef CHINESE_RINGS_SAVE_HOLD
@@ -122,9 +147,10 @@ SaveState startSave(const GameRecord &record, std::string &message)
     if (!problem.empty()) {
         return failed(message, problem);
     }
-    if (!claimStore()) {
-        message = heldNotice;
-        return SaveState::heldElsewhere;
+    const Claim claim = claimStore();
+    if (claim == Claim::held || claim == Claim::failed) {
+        message = claim == Claim::held ? heldText() : "Cannot save the game: " + storeProblem();
+        return claim == Claim::held ? SaveState::heldElsewhere : SaveState::writeFailed;
     }
     holdFirstSave();
     bool locked = false;
@@ -134,7 +160,7 @@ SaveState startSave(const GameRecord &record, std::string &message)
     GameRecord there = {};
     SavedShape shape = {};
     if (found == Stored::save && !locked) {  // a game of an older release, which locks only the save
-        message = heldNotice;
+        message = heldText();
         state = SaveState::heldElsewhere;
     } else if (found == Stored::notRegular || found == Stored::failed) {
         state = failed(message, storeProblem());
@@ -179,47 +205,76 @@ std::string savedGamePath()
     return storeName(missing);
 }
 
-// A look only: what it opens and claims it lets go of again.
-SaveState lookAtSave(std::string &message, std::string &refusal)
+SaveClaim claimSave()
 {
+    SaveClaim claim = {SaveState::notYet, "", "", false};
     std::string missing;
     if (storeName(missing).empty()) {
-        return SaveState::notYet;
+        claim.state = SaveState::writeFailed;
+        claim.message = "This game is not saved: there is no folder for it (" + missing + ").";
+        return claim;
+    }
+    const std::string problem = readyStore();
+    const Claim claimed = problem.empty() ? claimStore() : Claim::failed;
+    if (claimed == Claim::held || claimed == Claim::failed) {
+        releaseStore();
+        claim.state = claimed == Claim::held ? SaveState::heldElsewhere : SaveState::writeFailed;
+        claim.message = claimed == Claim::held ? heldText()
+                                               : "This game is not saved: " + (problem.empty() ? storeProblem() : problem) + ".";
+        return claim;
     }
     bool locked = false;
     std::string unwritable;
     const Stored found = openStore(locked, unwritable);
     if (found == Stored::notRegular || found == Stored::failed) {
-        const std::string problem = storeProblem();
+        const std::string why = storeProblem();
         releaseStore();
-        refusal = found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " is not a regular file" : "";
-        message = found == Stored::failed ? unreadableText(problem) : "";
-        return SaveState::keptDamaged;
+        claim.state = SaveState::keptDamaged;
+        claim.refusal = found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " is not a regular file" : "";
+        claim.message = found == Stored::failed ? unreadableText(why) : "";
+        return claim;
     }
-    const bool claimed = claimStore();
+    if (found == Stored::save && !locked) {  // a game of an older release, which locks only the save
+        releaseStore();
+        claim.state = SaveState::heldElsewhere;
+        claim.message = heldText();
+        return claim;
+    }
     std::string text;
     GameRecord record = {};
     SavedShape shape = {};
-    const std::string problem = claimed && locked && found == Stored::save ? readSave(text, record, shape) : "";
+    const std::string damage = found == Stored::save ? readSave(text, record, shape) : "";
+    if (!damage.empty()) {
+        releaseStore();
+        claim.state = SaveState::keptDamaged;
+        claim.message = unreadableText(damage);
+        return claim;
+    }
+    claim.inTheWay = !text.empty() && !finished(record);
+    claim.message = claim.inTheWay ? "A game left unfinished is saved: " CHINESE_RINGS_NAME
+                                     " -c takes it up. Your first move here replaces it."
+                                   : "";
+    if (claimed == Claim::unguarded) {
+        claim.message += (claim.message.empty() ? "" : " ") + unguardedText();
+    }
+    return claim;
+}
+
+SaveState lookAtSave(std::string &message, std::string &refusal)
+{
+    const SaveClaim claim = claimSave();
     releaseStore();
-    if (!claimed || (found == Stored::save && !locked)) {
-        message = heldNotice;
-        return SaveState::heldElsewhere;
-    }
-    if (!problem.empty()) {
-        message = unreadableText(problem);
-        return SaveState::keptDamaged;
-    }
-    message = text.empty() ? ""
-                           : "A game left unfinished is saved: " CHINESE_RINGS_NAME
-                             " -c takes it up. Your first move here replaces it.";
-    return SaveState::notYet;
+    message = claim.message;
+    refusal = claim.refusal;
+    return claim.state;
 }
 
 // An empty file, as an interrupted first save of an older release left one,
-// is no saved game.
-std::string takeUpSave(GameRecord &record)
+// is no saved game, and nor is a game that reached its goal. One held by
+// another game is read all the same, to say what it holds.
+std::string takeUpSave(GameRecord &record, std::string &notice)
 {
+    notice.clear();
     std::string none = CHINESE_RINGS_NAME ": no game to continue";
     std::string missing;
     if (storeName(missing).empty()) {
@@ -239,36 +294,57 @@ std::string takeUpSave(GameRecord &record)
         return found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " is not a regular file"
                                            : cannot + problem;
     }
-    if (!locked || !claimStore()) {
+    const Claim claimed = locked ? claimStore() : Claim::held;
+    if (claimed == Claim::failed) {
+        const std::string why = storeProblem();
         releaseStore();
-        return CHINESE_RINGS_NAME ": the saved game is being played in another " + std::string(storeHolderPlace());
+        return cannot + why;
     }
     std::string text;
     SavedShape shape = {};
-    const std::string damage = readSave(text, record, shape);
-    if (!damage.empty() || text.empty()) {
+    GameRecord there = {};
+    const std::string damage = readSave(text, there, shape);
+    if (claimed == Claim::held) {
+        releaseStore();
+        const std::string place = "another " + std::string(storeHolderPlace());
+        return damage.empty() && !text.empty() && !finished(there)
+                   ? CHINESE_RINGS_NAME ": the saved game (" + heldGameText(there) + ") is open in " + place +
+                         ": leave it there to take it up here"
+                   : none + ": a game in " + place + " holds the save";
+    }
+    if (!damage.empty() || text.empty() || finished(there)) {
         releaseStore();
         return damage.empty() ? none : cannot + damage;
     }
+    record = there;
     held.changes = shape.changes;
     held.size = text.size();
     held.writeWhole = shape.version != 3 || !shape.whole;
+    notice = claimed == Claim::unguarded ? unguardedText() : "";
     return "";
 }
 
+// The solved game's last change is saved before the save is removed, so
+// that a save that cannot be removed holds a finished game, which no one
+// takes up.
 SaveState keepChange(SaveState state, const GameRecord &record, Change change, std::string &message)
 {
-    if (currentPosition(record) == record.goal) {
-        if (state == SaveState::saved) {
-            removeStore();
-            releaseStore();
-        }
-        return state == SaveState::saved ? SaveState::notYet : state;
-    }
-    if (state == SaveState::notYet) {
+    if (state == SaveState::notYet && !finished(record)) {
         return startSave(record, message);
     }
-    return state == SaveState::saved ? appendChange(record, change, message) : state;
+    if (state != SaveState::saved) {
+        return state;
+    }
+    state = appendChange(record, change, message);
+    if (state != SaveState::saved || !finished(record)) {
+        return state;
+    }
+    const std::string problem = removeStore();
+    if (!problem.empty()) {
+        message = "The solved game stays in its save: " + problem;
+        return SaveState::writeFailed;
+    }
+    return SaveState::notYet;
 }
 
 void letGoOfSave()
@@ -303,7 +379,9 @@ void dropSave()
 {
     bool locked = false;
     std::string unwritable;
-    if (claimStore() && openStore(locked, unwritable) == Stored::save && locked) {
+    const Claim claim = claimStore();
+    if ((claim == Claim::taken || claim == Claim::unguarded) && openStore(locked, unwritable) == Stored::save &&
+        locked) {
         removeStore();
     }
     releaseStore();

@@ -1,9 +1,10 @@
 // The saved game as the game being played sees it, the same wherever the
 // save lives (save_store.h): a journal that one game at a time holds,
-// claimed before its first byte is written and kept until the game ends
-// (in a file, by the lock file game.lock beside it, which is never
+// claimed when a game that saves begins, before its first screen, and kept
+// until the game is left, solved or not, as an editor holds the file it has
+// open (in a file, by the lock file game.lock beside it, which is never
 // replaced, and by a lock on the save itself, as older releases locked only
-// that). Every change is one line appended by one write, which has returned
+// that). A game that could not claim it never writes it. Every change is one line appended by one write, which has returned
 // before the screen shows the change. The save is written whole (replaced
 // at once, never seen half written) only when a game first saves, when an
 // older save is taken up, and when undone and replaced changes make the
@@ -20,7 +21,7 @@ enum class SaveState {
     notYet,         // nothing of this game is saved (yet): its next change starts the save
     saved,          // the save is this game as the screen shows it, and this game holds it
     heldElsewhere,  // another game holds the save: this one is not saved
-    writeFailed,    // a write failed, which was said: this game is not saved any more
+    writeFailed,    // the claim or a write failed, which was said: this game is not saved (any more)
     keptDamaged,    // the save cannot be read: it is kept as it is, and this game is not saved
     unsaved,        // this game does not save, as it was begun: the save is not touched
 };
@@ -28,19 +29,33 @@ enum class SaveState {
 // The file's name, or an empty text when there is no place for it.
 std::string savedGamePath();
 
-// For a new game: what the save is to it (notYet, heldElsewhere or
-// keptDamaged) and what its first screen says of it (perhaps nothing). A
-// save that is not a file of its own (a FIFO, a device, a folder) refuses
-// the game: refusal is then the line for standard error.
+// What the save is to a new game that may save, as it begins.
+struct SaveClaim {
+    SaveState state;      // notYet (claimed), heldElsewhere, keptDamaged or writeFailed (no claim could be made)
+    std::string message;  // what its first screen says of the save (perhaps nothing)
+    std::string refusal;  // the line for standard error where a save that is not a file refuses the game
+    bool inTheWay;        // an unfinished saved game is there, which the game's first change replaces
+};
+
+// For a new game that may save: claims the save, for the game to hold to its
+// end (letGoOfSave), and looks at what is there. A save whose game reached
+// its goal is a finished game, in no one's way. A save that is not a file of
+// its own (a FIFO, a device, a folder) refuses the game.
+SaveClaim claimSave();
+
+// What claimSave would say, the claim let go of again at once.
 SaveState lookAtSave(std::string &message, std::string &refusal);
 
 // For --continue: the saved game read into record and held by this game
-// (then an empty text), or the line for standard error that says why not.
-std::string takeUpSave(GameRecord &record);
+// (then an empty text, with notice saying what the game must be told first,
+// perhaps nothing), or the line for standard error that says why not. A
+// game that reached its goal is no game to continue.
+std::string takeUpSave(GameRecord &record, std::string &notice);
 
 // Saves the change just made to record, before the screen shows it: the
 // state after it, with message set to say so when saving has just failed. A
-// solved game removes its save.
+// solved game removes its save and keeps its claim, for an undo to save
+// again.
 SaveState keepChange(SaveState state, const GameRecord &record, Change change, std::string &message);
 
 // Once the game is over: lets go of the save, for another game to take up.

@@ -870,7 +870,7 @@ TEST(Play, aDamagedSaveIsNeitherTakenUpNorReplaced)
 }
 
 // A new game says that another is saved, and replaces it only once it has
-// a move of its own; a save that cannot be written is said once.
+// a move of its own; a save that cannot be made is said once, at the start.
 TEST(Play, aNewGameReplacesTheSaveOnlyAtItsFirstMove)
 {
     play("1111", "0000", {'1', 'q'});
@@ -885,9 +885,10 @@ TEST(Play, aNewGameReplacesTheSaveOnlyAtItsFirstMove)
     breakStateFolder();
     // wide enough for the whole message with the long folder a Windows test names
     const Played unsaved = play("1111", "0000", {'1', '3', 'q'}, 500, {200, 24}, true);
-    const std::string said = messageOn(unsaved.screens.at(1));
+    const std::string said = messageOn(unsaved.screens.at(0));
     const std::string folder = savedGamePath().substr(0, savedGamePath().size() - 5);
-    EXPECT_EQ(said.rfind("Cannot save the game: cannot make " + folder + ": ", 0), 0u) << "the folder wanted named";
+    EXPECT_EQ(said.rfind("This game is not saved: cannot make " + folder + ": ", 0), 0u) << "the folder wanted named";
+    EXPECT_EQ(messageOn(unsaved.screens.at(1)), "That takes you further from the goal: 11 to go") << "said once";
     EXPECT_EQ(messageOn(unsaved.screens.at(2)), "") << "said once";
     EXPECT_EQ(positionOn(unsaved.screens.at(2)), "0101");
     emptyStateFolder();
@@ -1012,17 +1013,18 @@ TEST(Play, aSaveHeldByAnotherGameIsLeftAlone)
     const std::string kept = savedFile();
     int other = holdSaveElsewhere();
     const Played second = play("111", "000", keysOf("13q"), 500, {80, 24}, true);
-    EXPECT_EQ(messageOn(second.screens.at(0)),
-              "Another chinese-rings is playing the saved game: this one is not saved");
+    EXPECT_EQ(messageOn(second.screens.at(0)), "A game in another terminal holds the save: this one is not saved");
     EXPECT_EQ(second.ending, "Left at 010 after 2 moves, 3 to go: chinese-rings --play --from 010\n");
     // a small terminal shows a shorter form whole rather than none
     std::string shown;
     for (const std::string &line : linesOf(play("111", "000", keysOf("q"), 500, {30, 10}, true).screens.at(0))) {
         shown += " " + line;
     }
-    EXPECT_NE(shown.find(" The save is in use elsewhere: this game is not saved "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" Another game holds the save: this one is not saved "), std::string::npos) << shown;
     GameRecord record = {};
-    EXPECT_EQ(takeUpSave(record), "chinese-rings: the saved game is being played in another terminal");
+    std::string notice;
+    EXPECT_EQ(takeUpSave(record, notice), "chinese-rings: the saved game (7 rings at 0111111 after 1 move) is open in "
+                                          "another terminal: leave it there to take it up here");
     EXPECT_EQ(savedFile(), kept);
     close(other);
     // a new game that waited while another took the save up finds it held at its first move
@@ -1033,7 +1035,7 @@ TEST(Play, aSaveHeldByAnotherGameIsLeftAlone)
     record = newRecord(allOn(3), allOff(3));
     takeGameStep(record, positionOf("011"), StepKind::move);
     EXPECT_EQ(keepChange(SaveState::notYet, record, Change::step, message), SaveState::heldElsewhere);
-    EXPECT_EQ(message, "Another chinese-rings is playing the saved game: this one is not saved");
+    EXPECT_EQ(message, "A game in another terminal holds the save: this one is not saved");
     EXPECT_EQ(savedFile(), kept);
     close(other);
     // once it is let go, -c takes it up
@@ -1093,10 +1095,10 @@ TEST(Play, aSaveWithNoPlaceSaysWhy)
         const char *problem;
     } cases[] = {
         {"relative/state", false,
-         "Cannot save the game: there is no folder for it (XDG_STATE_HOME is not an absolute path and HOME is not "
-         "set)"},
-        {"", false, "Cannot save the game: there is no folder for it (XDG_STATE_HOME and HOME are not set)"},
-        {"/dev/null", true, "Cannot save the game: cannot make /dev/null/chinese-rings: Not a directory"},
+         "This game is not saved: there is no folder for it (XDG_STATE_HOME is not an absolute path and HOME is "
+         "not set)."},
+        {"", false, "This game is not saved: there is no folder for it (XDG_STATE_HOME and HOME are not set)."},
+        {"/dev/null", true, "This game is not saved: cannot make /dev/null/chinese-rings: Not a directory."},
     };
     for (const auto &c : cases) {
         emptyStateFolder();
@@ -1105,7 +1107,7 @@ TEST(Play, aSaveWithNoPlaceSaysWhy)
             unsetenv("HOME");
         }
         const Played played = play("1111", "0000", keysOf("1q"), 500, {80, 24}, true);
-        EXPECT_EQ(messageOn(played.screens.at(1)), c.problem);
+        EXPECT_EQ(messageOn(played.screens.at(0)), c.problem);
         EXPECT_EQ(played.ending, "Left at 0111 after 1 move, 11 to go: chinese-rings --play --from 0111\n");
         setenv("HOME", oldHome.c_str(), 1);
     }
