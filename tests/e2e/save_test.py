@@ -9,15 +9,16 @@ HELD_BINARY is the program built with a hold in its first save: it waits
 there while the file that CHINESE_RINGS_SAVE_HOLD names exists.
 """
 import os
+import select
 import subprocess
 import sys
 import time
 
 from ptyterm import Terminal, check, run_cases, state_home, test_environment
-from terminal_test import GAME_DRAWN, game_screens, message_of
+from terminal_test import GAME_DRAWN, game_screens, message_of, play_keys
 
 HELD_BINARY = []
-HELD_NOTICE = "Another chinese-rings is playing the saved game: this one is not saved."
+HELD_NOTICE = "A game in another terminal holds the save: this one is not saved."
 
 
 def save_folder():
@@ -126,6 +127,85 @@ def case_first_save_held(binary):
           "the first game's leaving line: %r" % lines[-2])
     check(position_saved(binary) == (0, "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go."),
           "the save is not the first game's: %r" % (position_saved(binary),))
+
+
+class PipeGame:
+    """A game in lines from a pipe, begun and waiting for its commands: until then it has made no move."""
+
+    def __init__(self, binary, args):
+        self.process = subprocess.Popen([binary, "--play", "--plain"] + args, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=test_environment())
+        self.shown = b""
+        while b"Commands, one a line:" not in self.shown:
+            chunk = os.read(self.process.stdout.fileno(), 4096)
+            check(chunk, "the game ended before its first lines: %r" % self.shown)
+            self.shown += chunk
+
+    def send(self, commands):
+        self.process.stdin.write(commands.encode())
+        self.process.stdin.flush()
+
+    def said(self, text, seconds=5):
+        """Waits until the game has said text."""
+        deadline = time.time() + seconds
+        while text.encode() not in self.shown and time.time() < deadline:
+            if select.select([self.process.stdout], [], [], max(deadline - time.time(), 0))[0]:
+                self.shown += os.read(self.process.stdout.fileno(), 4096)
+        check(text.encode() in self.shown, "never said %r: %r" % (text, self.shown))
+
+    def leave(self, commands):
+        out, errors = self.process.communicate(commands.encode(), timeout=20)
+        check(self.process.returncode == 0 and errors == b"", "%r %r" % (self.process.returncode, errors))
+        return (self.shown + out).decode().split("\n")
+
+
+def check_told_continue_is_the_save(binary, games):
+    """Every game whose leaving line offers --continue is the game saved; games is (its lines, what -c says of
+    it) for each game."""
+    offered = [said for lines, said in games if lines[-2].endswith(": chinese-rings --continue")]
+    check(len(offered) <= 1, "two games were both told --continue: %r" % [lines[-2] for lines, _ in games])
+    for said in offered:
+        check(position_saved(binary) == (0, said), "a game told --continue is not the save: -c says %r, not %r"
+              % (position_saved(binary), said))
+
+
+def case_two_games_on_one_save(binary):
+    """A game claims the save as it begins and holds it to its end, solved too until it is left: a second
+    game begun meanwhile, at a terminal or from a pipe, plays unsaved and says so; the first one's first move
+    (or its undo after solving) never replaces a game saved in between."""
+    five_left = "Rings 2, 4 and 5 on. Goal: all off. 2 moves made, 19 to go."
+    for order in ("pipe then pipe", "terminal then pipe", "solved then undone"):
+        if os.path.exists(save_file()):
+            os.remove(save_file())
+        terminal = None
+        if order == "terminal then pipe":
+            terminal = Terminal([binary, "--play", "-n", "5"], env=test_environment())
+            terminal.expect(GAME_DRAWN, 3)
+        else:
+            first = PipeGame(binary, ["-n", "5" if order == "pipe then pipe" else "2"])
+            if order == "solved then undone":
+                first.send("2\n1\n")
+                first.said("Solved 2 rings in 2 moves")
+        status, second, errors = run_game(binary, ["--play", "--plain", "-n", "7"], "1\n3\nq\n")
+        check(status == 0 and errors == "", "%s: the second game: %r %r" % (order, status, errors))
+        check(second.count(HELD_NOTICE) == 1, "%s: the second game was not told: %r" % (order, second))
+        check(second[-2].endswith("83 to go: chinese-rings --play --from 0101111"), "%s: %r" % (order, second[-2]))
+        if terminal is not None:
+            with terminal:
+                play_keys(terminal, (b"1", b"3"), (lambda s: s[8].startswith("Moves: 1 "),
+                                                   lambda s: s[8].startswith("Moves: 2 ")))
+                terminal.send(b"q")
+                check(terminal.wait(3) == 0, "%s: exit status %r" % (order, terminal.status))
+            check(b"chinese-rings --continue" in terminal.output, "%s: %r" % (order, terminal.output[-200:]))
+            check(position_saved(binary) == (0, five_left), "%s: -c: %r" % (order, position_saved(binary)))
+        elif order == "pipe then pipe":
+            check_told_continue_is_the_save(binary, [(first.leave("1\n3\nq\n"), five_left), (second, None)])
+        else:
+            first_lines = first.leave("u\nq\n")
+            check(first_lines[-2] == "Left with ring 1 on, after 1 move, 1 to go: chinese-rings --continue",
+                  "%s: %r" % (order, first_lines[-2]))
+            check_told_continue_is_the_save(binary, [(first_lines, "Ring 1 on. Goal: all off. 1 move made, 1 to go."),
+                                                     (second, None)])
 
 
 def case_closed_descriptors(binary):

@@ -1261,7 +1261,7 @@ def case_play_kill_and_continue(binary):
 
 
 def case_play_unwritable_state(binary):
-    """A state folder that cannot be written: the game plays on and says so once."""
+    """A state folder that cannot be written: the game plays on and says so once, on its first screen."""
     locked = os.path.join(state_home(), "locked")
     os.makedirs(locked)
     os.chmod(locked, 0o500)
@@ -1278,7 +1278,8 @@ def case_play_unwritable_state(binary):
             play_keys(term, (b"1", b"3"), (lambda s: rings_of(s, 4)[0] == "vOOO",
                                           lambda s: rings_of(s, 4)[0] == " OvO"))
             said = [message_of(s) for s in game_screens(term.output)]
-            check(said.count("Cannot save the game: " + problem) == 1, "messages %r" % said)
+            check(said[0] == "This game is not saved: " + problem + "." and said.count(said[0]) == 1,
+                  "messages %r" % said)
             term.send(b"q")
             check(term.wait(2) == 0, "exit status %r" % term.status)
             expect_game_left(term, b"Left at 0101 after 2 moves, 12 to go: chinese-rings --play --from 0101\n")
@@ -1917,7 +1918,7 @@ def case_play_two_games_on_one_save(binary):
         with Terminal([binary, "--play", "-n", "5"]) as second:
             second.expect(GAME_DRAWN, 3)
             said = message_of(game_screens(second.output)[0])
-            check(said == "Another chinese-rings is playing the saved game: this one is not saved",
+            check(said == "A game in another terminal holds the save: this one is not saved",
                   "the second game says %r" % said)
             play_keys(second, (b"1",), (lambda s: s[8].startswith("Moves: 1 "),))
             second.send(b"q")
@@ -1926,8 +1927,8 @@ def case_play_two_games_on_one_save(binary):
                              % place_of("01111"))
         with Terminal([binary, "-c"]) as third:
             check(third.wait(2) == 1, "-c while the first plays: status %r" % third.status)
-            check(screen_text(third.output) == b"chinese-rings: the saved game is being played in another terminal\n",
-                  "-c while the first plays: %r" % third.output)
+            check(screen_text(third.output) == b"chinese-rings: the saved game (5 rings at 01011 after 2 moves) is open"
+                  b" in another terminal: leave it there to take it up here\n", "-c while the first plays: %r" % third.output)
             expect_restored(third)
         first.send(b"q")
         check(first.wait(2) == 0, "exit status %r" % first.status)
@@ -2049,8 +2050,8 @@ def case_play_nul_after_a_count(binary):
 
 
 def case_play_state_folder_named(binary):
-    """The save's trouble names its real fault: a relative XDG_STATE_HOME, a state folder under /dev/null, its
-    name's bytes that are not UTF-8 escaped."""
+    """The save's trouble names its real fault, on the first screen: a relative XDG_STATE_HOME, a state folder
+    under /dev/null, its name's bytes that are not UTF-8 escaped."""
     for state, home, problem in (
             ("relative/state", None,
              "there is no folder for it (XDG_STATE_HOME is not an absolute path and HOME is not set)"),
@@ -2063,9 +2064,8 @@ def case_play_state_folder_named(binary):
             env["HOME"] = home
         with Terminal([binary, "--play", "-n", "4"], env=env) as term:
             term.expect(GAME_DRAWN, 3)
-            play_keys(term, (b"1",), (lambda s: s[8].startswith("Moves: 1 "),))
-            said = message_of(game_screens(term.output)[-1])
-            check(said == "Cannot save the game: " + problem, "said %r" % said)
+            said = message_of(game_screens(term.output)[0])
+            check(said == "This game is not saved: " + problem + ".", "said %r" % said)
             term.send(b"q")
             check(term.wait(2) == 0, "exit status %r" % term.status)
 
