@@ -4,12 +4,15 @@ not at all; an empty file, which is no saved game; two games that begin to
 save at the same moment; standard descriptors closed at start, whose
 output must never reach the save; and a new game over an unfinished saved
 game, from a pipe, at a terminal, with --save and with --no-save.
-Usage: save_test.py BINARY CASE HELD_BINARY   (or --list for the case names)
+Usage: save_test.py BINARY CASE HELD_BINARY FAULTS   (or --list for the case names)
 HELD_BINARY is the program built with a hold in its first save: it waits
-there while the file that CHINESE_RINGS_SAVE_HOLD names exists.
+there while the file that CHINESE_RINGS_SAVE_HOLD names exists. FAULTS is
+the library preloaded to make file calls fail or to watch them
+(file_faults.cpp).
 """
 import os
 import select
+import shutil
 import subprocess
 import sys
 import time
@@ -206,6 +209,135 @@ def case_two_games_on_one_save(binary):
                   "%s: %r" % (order, first_lines[-2]))
             check_told_continue_is_the_save(binary, [(first_lines, "Ring 1 on. Goal: all off. 1 move made, 1 to go."),
                                                      (second, None)])
+
+
+def faults_environment(**faults):
+    """The test's environment with the file calls' faults preloaded and set."""
+    return dict(test_environment(), LD_PRELOAD=HELD_BINARY[1], **faults)
+
+
+def two_at_once(binary, args, commands, env=None):
+    """Two games begun together, both fed commands: for each, its status, lines and standard error."""
+    games = [subprocess.Popen([binary] + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              env=env or test_environment()) for _ in range(2)]
+    ended = [game.communicate(commands.encode(), timeout=30) for game in games]
+    return [(game.returncode, out.decode().split("\n"), errors.decode()) for game, (out, errors) in zip(games, ended)]
+
+
+def case_lock_that_cannot_be_taken(binary):
+    """A lock file that cannot be opened or locked, for any reason but another game's lock, never turns the
+    lock off in silence: two games begun together both play unsaved, each saying why in one line (the lock
+    file's name and the system's words), offer no --continue, and write no save."""
+    lock = save_file() + ".lock"
+    long_state = os.path.join(state_home(), "long")
+    kinds = [("a folder", lambda: os.mkdir(lock), "Is a directory"),
+             ("a link to itself", lambda: os.symlink(lock, lock), "Too many levels of symbolic links"),
+             ("a link to /dev/null", lambda: os.symlink("/dev/null", lock), "it is not a regular file"),
+             ("a name too long", None, "File name too long")]
+    if os.geteuid() != 0:  # root opens a file of mode 000 all the same
+        kinds.append(("mode 000", lambda: (open(lock, "w").close(), os.chmod(lock, 0)), "Permission denied"))
+    for kind, make, words in kinds:
+        env, name = test_environment(), lock
+        if make is None:  # a folder whose game fits in a path and whose game.lock does not
+            folder = long_state
+            while len(folder) < 4096 - len("/chinese-rings/game.lock") - 200:
+                folder = os.path.join(folder, "d" * 199)
+            folder = os.path.join(folder, "e" * (4096 - len("/chinese-rings/game.lock") - len(folder) - 1))
+            os.makedirs(folder)
+            env = dict(env, XDG_STATE_HOME=folder)
+            name = os.path.join(folder, "chinese-rings", "game.lock")
+        else:
+            os.makedirs(save_folder(), exist_ok=True)
+            make()
+        said = "This game is not saved: cannot lock %s: %s." % (name, words)
+        for status, lines, errors in two_at_once(binary, ["--play", "--plain", "-n", "3"], "1\n3\nq\n", env):
+            check(status == 0 and errors == "", "%s: %r %r" % (kind, status, errors))
+            check(lines.count(said) == 1, "%s: not said once: %r" % (kind, lines))
+            check(lines[-2] == "Left with ring 2 on, after 2 moves, 3 to go: chinese-rings --play --from 010",
+                  "%s: %r" % (kind, lines[-2]))
+        check(not os.path.exists(name[:-len(".lock")]), "%s: a save was written" % kind)
+        if make is None:
+            shutil.rmtree(long_state)
+        elif os.path.isdir(lock) and not os.path.islink(lock):
+            os.rmdir(lock)
+        else:
+            os.remove(lock)
+
+
+def case_file_system_without_locks(binary):
+    """Where the lock call answers that no locks are kept (ENOLCK), the game saves as before and says once
+    that nothing guards the save against two games there; -c takes it up, saying so again."""
+    if os.path.exists(save_file()):
+        os.remove(save_file())
+    env = faults_environment(RINGS_FAULT_FLOCK="1")
+    unguarded = "Nothing keeps two games from %s at once there: its file system keeps no locks." % save_file()
+    status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3"], "1\nq\n", env)
+    check(status == 0 and errors == "", "%r %r" % (status, errors))
+    check(lines.count(unguarded) == 1, "not said once: %r" % lines)
+    check(lines[-2] == "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue", "%r" % lines[-2])
+    status, lines, errors = run_game(binary, ["--continue", "--plain"], "p\nq\n", env)
+    check(status == 0 and lines[3] == "Taken up where it was left: 1 move made. " + unguarded, "%r %r" % (status, lines))
+    check(position_saved(binary) == (0, "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go."),
+          "-c: %r" % (position_saved(binary),))
+
+
+def case_temporaries_of_ended_games(binary):
+    """A game that claims the save removes the temporary files that games killed while writing it left
+    behind; one of a process still running is left alone, as is a file of another name."""
+    ended = subprocess.Popen(["true"])
+    ended.wait()
+    os.makedirs(save_folder(), exist_ok=True)
+    names = {"game.%d.new" % ended.pid: False, "game.%d.new" % os.getpid(): True, "game.1x.new": True,
+             "other.%d.new" % ended.pid: True}
+    for name in names:
+        with open(os.path.join(save_folder(), name), "w") as temporary:
+            temporary.write("chinese-rings saved game 3\n")
+    status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3"], "q\n")
+    check(status == 0 and errors == "", "%r %r" % (status, errors))
+    for name, kept in names.items():
+        check(os.path.exists(os.path.join(save_folder(), name)) == kept, "%s %s" % (name, "removed" if kept else "kept"))
+    for name in names:
+        if os.path.exists(os.path.join(save_folder(), name)):
+            os.remove(os.path.join(save_folder(), name))
+
+
+def case_save_at_its_goal_is_finished(binary):
+    """A save whose last move reaches its goal is a finished game: -c says there is none to continue and
+    keeps the file as it is, and it stands in no new game's way, from a pipe too."""
+    finished = b"chinese-rings saved game 3\nrings 2\nrule single\nstart 11\ngoal 00\nm 10\nm 00\n"
+    write_save(finished)
+    status, lines, errors = run_game(binary, ["--continue", "--plain"], "q\n")
+    check((status, errors) == (1, "chinese-rings: no game to continue\n"), "-c: %r %r" % (status, errors))
+    check(saved_bytes() == finished, "-c changed the save to %r" % saved_bytes())
+    status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3"], "1\nq\n")
+    check(status == 0 and lines[3] == "Ring 1 off. Now rings 2 and 3 on. 4 to go.", "%r %r" % (status, lines[3:5]))
+    check(lines[-2] == "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue", "%r" % lines[-2])
+    check(position_saved(binary) == (0, "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go."),
+          "-c: %r" % (position_saved(binary),))
+
+
+def case_written_through(binary):
+    """A save written whole is synced, and after its rename into place so is its folder, so that a power
+    cut brings back neither part of it nor the old save. A solved game whose save cannot be removed says so
+    once, and leaves a finished game, which -c does not take up."""
+    if os.path.exists(save_file()):
+        os.remove(save_file())
+    synced = os.path.join(state_home(), "synced")
+    status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3"], "1\nq\n",
+                                     faults_environment(RINGS_WATCH_FSYNC=synced))
+    check(status == 0 and errors == "", "%r %r" % (status, errors))
+    with open(synced) as log:
+        paths = log.read().split("\n")
+    folder = os.path.realpath(save_folder())
+    check(folder in paths and any(path.endswith(".new") for path in paths[:paths.index(folder)]),
+          "synced: %r" % paths)
+    env = faults_environment(RINGS_FAULT_UNLINK="game")
+    status, lines, errors = run_game(binary, ["--continue", "--plain"], "3\n1\n2\n1\nq\n", env)
+    said = "The solved game stays in its save: cannot remove %s: Permission denied." % save_file()
+    check(status == 0 and lines.count(said) == 1, "%r %r" % (status, lines))
+    check(lines[-2].startswith("Solved 3 rings in 5 moves"), "%r" % lines[-2])
+    status, lines, errors = run_game(binary, ["--continue", "--plain"], "q\n")
+    check((status, errors) == (1, "chinese-rings: no game to continue\n"), "-c: %r %r" % (status, errors))
 
 
 def case_closed_descriptors(binary):
