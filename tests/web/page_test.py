@@ -318,7 +318,7 @@ def case_second_tab_unsaved(browser, binary):
     first = browser.driver.current_window_handle
     browser.driver.switch_to.new_window("tab")
     browser.open("?rings=4")
-    check(browser.text("save").startswith("Not saved: Another chinese-rings is playing the saved game"),
+    check(browser.text("save").startswith("Not saved: A game in another tab holds the save"),
           "second page: " + browser.text("save"))
     browser.click_ring(2)
     check(browser.stored() == stored, "the second page wrote the save")

@@ -370,13 +370,14 @@ def check_save_claimed_by_its_lock(pane, exe, wine, env):
     check(os.path.isfile(save + ".lock"), "no lock file beside the save: %r" % os.listdir(os.path.dirname(save)))
     refused = subprocess.run([wine, "cmd", "/c", "set LOCALAPPDATA=C:\\lock-case&& %s -c --plain" % windows_exe],
                              stdin=subprocess.DEVNULL, env=env, capture_output=True, timeout=60)
-    check(refused.returncode == 1 and refused.stderr == b"chinese-rings: the saved game is being played in another"
-          b" window\r\n", "-c while another game holds the save: status %d, %r" % (refused.returncode, refused.stderr))
+    check(refused.returncode == 1 and refused.stderr == b"chinese-rings: the saved game (3 rings at 011 after 1 move) is"
+          b" open in another window: leave it there to take it up here\r\n",
+          "-c while another game holds the save: status %d, %r" % (refused.returncode, refused.stderr))
     os.remove(save)
     second = subprocess.run([wine, "cmd", "/c", "set LOCALAPPDATA=C:\\lock-case&& %s --play --plain -n 3" % windows_exe],
                             input=b"1\r\nq\r\n", env=env, capture_output=True, timeout=60)
     lines = second.stdout.decode("utf-8", "replace").replace("\r\n", "\n").split("\n")
-    check("Another chinese-rings is playing the saved game: this one is not saved." in lines,
+    check("A game in another window holds the save: this one is not saved." in lines,
           "a second game while the first holds the save: %r" % lines)
     check(lines[-2] == "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011",
           "the second game's leaving line: %r" % lines[-2:])
