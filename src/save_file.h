@@ -48,9 +48,9 @@ FileHandle openLockFile(const std::string &path);
 // What locking a file for this process, without waiting, came to.
 enum class Locked {
     taken,
-    held,      // another process holds a lock on it
-    notKept,   // the file system keeps no locks (as some network file systems do)
-    failed,    // it could not be locked, for another reason (systemProblem says which)
+    held,     // another process holds a lock on it
+    notKept,  // the file system keeps no locks (as some network file systems do)
+    failed,   // it could not be locked, for another reason (systemProblem says which)
 };
 Locked lockFile(FileHandle file);
 

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int openFlags = O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
-int lastError = 0;  // the error of the last call here that failed, taken as it failed
+int lastError = 0;              // the error of the last call here that failed, taken as it failed
 constexpr int notRegular = -1;  // a lastError of ours: what was opened is not a regular file
 
 // Keeps the error that made a call fail: false, for the call to return.

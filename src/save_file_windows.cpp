@@ -202,15 +202,13 @@ bool replaceFile(const std::string &from, const std::string &to, FileHandle &rep
         CloseHandle(replaced);
         replaced = noFile;
     }
-    return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-               0 ||
+    return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
            failedWith(GetLastError());
 }
 
 bool removeFile(const std::string &path)
 {
-    return DeleteFileW(wide(path).c_str()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND ||
-           failedWith(GetLastError());
+    return DeleteFileW(wide(path).c_str()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND || failedWith(GetLastError());
 }
 
 // MOVEFILE_WRITE_THROUGH has the rename written before it returns: no

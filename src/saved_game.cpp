@@ -18,7 +18,6 @@ namespace {
 // game's history needs, far less than would make reading it slow.
 constexpr size_t largestSave = 64UL * 1024 * 1024;
 
-
 // What the next write must know of the save this game holds.
 struct HeldSave {
     size_t changes;          // its lines after the header
@@ -205,56 +204,72 @@ std::string savedGamePath()
     return storeName(missing);
 }
 
-SaveClaim claimSave()
+namespace {
+
+// The save claimed (or not) by a new game, and why not where not.
+Claim claimForNewGame(SaveClaim &claim)
 {
-    SaveClaim claim = {SaveState::notYet, "", "", false};
     std::string missing;
     if (storeName(missing).empty()) {
         claim.state = SaveState::writeFailed;
         claim.message = "This game is not saved: there is no folder for it (" + missing + ").";
-        return claim;
+        return Claim::failed;
     }
     const std::string problem = readyStore();
     const Claim claimed = problem.empty() ? claimStore() : Claim::failed;
     if (claimed == Claim::held || claimed == Claim::failed) {
         releaseStore();
         claim.state = claimed == Claim::held ? SaveState::heldElsewhere : SaveState::writeFailed;
-        claim.message = claimed == Claim::held ? heldText()
-                                               : "This game is not saved: " + (problem.empty() ? storeProblem() : problem) + ".";
-        return claim;
+        claim.message = claimed == Claim::held
+                            ? heldText()
+                            : "This game is not saved: " + (problem.empty() ? storeProblem() : problem) + ".";
     }
+    return claimed;
+}
+
+// What the save that a new game has claimed holds; the claim let go of
+// where the game may not write it.
+void lookAtClaimed(SaveClaim &claim)
+{
     bool locked = false;
     std::string unwritable;
     const Stored found = openStore(locked, unwritable);
-    if (found == Stored::notRegular || found == Stored::failed) {
-        const std::string why = storeProblem();
-        releaseStore();
-        claim.state = SaveState::keptDamaged;
-        claim.refusal = found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " is not a regular file" : "";
-        claim.message = found == Stored::failed ? unreadableText(why) : "";
-        return claim;
-    }
-    if (found == Stored::save && !locked) {  // a game of an older release, which locks only the save
-        releaseStore();
-        claim.state = SaveState::heldElsewhere;
-        claim.message = heldText();
-        return claim;
-    }
     std::string text;
     GameRecord record = {};
     SavedShape shape = {};
-    const std::string damage = found == Stored::save ? readSave(text, record, shape) : "";
-    if (!damage.empty()) {
-        releaseStore();
+    if (found == Stored::notRegular || found == Stored::failed) {
+        claim.state = SaveState::keptDamaged;
+        claim.refusal =
+            found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " is not a regular file" : "";
+        claim.message = found == Stored::failed ? unreadableText(storeProblem()) : "";
+    } else if (found == Stored::save && !locked) {  // a game of an older release, which locks only the save
+        claim.state = SaveState::heldElsewhere;
+        claim.message = heldText();
+    } else if (const std::string damage = found == Stored::save ? readSave(text, record, shape) : ""; !damage.empty()) {
         claim.state = SaveState::keptDamaged;
         claim.message = unreadableText(damage);
-        return claim;
+    }
+    if (claim.state != SaveState::notYet) {
+        releaseStore();
+        return;
     }
     claim.inTheWay = !text.empty() && !finished(record);
     claim.message = claim.inTheWay ? "A game left unfinished is saved: " CHINESE_RINGS_NAME
                                      " -c takes it up. Your first move here replaces it."
                                    : "";
-    if (claimed == Claim::unguarded) {
+}
+
+}  // namespace
+
+SaveClaim claimSave()
+{
+    SaveClaim claim = {SaveState::notYet, "", "", false};
+    const Claim claimed = claimForNewGame(claim);
+    if (claimed == Claim::held || claimed == Claim::failed) {
+        return claim;
+    }
+    lookAtClaimed(claim);
+    if (claim.state == SaveState::notYet && claimed == Claim::unguarded) {
         claim.message += (claim.message.empty() ? "" : " ") + unguardedText();
     }
     return claim;

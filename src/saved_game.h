@@ -4,12 +4,10 @@
 // until the game is left, solved or not, as an editor holds the file it has
 // open (in a file, by the lock file game.lock beside it, which is never
 // replaced, and by a lock on the save itself, as older releases locked only
-// that). A game that could not claim it never writes it. Every change is one line appended by one write, which has returned
-// before the screen shows the change. The save is written whole (replaced
-// at once, never seen half written) only when a game first saves, when an
-// older save is taken up, and when undone and replaced changes make the
-// journal much longer than the game it holds. An empty save is no saved
-// game; one that cannot be read is kept as it is.
+// that). A game that could not claim it never writes it. Every change is one line appended by one write, which has
+// returned before the screen shows the change. The save is written whole (replaced at once, never seen half written)
+// only when a game first saves, when an older save is taken up, and when undone and replaced changes make the journal
+// much longer than the game it holds. An empty save is no saved game; one that cannot be read is kept as it is.
 #pragma once
 
 #include <string>

@@ -69,7 +69,8 @@ TEST(GameScreen, everyMessageFitsWholeAtEverySize)
         {"The saved game in /home/someone/.local/state/chinese-rings/game cannot be read (line 3: the rings are "
          "not 7), so it is kept and this game is not saved.",
          "The saved game cannot be read: it is kept, and this game is not saved.", "Not saved: see -c"},
-        replacesWords("A game left unfinished is saved: chinese-rings -c takes it up. Your first move here replaces it."),
+        replacesWords(
+            "A game left unfinished is saved: chinese-rings -c takes it up. Your first move here replaces it."),
         {"Ring 5 cannot move: rings 1 to 3 must be off", "Ring 5 cannot move", "Not ring 5"},
         {"Rings 1 and 2 move together only in a game started with --double", "That needs --double"},
         {"That takes you further from the goal: 22 to go", "Further from the goal: 22 to go", "Further away"},
@@ -102,8 +103,8 @@ TEST(GameScreen, everyMessageFitsWholeAtEverySize)
 // rule, the legends and the road dropped first.
 TEST(GameScreen, theWarningThatAMoveReplacesTheSaveStaysAtEverySize)
 {
-    const Message warning =
-        replacesWords("A game left unfinished is saved: chinese-rings -c takes it up. Your first move here replaces it.");
+    const Message warning = replacesWords(
+        "A game left unfinished is saved: chinese-rings -c takes it up. Your first move here replaces it.");
     for (const ScreenSize size : std::vector<ScreenSize>{{80, 24}, {60, 15}, {40, 12}, {40, 8}, {32, 7}, {30, 10}}) {
         for (const char *from : {"1", "11111", "1111111", "111111111111"}) {
             const Game game = newGame(from, std::string(strlen(from), '0'));

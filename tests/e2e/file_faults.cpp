@@ -15,8 +15,7 @@
 
 namespace {
 
-template <typename Call>
-Call nextCall(const char *name)
+template <typename Call> Call nextCall(const char *name)
 {
     return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
 }
@@ -51,8 +50,7 @@ extern "C" int fsync(int file)
     const char *watch = getenv("RINGS_WATCH_FSYNC");
     if (watch != nullptr) {
         char path[4096] = {};
-        const ssize_t length =
-            readlink(("/proc/self/fd/" + std::to_string(file)).c_str(), path, sizeof path - 1);
+        const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(file)).c_str(), path, sizeof path - 1);
         FILE *log = fopen(watch, "a");
         if (log != nullptr) {
             fprintf(log, "%s\n", length > 0 ? path : "?");
