@@ -244,6 +244,8 @@ std::vector<std::string> namesIn(const std::string &folder)
         failedWith(errno);
         return names;
     }
+    // One thread reads this listing, and readdir_r is deprecated for readdir.
+    // cppcheck-suppress readdirCalled
     while (const dirent *entry = readdir(listing)) {
         names.emplace_back(entry->d_name);
     }

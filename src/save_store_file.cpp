@@ -110,7 +110,9 @@ void removeTemporariesOfEndedGames()
     for (const std::string &name : namesIn(folder)) {
         const int writer = writerOf(name, nameOf(savePath()));
         if (writer != 0 && writer != processNumber() && processEnded(writer)) {
-            removeFile(folder + separator + name);
+            std::string path = folder;
+            path += separator;
+            removeFile(path + name);
         }
     }
 }
