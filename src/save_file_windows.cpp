@@ -124,11 +124,9 @@ FileHandle openLockFile(const std::string &path)
                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == noFile) {
         failedWith(GetLastError());
-        return noFile;
-    }
-    if (GetFileType(file) != FILE_TYPE_DISK) {
-        failedWith(ERROR_BAD_FILE_TYPE);
+    } else if (GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
+        failedWith(ERROR_BAD_FILE_TYPE);
         return noFile;
     }
     return file;
