@@ -70,13 +70,18 @@ asan: test-deps
 	cmake --build --preset asan
 	ctest --preset asan
 
-# The option parser and the position reader under libFuzzer, for longer than
-# the test suite runs it; findings are written to build-clang/tests/.
+# The option parser and the position reader, then the save's reader, under
+# libFuzzer, for longer than the test suite runs them; findings are written
+# to build-clang/tests/, the save's corpus kept in build-clang/tests/save_corpus.
 FUZZ_RUNS ?= 5000000
+SAVE_SEEDS = $(shell ls -d tests/fuzz/save_seeds/* | sed 's|^|../../|' | paste -sd, -)
 fuzz: test-deps
 	cmake --preset clang
-	cmake --build --preset clang --target options_fuzz
+	cmake --build --preset clang --target options_fuzz save_fuzz
 	cd build-clang/tests && ./options_fuzz -runs=$(FUZZ_RUNS) -max_len=256 -dict=../../tests/fuzz/options.dict
+	mkdir -p build-clang/tests/save_corpus
+	cd build-clang/tests && ./save_fuzz save_corpus -runs=$(FUZZ_RUNS) -max_len=1024 -dict=../../tests/fuzz/save.dict \
+		-seed_inputs=$(SAVE_SEEDS)
 
 bench: test-deps build
 	cmake --build --preset default --target bench

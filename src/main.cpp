@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <new>
 #ifdef _WIN32
 #include <windows.h>
 
@@ -68,6 +69,20 @@ static int run(int argc, char *argv[])
     return statusOf(runEnd);
 }
 
+// Memory that runs out ends the program in words, status 1, the terminal
+// given back first. A save too large for it is refused by name before
+// this, where it is read.
+static int runInMemory(int argc, char *argv[])
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        closeGameScreen();
+        putMessage(CHINESE_RINGS_NAME ": out of memory\n");
+        return 1;
+    }
+}
+
 #ifdef _WIN32
 static std::string utf8Of(const wchar_t *text)
 {
@@ -97,12 +112,12 @@ int wmain(int argc, wchar_t *wideArgv[])
     std::vector<char *> argv(arguments.size() + 1, nullptr);
     std::transform(arguments.begin(), arguments.end(), argv.begin(),
                    [](std::string &argument) { return &argument[0]; });
-    return run(argc, argv.data());
+    return runInMemory(argc, argv.data());
 }
 #else
 int main(int argc, char *argv[])
 {
     startConsole();
-    return run(argc, argv);
+    return runInMemory(argc, argv);
 }
 #endif

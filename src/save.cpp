@@ -80,7 +80,9 @@ std::string takeValue(Lines &lines, const std::string &name, std::string &value)
     return "";
 }
 
-// A count of decimal digits and nothing else, from low to high.
+// A count of decimal digits and nothing else, from low to high: count is
+// set only then, so that what a caller adds up is never out of that range
+// (strtol gives LONG_MAX for digits past what a long holds).
 std::string takeCount(Lines &lines, const std::string &name, long low, long high, long &count)
 {
     std::string value;
@@ -90,11 +92,13 @@ std::string takeCount(Lines &lines, const std::string &name, long low, long high
     }
     char *end = nullptr;
     errno = 0;
-    count = value.empty() || value[0] < '0' || value[0] > '9' ? -1 : strtol(value.c_str(), &end, 10);
-    if (count < low || errno != 0 || end != value.c_str() + value.size() || count > high) {
+    const bool digitFirst = !value.empty() && value[0] >= '0' && value[0] <= '9';  // no sign, no blank
+    const long number = digitFirst ? strtol(value.c_str(), &end, 10) : -1;
+    if (number < low || errno != 0 || end != value.c_str() + value.size() || number > high) {
         return lineNumber(lines) + excerpt(value, 20) + " is not a count from " + std::to_string(low) + " to " +
                std::to_string(high);
     }
+    count = number;
     return "";
 }
 
@@ -214,7 +218,7 @@ std::string readCountedGame(Lines &lines, int rings, GameRecord &record)
     for (int i = 0; i < 4 && problem.empty(); ++i) {
         problem = takeCount(lines, names[i], 0, most, *counts[i]);
     }
-    for (long i = 0; i < undo + redo && problem.empty(); ++i) {
+    for (long i = 0; problem.empty() && i < undo + redo; ++i) {
         problem = moreLines(lines) ? takeStep(lines, takeLine(lines), record, "a step (m, s or r, then a position)")
                                    : cutShort(lines);
     }

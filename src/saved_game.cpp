@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "save_store.h"
@@ -100,9 +101,10 @@ std::string unreadableText(const std::string &problem)
 }
 
 // The open save's text, or why it is no saved game (text too large, or not
-// read at all); record and shape are what it holds.
+// read at all, or more than the memory at hand holds); record and shape are
+// what it holds.
 std::string readSave(std::string &text, GameRecord &record, SavedShape &shape)
-{
+try {
     if (!readStore(text, largestSave)) {
         return "it cannot be read: " + storeProblem();
     }
@@ -110,6 +112,9 @@ std::string readSave(std::string &text, GameRecord &record, SavedShape &shape)
         return "it is far too large for a saved game";
     }
     return text.empty() ? "" : readSavedText(text, record, shape);
+} catch (const std::bad_alloc &) {
+    std::string().swap(text);  // its memory given back
+    return "there is not enough memory to read it";
 }
 
 // The save is the record's journal, text, written whole: its lines are the

@@ -230,6 +230,11 @@ TEST(Save, aDamagedSaveIsRefusedWithWhatIsWrong)
                              "position 0010\nmoves 2\nsolve-key 1\nundo 2\nredo 1\nm 0011\ns 0010\nr 1011\n";
     const std::string doubleRuled = "chinese-rings saved game 2\nrings 4\nrule double\nstart 1111\ngoal 0000\n"
                                     "position 1011\nmoves 2\nsolve-key 1\nundo 2\nredo 0\n";
+    // good with the line of that count given another value
+    const auto withCount = [&good](const std::string &name, const std::string &value) {
+        const size_t line = good.find("\n" + name + " ") + 1;
+        return good.substr(0, line) + name + " " + value + good.substr(good.find('\n', line));
+    };
     const struct {
         std::string text;
         const char *problem;
@@ -284,6 +289,22 @@ TEST(Save, aDamagedSaveIsRefusedWithWhatIsWrong)
          "the counts of moves do not match the history"},
         {good.substr(0, good.find("undo")) + "undo -1\n" + good.substr(good.find("redo")),
          "line 9: '-1' is not a count from 0 to 100000000"},
+        // counts past what a long holds, or just inside it, refused before any sum is made of them
+        {withCount("redo", "9223372036854775807"), "line 10: '9223372036854775807' is not a count from 0 to 100000000"},
+        {withCount("redo", "9223372036854775808"), "line 10: '9223372036854775808' is not a count from 0 to 100000000"},
+        {withCount("redo", "99999999999999999999999999"),
+         "line 10: '99999999999999999999' is not a count from 0 to 100000000"},
+        {withCount("redo", "100000001"), "line 10: '100000001' is not a count from 0 to 100000000"},
+        {withCount("undo", "9223372036854775807"), "line 9: '9223372036854775807' is not a count from 0 to 100000000"},
+        {withCount("undo", "18446744073709551617"),
+         "line 9: '18446744073709551617' is not a count from 0 to 100000000"},
+        {withCount("moves", "9223372036854775808"), "line 7: '9223372036854775808' is not a count from 0 to 100000000"},
+        {withCount("solve-key", "9223372036854775808"),
+         "line 8: '9223372036854775808' is not a count from 0 to 100000000"},
+        {withCount("rings", "9223372036854775808"), "line 2: '9223372036854775808' is not a count from 1 to 12"},
+        {"chinese-rings saved game 1\nrings 4\nstart 1011\ngoal 0000\nposition 0010\nmoves 2\nsolve-key 1\nundo 2\n"
+         "redo 9223372036854775807\nm 0011\ns 0010\nr 1011\n",
+         "line 9: '9223372036854775807' is not a count from 0 to 100000000"},
         // the double move: only in a game of the double rule, only where rings 1 and 2 are alike
         {doubleRuled + "m 0011\ns 1011\n", ""},
         {doubleRuled.substr(0, doubleRuled.find("rule")) + "rule single\n" +

@@ -11,6 +11,7 @@ the library preloaded to make file calls fail or to watch them
 (file_faults.cpp).
 """
 import os
+import resource
 import select
 import shutil
 import subprocess
@@ -95,6 +96,32 @@ def case_damaged_first_bytes_are_kept(binary):
     check(status == 0 and any("cannot be read" in line for line in lines), "%r" % lines)
     check(lines[-2].endswith("chinese-rings --play --from 011"), "%r" % lines[-2])
     check(saved_bytes() == cut, "the damaged save became %r" % saved_bytes())
+
+
+def case_save_too_large_for_memory_is_kept(binary):
+    """A valid save of some 60 MB, which the memory the program may have (ulimit -v 150000) cannot hold as a
+    game: -c refuses it in a line that names the file, status 1; a new game says it is kept and plays
+    unsaved; the file is kept byte for byte."""
+    header = b"chinese-rings saved game 3\nrings 12\nrule single\nstart 111111111111\ngoal 000000000000\n"
+    huge = header + b"m 011111111111\nm 111111111111\n" * (60 * 1024 * 1024 // 30)
+    write_save(huge)
+
+    def limit_memory():
+        resource.setrlimit(resource.RLIMIT_AS, (150000 * 1024, 150000 * 1024))
+
+    done = subprocess.run([binary, "--plain", "-c"], input=b"", capture_output=True, timeout=60,
+                          env=test_environment(), preexec_fn=limit_memory)
+    errors = done.stderr.decode("utf-8", "replace")
+    check(done.returncode == 1, "-c: status %r, %r" % (done.returncode, errors))
+    check(errors.count("\n") == 1 and errors.startswith("chinese-rings: ") and save_file() in errors,
+          "-c: %r" % errors)
+    check(saved_bytes() == huge, "-c changed the save")
+    done = subprocess.run([binary, "--play", "--plain", "-n", "3"], input=b"1\nq\n", capture_output=True,
+                          timeout=60, env=test_environment(), preexec_fn=limit_memory)
+    lines = done.stdout.decode("utf-8", "replace").split("\n")
+    check(done.returncode == 0 and any("cannot be read" in line and save_file() in line for line in lines),
+          "a new game: status %r, %r %r" % (done.returncode, lines, done.stderr))
+    check(saved_bytes() == huge, "a new game changed the save")
 
 
 def case_first_save_held(binary):

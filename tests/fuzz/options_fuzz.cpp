@@ -1,6 +1,7 @@
 // Arbitrary command lines into the option parser and arbitrary text into the
 // position reader: nothing crashes or leaks, every refusal has the two-line
-// form, and whatever is accepted is a run that can be made.
+// form, whatever is accepted is a run that can be made, and a game is taken
+// from a pipe exactly where at a terminal it would be played in lines.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -58,6 +59,37 @@ void checkPositionReader(const std::string &text)
     }
 }
 
+// Whatever the parse gave, where the program found itself in surroundings.
+void checkParsed(const Options &options, Surroundings surroundings)
+{
+    const Options defaults;
+    switch (options.action) {
+    case Action::badUsage:
+        checkRefusal(options.text);
+        break;
+    case Action::help:
+    case Action::version:
+        require(!options.text.empty());
+        break;
+    case Action::run:
+        require(options.text.empty());
+        require(!options.step || surroundings.atTerminal);
+        checkChosen(options);
+        break;
+    case Action::play:
+        require(options.text.empty() && !options.step);
+        require(options.plain || surroundings.redraws);
+        checkChosen(options);
+        break;
+    case Action::resume:
+        // the saved game says the rest: only the pace, the mouse and the lines are chosen
+        require(options.text.empty() && !options.step && !options.up && !options.walk);
+        require(options.rings == defaults.rings && options.rule == defaults.rule);
+        require(options.plain || surroundings.redraws);
+        break;
+    }
+}
+
 }  // namespace
 
 // The input is the words of argv, each ended by a NUL byte.
@@ -74,28 +106,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         start = end + 1;
     }
-    for (const bool atTerminal : {false, true}) {
+    // From a pipe, at a terminal that cannot redraw (TERM dumb), at one that can.
+    const Surroundings places[] = {{false, false}, {true, false}, {true, true}};
+    Options parsed[3];
+    for (int i = 0; i < 3; ++i) {
         std::vector<char *> argv(words.size() + 1, nullptr);
         std::transform(words.begin(), words.end(), argv.begin(), [](std::string &word) { return word.data(); });
-        const Options options = parseOptions(static_cast<int>(words.size()), argv.data(), {atTerminal, atTerminal});
-        switch (options.action) {
-        case Action::badUsage:
-            checkRefusal(options.text);
-            break;
-        case Action::help:
-        case Action::version:
-            require(!options.text.empty());
-            break;
-        case Action::run:
-        case Action::play:
-            require(options.text.empty());
-            checkChosen(options);
-            break;
-        case Action::resume:
-            require(options.text.empty() && atTerminal);  // the saved game says the rest
-            break;
-        }
+        parsed[i] = parseOptions(static_cast<int>(words.size()), argv.data(), places[i]);
+        checkParsed(parsed[i], places[i]);
     }
+    // --play and --continue need a terminal unless --plain is given: a game
+    // that a pipe takes is one in lines at the terminal too, and the other
+    // way round.
+    const Options &fromPipe = parsed[0];
+    const Options &atTerminal = parsed[2];
+    const bool pipedGame = fromPipe.action == Action::play || fromPipe.action == Action::resume;
+    const bool gameInLines =
+        (atTerminal.action == Action::play || atTerminal.action == Action::resume) && atTerminal.plain;
+    require(pipedGame == gameInLines);
+    require(!pipedGame || fromPipe.action == atTerminal.action);
     checkPositionReader(input);
     return 0;
 }
