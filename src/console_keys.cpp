@@ -7,7 +7,9 @@ namespace {
 
 constexpr unsigned char escape = 0x1b;
 constexpr unsigned char bell = 0x07;
-constexpr size_t longestSequence = 32;  // a longer one is taken as one unknown key
+constexpr unsigned char c1Lead = 0xc2;        // the first byte of a C1 control in UTF-8 (U+0080 to U+009F)
+constexpr unsigned char c1Terminator = 0x9c;  // ST as one C1 control
+constexpr size_t longestSequence = 32;        // no key is longer: a longer sequence is none
 
 // The bytes so far, taken as key once nothing more can come.
 DecodedKey incomplete(size_t count, MoreBytes more, int key)
@@ -23,6 +25,23 @@ bool inRange(unsigned char byte, unsigned char low, unsigned char high)
 bool isFinalByte(unsigned char byte)
 {
     return inRange(byte, 0x40, 0x7e);
+}
+
+// A parameter (0x30 to 0x3f) or an intermediate byte (0x20 to 0x2f), which
+// go on with a sequence until its final byte.
+bool isSequenceByte(unsigned char byte)
+{
+    return inRange(byte, 0x20, 0x3f);
+}
+
+bool isParameterByte(unsigned char byte)
+{
+    return inRange(byte, 0x30, 0x3f);
+}
+
+bool isC1(unsigned char byte)
+{
+    return inRange(byte, 0x80, 0x9f);
 }
 
 DecodedKey decodeCharacter(const unsigned char *bytes, size_t count, MoreBytes more)
@@ -62,16 +81,43 @@ int arrowOf(unsigned char final)
     }
 }
 
-// Esc O and one byte: an arrow in application mode, or F1 to F4.
-DecodedKey decodeSs3(const unsigned char *bytes, size_t count, MoreBytes more)
+// The string that Esc and byte begin, or none.
+OpenString stringBegunBy(unsigned char byte)
 {
-    if (count < 3) {
-        return incomplete(count, more, keyOther);
+    switch (byte) {
+    case ']':
+        return OpenString::osc;
+    case 'P':  // DCS
+    case '_':  // APC
+    case '^':  // PM
+    case 'X':  // SOS
+        return OpenString::other;
+    default:
+        return OpenString::none;
     }
-    if (!isFinalByte(bytes[2])) {
-        return {keyOther, 2};
+}
+
+// What begins a sequence (CSI, SS3) or a terminal's string at some bytes:
+// Esc and a byte, or the one C1 control that stands for both (that byte
+// and 0x40), raw or in UTF-8: 9B and C2 9B are Esc [.
+struct Introducer {
+    unsigned char kind;  // the byte after Esc in its 7-bit form; 0 where none begins
+    size_t length;       // its bytes
+};
+
+Introducer introducerAt(const unsigned char *bytes, size_t count)
+{
+    Introducer introducer = {0, 0};
+    if (count >= 2 && bytes[0] == escape) {
+        introducer = {bytes[1], 2};
+    } else if (count >= 2 && bytes[0] == c1Lead && isC1(bytes[1])) {
+        introducer = {static_cast<unsigned char>(bytes[1] - 0x40), 2};
+    } else if (isC1(bytes[0])) {
+        introducer = {static_cast<unsigned char>(bytes[0] - 0x40), 1};
     }
-    return {bytes[2] == 'P' ? keyF1 : arrowOf(bytes[2]), 3};
+    const bool begins =
+        introducer.kind == '[' || introducer.kind == 'O' || stringBegunBy(introducer.kind) != OpenString::none;
+    return begins ? introducer : Introducer{0, 0};
 }
 
 bool parametersAre(const unsigned char *first, const unsigned char *end, const char *text)
@@ -126,136 +172,168 @@ bool isPlace(const unsigned char *parameters, const unsigned char *parametersEnd
            allDigits(parameters, separator) && allDigits(separator + 1, parametersEnd);
 }
 
-// The key of a whole CSI sequence by its parameters and final byte.
-int csiKey(const unsigned char *parameters, const unsigned char *parametersEnd, unsigned char final)
+// The key of a whole CSI sequence by the bytes between its introducer and
+// its final byte: parameters, then intermediates. A mouse report is
+// nothing whatever its bytes (a coordinate may be negative); other bytes
+// out of that order make no key that this program knows.
+int csiKey(const unsigned char *run, const unsigned char *runEnd, unsigned char final)
 {
-    if ((final == 'M' || final == 'm') && parameters < parametersEnd && *parameters == '<') {
-        return sgrMouseKey(parameters, parametersEnd, final);
+    if (final == 'M' || final == 'm') {  // SGR's reports or urxvt's
+        return run < runEnd && *run == '<' ? sgrMouseKey(run, runEnd, final) : keyNothing;
     }
-    const bool mouse = final == 'M' || final == 'm';  // urxvt's reports
-    const bool pasteMarker = final == '~' && (parametersAre(parameters, parametersEnd, "200") ||
-                                              parametersAre(parameters, parametersEnd, "201"));
+    const unsigned char *parametersEnd = run;
+    while (parametersEnd != runEnd && isParameterByte(*parametersEnd)) {
+        ++parametersEnd;
+    }
+    for (const unsigned char *at = parametersEnd; at != runEnd; ++at) {
+        if (isParameterByte(*at)) {
+            return keyOther;
+        }
+    }
+    const bool pasteMarker =
+        final == '~' && (parametersAre(run, parametersEnd, "200") || parametersAre(run, parametersEnd, "201"));
     // The terminal's answers: where the cursor is, and what the terminal is
     // (primary and secondary device attributes). F3 with a modifier, in
     // xterm's old form, looks like the first; it does nothing here anyway.
-    const bool placeReport = final == 'R' && isPlace(parameters, parametersEnd);
-    const bool attributes = final == 'c' && parameters < parametersEnd && (*parameters == '?' || *parameters == '>');
-    if (mouse || pasteMarker || placeReport || attributes) {
+    const bool placeReport = final == 'R' && isPlace(run, parametersEnd);
+    const bool attributes = final == 'c' && run < parametersEnd && (*run == '?' || *run == '>');
+    if (pasteMarker || placeReport || attributes) {
         return keyNothing;
     }
-    return final == '~' && parametersAre(parameters, parametersEnd, "11") ? keyF1 : arrowOf(final);
+    return final == '~' && parametersAre(run, parametersEnd, "11") ? keyF1 : arrowOf(final);
 }
 
-// Esc [, parameters, intermediates and a final byte; the X10 mouse report
-// (Esc [ M and three bytes) and the Linux console's F1 to F5 (Esc [ [ A to E).
-DecodedKey decodeCsi(const unsigned char *bytes, size_t count, MoreBytes more)
+// The bytes that go on with a sequence longer than any key: up to its
+// final byte, or all of them while it goes on. A byte that can be of no
+// sequence ends it and begins the next key.
+DecodedKey decodeSequenceRest(const unsigned char *bytes, size_t count, MoreBytes more)
 {
-    if (count < 3) {
+    size_t at = 0;
+    while (at < count && isSequenceByte(bytes[at])) {
+        ++at;
+    }
+    if (at == count) {
+        return {keyNothing, count, more == MoreBytes::mayCome ? OpenString::sequence : OpenString::none};
+    }
+    return {keyNothing, isFinalByte(bytes[at]) ? at + 1 : at};
+}
+
+// A CSI or SS3 sequence: its introducer, parameters and intermediates, and
+// a final byte (SS3's parameters, as in Esc O 2 P for Shift-F1, are let
+// go); CSI's X10 mouse report (Esc [ M and three bytes) and the Linux
+// console's F1 to F5 (Esc [ [ A to E). One longer than any key is none,
+// dropped up to its final byte whether that has come yet or not.
+DecodedKey decodeSequence(const unsigned char *bytes, size_t count, MoreBytes more, Introducer introducer)
+{
+    const size_t start = introducer.length;
+    if (count == start) {
         return incomplete(count, more, keyOther);
     }
-    if (bytes[2] == 'M') {
-        return count < 6 ? incomplete(count, more, keyNothing) : DecodedKey{keyNothing, 6};
+    const bool csi = introducer.kind == '[';
+    if (csi && bytes[start] == 'M') {
+        return count < start + 4 ? incomplete(count, more, keyNothing) : DecodedKey{keyNothing, start + 4};
     }
-    if (bytes[2] == '[') {
-        if (count < 4) {
+    if (csi && bytes[start] == '[') {
+        if (count == start + 1) {
             return incomplete(count, more, keyOther);
         }
-        if (!isFinalByte(bytes[3])) {
-            return {keyOther, 3};
+        if (!isFinalByte(bytes[start + 1])) {
+            return {keyOther, start + 1};
         }
-        return {bytes[3] == 'A' ? keyF1 : keyOther, 4};
+        return {bytes[start + 1] == 'A' ? keyF1 : keyOther, start + 2};
     }
-    size_t end = 2;
-    while (end < count && inRange(bytes[end], 0x30, 0x3f)) {
+    size_t end = start;
+    while (end < count && end < longestSequence && isSequenceByte(bytes[end])) {
         ++end;
     }
-    const size_t parametersEnd = end;
-    while (end < count && inRange(bytes[end], 0x20, 0x2f)) {
-        ++end;
+    if (end == longestSequence) {
+        const DecodedKey rest = decodeSequenceRest(bytes + end, count - end, more);
+        return {keyNothing, end + rest.length, rest.string};
     }
     if (end == count) {
-        return count >= longestSequence ? DecodedKey{keyOther, count} : incomplete(count, more, keyOther);
+        return incomplete(count, more, keyOther);
     }
     const unsigned char final = bytes[end];
     if (!isFinalByte(final)) {
         return {keyOther, end};
     }
-    return {csiKey(bytes + 2, bytes + parametersEnd, final), end + 1};
-}
-
-// The string that Esc and byte begin, or none.
-OpenString stringBegunBy(unsigned char byte)
-{
-    switch (byte) {
-    case ']':
-        return OpenString::osc;
-    case 'P':  // DCS
-    case '_':  // APC
-    case '^':  // PM
-    case 'X':  // SOS
-        return OpenString::other;
-    default:
-        return OpenString::none;
+    if (!csi) {
+        return {final == 'P' ? keyF1 : arrowOf(final), end + 1};
     }
+    return {csiKey(bytes + start, bytes + end, final), end + 1};
 }
 
-// Whether an Esc at bytes, in a string, ends it without being ST: it begins
-// the next key.
-bool escapeEndsString(const unsigned char *bytes, size_t count)
+// What introducer begins at bytes: a sequence, or a string whose bytes are
+// taken by the calls that follow.
+DecodedKey decodeIntroduced(const unsigned char *bytes, size_t count, MoreBytes more, Introducer introducer)
 {
-    return bytes[0] == escape && count > 1 && bytes[1] != '\\';
+    const OpenString string = stringBegunBy(introducer.kind);
+    if (string == OpenString::none) {
+        return decodeSequence(bytes, count, more, introducer);
+    }
+    const bool nothingMore = count == introducer.length && more == MoreBytes::none;
+    return {keyNothing, introducer.length, nothingMore ? OpenString::none : string};
 }
 
-// The bytes of an open string (that escapeEndsString does not end at once):
-// up to its end, or all of them while it goes on. An Esc last is kept back
-// until the byte after it says whether it ends the string with ST.
+// Whether bytes begin ST, in either form: Esc \ or C2 9C.
+bool isStringTerminator(const unsigned char *bytes, size_t count)
+{
+    return count > 1 && ((bytes[0] == escape && bytes[1] == '\\') || (bytes[0] == c1Lead && bytes[1] == c1Terminator));
+}
+
+// Whether bytes, in a string, end it without being ST: an Esc or a C1
+// control in UTF-8 (the raw bytes are of its text's characters), which
+// begins the next key.
+bool controlEndsString(const unsigned char *bytes, size_t count)
+{
+    const bool control = bytes[0] == escape || (bytes[0] == c1Lead && count > 1 && isC1(bytes[1]));
+    return control && count > 1 && !isStringTerminator(bytes, count);
+}
+
+// The bytes of an open string (that controlEndsString does not end at
+// once): up to its end, or all of them while it goes on. An Esc or C2 last
+// is kept back until the byte after it says whether it ends the string.
 DecodedKey decodeStringBytes(const unsigned char *bytes, size_t count, MoreBytes more, OpenString string)
 {
     for (size_t at = 0; at < count; ++at) {
         if (bytes[at] == bell && string == OpenString::osc) {
             return {keyNothing, at + 1};
         }
-        if (bytes[at] != escape) {
+        if (bytes[at] != escape && bytes[at] != c1Lead) {
             continue;
         }
-        if (escapeEndsString(bytes + at, count - at)) {
+        if (at + 1 == count) {
+            if (more == MoreBytes::mayCome) {
+                return {keyNothing, at, string};
+            }
+            break;
+        }
+        if (isStringTerminator(bytes + at, count - at)) {
+            return {keyNothing, at + 2};
+        }
+        if (controlEndsString(bytes + at, count - at)) {
             return {keyNothing, at};
-        }
-        if (at + 1 < count) {
-            return {keyNothing, at + 2};  // ST
-        }
-        if (more == MoreBytes::mayCome) {
-            return {keyNothing, at, string};
         }
     }
     return {keyNothing, count, more == MoreBytes::mayCome ? string : OpenString::none};
 }
 
+// An Esc that begins no sequence or string with the byte after it.
 DecodedKey decodeEscape(const unsigned char *bytes, size_t count, MoreBytes more)
 {
     if (count == 1) {
         return incomplete(count, more, escape);
     }
-    const OpenString string = stringBegunBy(bytes[1]);
-    if (string != OpenString::none) {  // its bytes are taken by the calls that follow
-        return {keyNothing, 2, count == 2 && more == MoreBytes::none ? OpenString::none : string};
+    const Introducer next = introducerAt(bytes + 1, count - 1);
+    if (next.length > 0 && stringBegunBy(next.kind) != OpenString::none) {
+        return {escape, 1};  // Esc, then a terminal's string
     }
-    if (bytes[1] == '[') {
-        return decodeCsi(bytes, count, more);
+    if (next.length > 0) {  // Alt with a sequence (Esc Esc [ C is Alt-Right): the sequence's key
+        const DecodedKey sequence = decodeSequence(bytes + 1, count - 1, more, next);
+        return {sequence.key, sequence.length == 0 ? 0 : sequence.length + 1, sequence.string};
     }
-    if (bytes[1] == 'O') {
-        return decodeSs3(bytes, count, more);
-    }
-    if (bytes[1] == escape) {  // Esc Esc is Esc, unless the second begins a sequence (Alt with an arrow)
-        if (count == 2) {
-            return incomplete(count, more, escape);
-        }
-        if (bytes[2] != '[' && bytes[2] != 'O') {
-            return {escape, 2};
-        }
-        const DecodedKey sequence =
-            bytes[2] == '[' ? decodeCsi(bytes + 1, count - 1, more) : decodeSs3(bytes + 1, count - 1, more);
-        return {sequence.key, sequence.length == 0 ? 0 : sequence.length + 1};
+    if (bytes[1] == escape) {  // Esc Esc is Esc
+        return count == 2 ? incomplete(count, more, escape) : DecodedKey{escape, 2};
     }
     const DecodedKey withAlt = decodeCharacter(bytes + 1, count - 1, more);
     return {withAlt.key, withAlt.length == 0 ? 0 : withAlt.length + 1};
@@ -265,8 +343,15 @@ DecodedKey decodeEscape(const unsigned char *bytes, size_t count, MoreBytes more
 
 DecodedKey decodeKey(const unsigned char *bytes, size_t count, MoreBytes more, OpenString string)
 {
-    if (string != OpenString::none && !escapeEndsString(bytes, count)) {
+    if (string == OpenString::sequence && (isSequenceByte(bytes[0]) || isFinalByte(bytes[0]))) {
+        return decodeSequenceRest(bytes, count, more);
+    }
+    if ((string == OpenString::osc || string == OpenString::other) && !controlEndsString(bytes, count)) {
         return decodeStringBytes(bytes, count, more, string);
+    }
+    const Introducer introducer = introducerAt(bytes, count);
+    if (introducer.length > 0) {
+        return decodeIntroduced(bytes, count, more, introducer);
     }
     return bytes[0] == escape ? decodeEscape(bytes, count, more) : decodeCharacter(bytes, count, more);
 }

@@ -13,8 +13,10 @@ enum class MoreBytes { mayCome, none };
 
 // A string a terminal sends (OSC, DCS, APC, PM or SOS: a colour it was asked
 // for, its name, ...) begun and not yet ended: the bytes that follow are of it
-// until its end. An OSC ends at BEL or ST (Esc \), the others at ST only.
-enum class OpenString { none, osc, other };
+// until its end. An OSC ends at BEL or ST (Esc \ or C2 9C), the others at ST
+// only. A sequence longer than any key is left open the same way until its
+// final byte.
+enum class OpenString { none, osc, other, sequence };
 
 struct DecodedKey {
     int key;        // a character, a key of console.h, or keyNothing (a mouse report, a paste's marker, a string)
@@ -24,12 +26,16 @@ struct DecodedKey {
 
 // The key at the start of bytes (count at least 1), the bytes going on with
 // string. Esc alone is Esc; Esc and a key is Alt with that key, read as the
-// key itself; an escape sequence, a UTF-8 character or a byte that cannot
-// start one is one key, and a broken sequence ends before the byte that broke
-// it, which starts the next key. A terminal's string is no key however long:
-// its bytes so far are taken and it is left open, to go on in the next bytes.
-// An Esc in it that does not begin ST ends it and begins the next key; a
-// string not ended when nothing more can come is dropped whole.
+// key itself, and Esc before a string is Esc; an escape sequence, a UTF-8
+// character or a byte that cannot start one is one key, and a broken
+// sequence ends before the byte that broke it, which starts the next key. A
+// C1 control that begins a sequence or a string, raw or in UTF-8 (9B or
+// C2 9B for Esc [), begins it as Esc and its byte do. A terminal's string,
+// or a sequence longer than any key, is no key however long: its bytes so
+// far are taken and it is left open, to go on in the next bytes. An Esc in a
+// string that does not begin ST ends it and begins the next key, as does a
+// C1 control in UTF-8; a string or sequence not ended when nothing more can
+// come is dropped whole.
 DecodedKey decodeKey(const unsigned char *bytes, size_t count, MoreBytes more, OpenString string);
 
 // A mouse event as the Windows console reports it (MOUSE_EVENT_RECORD), its

@@ -70,7 +70,7 @@ struct KeyBytes {
     size_t count;
     ConsoleDeadline startedAt;    // when the first of them arrived
     ConsoleDeadline lastArrived;  // when the last bytes were read
-    OpenString string;            // a terminal's string not yet ended, that the bytes go on with
+    OpenString string;            // a terminal's string or long sequence not yet ended, that the bytes go on with
 };
 KeyBytes keyBytes;
 

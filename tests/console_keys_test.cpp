@@ -63,6 +63,15 @@ std::vector<int> keysOf(const std::string &typed)
     return keys;
 }
 
+std::string repeated(const std::string &text, size_t times)
+{
+    std::string all;
+    for (size_t time = 0; time < times; ++time) {
+        all += text;
+    }
+    return all;
+}
+
 struct Case {
     const char *what;
     std::string bytes;
@@ -108,10 +117,10 @@ TEST(KeyDecoder, turnsEachSequenceIntoItsKeys)
          "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"
          "1",
          {keyOther, keyOther, keyOther, '1'}},
-        {"C1 controls typed as characters",
-         "\xc2\x9b"
+        {"C1 controls that begin nothing, raw or in UTF-8, typed as characters",
+         "\x85\x9c\xc2\x85\xc2\x9c"
          "1",
-         {keyOther, '1'}},
+         {keyOther, keyOther, keyOther, keyOther, '1'}},
         {"a byte that starts no character",
          "\xff"
          "1",
@@ -172,6 +181,71 @@ TEST(KeyDecoder, turnsEachSequenceIntoItsKeys)
          "\x1b[?62;22c\x1b[>1;10;0c"
          "1",
          {'1'}},
+        {"xterm's primary device attributes, longer than any key",
+         "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28;29c"
+         "1",
+         {'1'}},
+        {"a sequence longer than any key is none, whatever its final byte",
+         "\x1b[" + repeated("1;", 29) + "1A\x1bO" + std::string(40, '2') + "P1",
+         {'1'}},
+        {"one broken by a control byte", "\x1b[" + std::string(40, '1') + "\x03" + "1", {3, '1'}},
+        {"one broken by another Esc", "\x1b[" + std::string(40, '1') + "\x1b[C", {keyRight}},
+        {"one not ended, with nothing more to come, dropped whole", "\x1b[?" + std::string(40, '1'), {}},
+        {"SGR mouse reports with negative, huge or extra parameters",
+         "\x1b[<0;3;-1M\x1b[<0;-3;1M\x1b[<-1;3;1M\x1b[<0;3;-M\x1b[<0;99999999999;1M\x1b[<0;3;2;4M\x1b[<0;3:1;2M"
+         "\x1b[<0;" +
+             std::string(40, '9') + ";1M\x1b[32;-1;5M1",
+         {'1'}},
+        {"parameters after intermediates make no known key", "\x1b[1-1A\x1b[200 1~", {keyOther, keyOther}},
+        {"SS3 with parameters", "\x1bO2P\x1bO1;5C1", {keyF1, keyRight, '1'}},
+        {"raw C1 controls begin what Esc and their byte begin",
+         "\x9b"
+         "C\x8fP\x9b[A\x9b?62;22c\x9b"
+         "12;40R\x9b<0;3;2m\x9bM !!\x9d"
+         "11;rgb:1e1e\x07\x90!|0000\x1b\\\x9f"
+         "a\x1b\\\x9e"
+         "b\x1b\\\x98"
+         "c\x1b\\"
+         "1",
+         {keyRight, keyF1, keyF1, '1'}},
+        {"and so in UTF-8",
+         "\xc2\x9b"
+         "C\xc2\x8fP\xc2\x9b?62;22c\xc2\x9b<0;3;-1M\xc2\x9d"
+         "11;rgb:1e1e\x07\xc2\x90!|0000\x1b\\\xc2\x9f"
+         "a\x1b\\\xc2\x9e"
+         "b\x1b\\\xc2\x98"
+         "c\x1b\\"
+         "1",
+         {keyRight, keyF1, '1'}},
+        {"a C1 sequence longer than any key",
+         "\x9b?" + std::string(40, '1') + "c\xc2\x9b" + std::string(40, '2') + "c1",
+         {'1'}},
+        {"ST in UTF-8 ends a string",
+         "\x1b]11;rgb\xc2\x9c\xc2\x90"
+         "2\xc2\x9c"
+         "1",
+         {'1'}},
+        {"another C1 control in UTF-8 ends it and begins the next key",
+         "\x1b]11;rgb\xc2\x9b"
+         "C\x1bPq\xc2\x85"
+         "1",
+         {keyRight, keyOther, '1'}},
+        {"characters in a string, raw C1 bytes among theirs, are of it",
+         "\x1b]2;\xd0\x9c\xc2\xa9\x9b"
+         "1\x9c"
+         "2\x07"
+         "3",
+         {'3'}},
+        {"Esc before a string is Esc",
+         "\x1b\x1b]11;rgb:1e1e\x07\x1b\x1bP1\x1b\\\x1b\x9d"
+         "2\x07"
+         "3",
+         {escape, escape, escape, '3'}},
+        {"Alt with a C1 sequence",
+         "\x1b\xc2\x9b"
+         "C\x1b\x9b"
+         "D",
+         {keyRight, keyLeft}},
     };
     for (const Case &test : cases) {
         EXPECT_EQ(keysOf(test.bytes), test.keys) << test.what;
@@ -183,7 +257,15 @@ TEST(KeyDecoder, turnsEachSequenceIntoItsKeys)
 TEST(KeyDecoder, waitsForTheRestOfASplitKey)
 {
     for (const std::string whole : {"\x1b[C", "\x1b[15~", "\x1bOA", "\x1b[M !!", "\x1b[<0;1;1M", "\x1b[200~",
-                                    "\x1b\x1b[D", "\xe2\x82\xac", "\x1b[[E"}) {
+                                    "\x1b\x1b[D", "\xe2\x82\xac", "\x1b[[E",
+                                    "\x9b"
+                                    "C",
+                                    "\xc2\x9b"
+                                    "C",
+                                    "\xc2\x8fP",
+                                    "\x1b\xc2\x9b"
+                                    "D",
+                                    "\x1bO2P"}) {
         const auto *bytes = reinterpret_cast<const unsigned char *>(whole.data());
         for (size_t count = 1; count < whole.size(); ++count) {
             EXPECT_EQ(decodeKey(bytes, count, MoreBytes::mayCome, OpenString::none).length, 0u)
@@ -199,19 +281,24 @@ TEST(KeyDecoder, waitsForTheRestOfASplitKey)
         << "and is Esc once nothing more can come";
 }
 
-// An endless sequence is cut off rather than waited for without end.
-TEST(KeyDecoder, takesAnOverlongSequenceAsOneKey)
+// A sequence longer than any key is not kept to be waited for: its bytes so
+// far are taken as nothing at once, and it is left open for the rest.
+TEST(KeyDecoder, takesAnOverlongSequenceAsNothingLeftOpen)
 {
-    const std::string endless = "\x1b[" + std::string(40, '1');
-    const DecodedKey decoded = decodeKey(reinterpret_cast<const unsigned char *>(endless.data()), endless.size(),
-                                         MoreBytes::mayCome, OpenString::none);
-    EXPECT_EQ(decoded.key, keyOther);
-    EXPECT_EQ(decoded.length, endless.size());
+    for (const std::string &endless : {"\x1b[" + std::string(40, '1'), "\x1bO" + std::string(40, '1'),
+                                       "\x9b" + std::string(40, '1'), "\x1b\x1b[" + std::string(40, '1')}) {
+        const DecodedKey decoded = decodeKey(reinterpret_cast<const unsigned char *>(endless.data()), endless.size(),
+                                             MoreBytes::mayCome, OpenString::none);
+        EXPECT_EQ(decoded.key, keyNothing) << testing::PrintToString(endless);
+        EXPECT_EQ(decoded.length, endless.size()) << testing::PrintToString(endless);
+        EXPECT_EQ(decoded.string, OpenString::sequence) << testing::PrintToString(endless);
+    }
 }
 
 // A string however long is dropped whole, read in pieces of any size (a
 // clipboard's contents in an OSC 52 reply, longer than the console keeps),
-// and so are strings begun one inside the other, as many as fill the console.
+// and so are strings begun one inside the other, as many as fill the
+// console, and sequences as long.
 TEST(KeyDecoder, dropsAStringLongerThanAnyLimit)
 {
     const std::string contents(100000, 'A');
@@ -219,7 +306,9 @@ TEST(KeyDecoder, dropsAStringLongerThanAnyLimit)
     for (int string = 0; string < 50000; ++string) {
         nested += "\x1b]";
     }
-    const std::string strings[] = {"\x1b]52;c;" + contents + "\x07", "\x1bP" + contents + "\x1b\\", nested + "\x07"};
+    const std::string strings[] = {"\x1b]52;c;" + contents + "\x07", "\x1bP" + contents + "\x1b\\", nested + "\x07",
+                                   "\x1b[?" + std::string(100000, '1') + "c",
+                                   "\xc2\x9b<0;" + std::string(100000, '9') + ";1M"};
     for (const std::string &string : strings) {
         const std::string typed = string + "1";
         for (const size_t piece : {size_t{1}, size_t{31}, size_t{512}, size_t{65536}}) {

@@ -1551,6 +1551,33 @@ def case_play_terminal_replies(binary):
         check(term.wait(2) == 0, "exit status %r" % term.status)
 
 
+def case_play_long_and_c1_replies(binary):
+    """Replies longer than any key, split after their 32nd or 33rd byte with a pause between the parts, SGR mouse
+    reports with a negative coordinate, and sequences and strings begun by C1 controls, raw or in UTF-8, move nothing
+    in a game."""
+    attributes = b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28;29c"  # xterm's, 38 bytes
+    place = b"\x1b[" + b"1;" * 29 + b"1R"  # 61 bytes
+    replies = ((attributes[:32], attributes[32:]),
+               (place[:33], place[33:]),
+               (b"\x1b[<0;3;-1M", b"\x1b[<0;-2;1M\x1b[<0;1;2;3M"),
+               (b"\x9b?62;22c\x9b12;1R\x9d11;rgb:1e1e/1e1e/1e1e\x07\x90!|00000000\x1b\\\x9f1\x1b\\\x8f1;2Q",),
+               (b"\xc2\x9b?62;22c\xc2\x9d11;rgb:1e1e\xc2\x9c\xc2\x901\xc2\x9c\xc2\x9e2\x1b\\\xc2\x983\x07\x1b\\",))
+    with Terminal([binary, "--play", "-n", "3"]) as term:
+        term.expect(GAME_DRAWN, 3)
+        before = game_screens(term.output)[-1]
+        for pieces in replies:
+            for piece in pieces:
+                term.send(piece)
+                time.sleep(0.03)  # well within the 100 ms that a reply's parts may take
+            play_keys(term, (b"h",), (lambda s: message_of(s).startswith("Hint: "),))
+            shown = game_screens(term.output)[-1]
+            check(counts_of(shown) == counts_of(before) and rings_of(shown, 3) == rings_of(before, 3),
+                  "after %r: %r, %r" % (pieces, counts_of(shown), rings_of(shown, 3)))
+        play_keys(term, (b"1",), (lambda s: s[8].startswith("Moves: 1 "),))
+        term.send(b"q")
+        check(term.wait(2) == 0, "exit status %r" % term.status)
+
+
 def case_output_processing_off(binary):
     """Started after `stty -onlcr`, the screen is straight, and the setting is given back."""
     for argv in (["-n", "3", "-d", "100"], ["--play", "-n", "3"]):
