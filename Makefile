@@ -6,7 +6,7 @@ CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exit
 	--inline-suppr --std=c++17 --quiet -I src
 
 .PHONY: all deps check-deps test-deps package-deps configure build web run check test asan fuzz bench paced-run step-latency \
-	play-latency transcript-time animation icon windows windows-zip install uninstall package lint clean
+	play-latency first-screen transcript-time animation icon windows windows-zip install uninstall package lint clean
 
 all: build
 
@@ -94,6 +94,9 @@ step-latency: test-deps build
 
 play-latency: test-deps build
 	python3 bench/play_latency.py build/chinese-rings
+
+first-screen: test-deps build
+	python3 bench/first_screen.py build/chinese-rings $(if $(REFERENCE),--reference $(REFERENCE))
 
 transcript-time: test-deps build
 	python3 bench/transcript_time.py build/chinese-rings
