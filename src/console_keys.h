@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "console.h"
+#include "key_codes.h"
 
 // Whether more bytes can still come for the key begun: while they can, bytes
 // that may begin a longer key are waited for; once they cannot, what is there

@@ -11,7 +11,7 @@
 #include "game.h"
 #include "options.h"
 #include "save_choice.h"
-#include "saved_game.h"
+#include "save_state.h"
 
 using Message = std::vector<std::string>;
 

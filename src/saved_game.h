@@ -13,16 +13,7 @@
 #include <string>
 
 #include "save.h"
-
-// What the save is to the game being played.
-enum class SaveState {
-    notYet,         // nothing of this game is saved (yet): its next change starts the save
-    saved,          // the save is this game as the screen shows it, and this game holds it
-    heldElsewhere,  // another game holds the save: this one is not saved
-    writeFailed,    // the claim or a write failed, which was said: this game is not saved (any more)
-    keptDamaged,    // the save cannot be read: it is kept as it is, and this game is not saved
-    unsaved,        // this game does not save, as it was begun: the save is not touched
-};
+#include "save_state.h"
 
 // The file's name, or an empty text when there is no place for it.
 std::string savedGamePath();
