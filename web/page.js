@@ -262,6 +262,28 @@
         link.remove();
     }
 
+    // A file's bytes, all of them, for the game to read as the terminal reads
+    // a save; one larger than any save is refused by its size, unread.
+    function load(file) {
+        const loaded = (bytes, size) => show(JSON.parse(game.ccall("pageLoad", "string", ["number", "number"],
+                                                                   [bytes, size])));
+        if (file.size > game.ccall("pageLargestLoad", "number", [], [])) {
+            loaded(0, file.size);
+            return;
+        }
+        file.arrayBuffer().then((content) => {
+            const bytes = game._malloc(Math.max(content.byteLength, 1));
+            if (bytes) {
+                game.HEAPU8.set(new Uint8Array(content), bytes);
+            }
+            try {
+                loaded(bytes, content.byteLength);
+            } finally {
+                game._free(bytes);
+            }
+        });
+    }
+
     function newGameAddress() {
         let address = "rings=" + byId("new-rings").value;
         const from = byId("new-from").value.trim();
@@ -327,7 +349,7 @@
         byId("load").addEventListener("change", (event) => {
             const file = event.target.files[0];
             if (file) {
-                file.text().then((content) => show(call("pageLoad", content)));
+                load(file);
             }
             event.target.value = "";
         });

@@ -132,6 +132,20 @@ def plain(binary, commands, rings=4, extra=(), state=None):
     return result.stdout.splitlines()
 
 
+def terminal_refusal(binary, make):
+    """Why the terminal's --continue refuses the saved game that make(path) writes, in its words after the save's
+    name; and the save's path."""
+    state = pathlib.Path(tempfile.mkdtemp(prefix="rings-state-"))
+    saved = state / "chinese-rings" / "game"
+    saved.parent.mkdir()
+    make(saved)
+    result = subprocess.run([binary, "--plain", "--continue"], input="", capture_output=True, text=True,
+                            env=dict(os.environ, XDG_STATE_HOME=str(state)), timeout=60)
+    prefix = "chinese-rings: cannot continue the game saved in %s: " % saved
+    check(result.returncode != 0 and result.stderr.startswith(prefix), "the terminal says %r" % result.stderr)
+    return result.stderr[len(prefix):].rstrip("\n"), saved
+
+
 def on_page(line):
     """A line of the terminal's as the page says it: no key leaves a page, so the solved line names none."""
     return line.replace(", q leave.", ".")
@@ -360,6 +374,30 @@ def case_save_to_terminal(browser, binary):
     browser.wait(lambda: browser.text("counts") == "Moves: 5   To go: 18", "loaded: " + browser.text("counts"))
     check(browser.text("message") == "Taken up where it was left: 5 moves made", browser.text("message"))
     check(browser.stored() == saved.read_text(), "the loaded game is not stored as it was")
+
+
+def case_load_refused(browser, binary):
+    """A file that holds no saved game is refused with the terminal's reason, its bytes read as the terminal reads
+    them: a NUL and what follows it, a binary file, a file larger than any save (refused by its size, unread)."""
+    journal = b"chinese-rings saved game 3\nrings 4\nrule single\nstart 1111\ngoal 0000\nm 0111\n"
+    files = [  # how each file is made
+        lambda path: path.write_bytes(journal + b"\0junk\n"),
+        lambda path: path.write_bytes(bytes(range(256)) * 100),
+        lambda path: (path.write_bytes(journal), os.truncate(path, 70 * 1024 * 1024)),  # sparse
+    ]
+    browser.open("?rings=5")
+    browser.click_ring(1)
+    before = (browser.text("counts"), browser.stored())
+    browser.driver.find_element("id", "more").click()
+    for make in files:
+        reason, saved = terminal_refusal(binary, make)
+        browser.js("document.getElementById('message').textContent = ''")
+        browser.driver.find_element("id", "load").send_keys(str(saved))
+        browser.wait(lambda: browser.text("message") != "", "the load said nothing")
+        check(browser.text("message") == "That file holds no saved game: " + reason,
+              "the page says %r, the terminal %r" % (browser.text("message"), reason))
+        check((browser.text("counts"), browser.stored()) == before, "the refused file changed the game")
+        shutil.rmtree(saved.parent.parent)
 
 
 def case_live_as_plain(browser, binary):
