@@ -51,6 +51,7 @@ class Browser:
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
         self.page = page
+        self.address = page.as_uri()  # where the page is opened from
         self.artefacts = artefacts
         self.profile = tempfile.mkdtemp(prefix="rings-web-")
         self.downloads = tempfile.mkdtemp(prefix="rings-downloads-")
@@ -73,7 +74,7 @@ class Browser:
         shutil.rmtree(self.downloads, ignore_errors=True)
 
     def open(self, query=""):
-        self.driver.get(self.page.as_uri() + query)
+        self.driver.get(self.address + query)
         self.wait_ready()
 
     def wait_ready(self):
@@ -338,6 +339,40 @@ def case_second_tab_unsaved(browser, binary):
     check(browser.stored() == stored, "the second page wrote the save")
     browser.driver.switch_to.window(first)
     check(browser.text("save") == "Saved in this browser as you play.", browser.text("save"))
+
+
+def case_storage_changed(browser, binary):
+    """Between two moves the stored game is removed (by another tab, or the browser's tools), or written by
+    another tab: the next move writes the game whole again, or stops saving and says why, never appending to a
+    journal it did not write; a reload takes up what is stored."""
+    other = "chinese-rings saved game 3\nrings 4\nrule single\nstart 1111\ngoal 0000\nm 0111\nm 0101\n"
+    wrote = "Cannot save the game: another tab has written the saved game since"
+    table = [  # what is done to the storage, then what the move says, what is stored, what the reload says
+        ("localStorage.removeItem('chinese-rings/game')", "", "Saved in this browser as you play.", None,
+         "Taken up where it was left: 3 moves made"),
+        ("localStorage.setItem('chinese-rings/game', arguments[0]);"
+         "localStorage.setItem('chinese-rings/game-writer', 'another-tab 1')", wrote, "Not saved: " + wrote, other,
+         "Taken up where it was left: 2 moves made"),
+    ]
+    for change, message, save, stored, reloaded in table:
+        browser.open("?rings=4")
+        browser.js("localStorage.clear()")
+        browser.open("?rings=4")
+        browser.click_ring(1)
+        browser.click_ring(3)
+        before = browser.stored()
+        browser.js(change, other)
+        browser.click_ring(1)
+        check((browser.text("message"), browser.text("save")) == (message, save),
+              "after %s: %r %r" % (change, browser.text("message"), browser.text("save")))
+        now = browser.stored()
+        if stored is None:
+            check(now is not None and now.startswith(before) and len(now) > len(before), "after %s: %r" % (change, now))
+        else:
+            check(now == stored, "after %s: %r" % (change, now))
+        browser.driver.get(browser.address + "?rings=3")
+        browser.wait_ready()
+        check(browser.text("message") == reloaded, "after %s, the reload: %r" % (change, browser.text("message")))
 
 
 def case_storage_full(browser, binary):
