@@ -70,7 +70,8 @@ EM_JS(int, webStoreWrite, (const char *whole, const char *line, int how), {
             storage.removeItem("chinese-rings/game");
         } else {
             const before = how === 1 ? storage.getItem("chinese-rings/game") : null;
-            storage.setItem("chinese-rings/game", (before === null ? UTF8ToString(whole) : before) + UTF8ToString(line));
+            const text = (before === null ? UTF8ToString(whole) : before) + UTF8ToString(line);
+            storage.setItem("chinese-rings/game", text);
         }
         const next = store.writer + " " + (store.writes + 1);
         storage.setItem("chinese-rings/game-writer", next);
