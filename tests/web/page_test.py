@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The page (build-web/chinese-rings.html) in a real browser: headless
-Chromium through chromedriver, offline, from file://. Each case is one
-CTest test; the terminal game (the real binary, --plain) gives the words the
-page must say.
+Chromium through chromedriver, offline, from file:// (or, for the cases that
+say so, from Python's http.server on this machine, as http://rings.test:PORT/,
+an origin that is not secure). Each case is one CTest test; the terminal game
+(the real binary, --plain) gives the words the page must say.
 
 page_test.py --list
 page_test.py PAGE BINARY CASE ARTEFACTS
@@ -10,6 +11,8 @@ page_test.py PAGE BINARY CASE ARTEFACTS
 Without selenium, Chromium or chromedriver a case is reported as not run
 (status 77), except under CI=1, where that is a failure.
 """
+import functools
+import http.server
 import json
 import os
 import pathlib
@@ -17,6 +20,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SKIP = 77
@@ -57,7 +61,8 @@ class Browser:
         self.downloads = tempfile.mkdtemp(prefix="rings-downloads-")
         options = webdriver.ChromeOptions()
         for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update", "--disable-sync"):
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--no-proxy-server", "--host-resolver-rules=MAP rings.test 127.0.0.1"):  # see over_http
             options.add_argument(flag)
         options.add_argument("--user-data-dir=" + self.profile)
         if os.geteuid() == 0:
@@ -145,6 +150,27 @@ def terminal_refusal(binary, make):
     prefix = "chinese-rings: cannot continue the game saved in %s: " % saved
     check(result.returncode != 0 and result.stderr.startswith(prefix), "the terminal says %r" % result.stderr)
     return result.stderr[len(prefix):].rstrip("\n"), saved
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *arguments):
+        pass
+
+
+def over_http(case):
+    """The case with the page served by Python's http.server on a free port, opened as http://rings.test:PORT/
+    (the browser maps rings.test to this machine): an origin that is not secure, so the browser has no Web Locks."""
+    def served(browser, binary):
+        handler = functools.partial(QuietHandler, directory=str(browser.page.parent))
+        with http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler) as server:
+            threading.Thread(target=server.serve_forever, daemon=True).start()
+            browser.address = "http://rings.test:%d/%s" % (server.server_address[1], browser.page.name)
+            try:
+                case(browser, binary)
+            finally:
+                server.shutdown()
+    served.__doc__ = case.__doc__
+    return served
 
 
 def on_page(line):
@@ -325,20 +351,47 @@ def case_damaged_kept(browser, binary):
     check(browser.stored() is not None and browser.stored() != damaged, "afresh is not saved")
 
 
-def case_second_tab_unsaved(browser, binary):
-    """A second page on the same save plays unsaved and says so."""
+def second_tab(browser, binary, locks):
+    """Two tabs on the same save, moves made in both: one saves, the other plays unsaved and says so; the saving
+    tab's reload takes its game up."""
     browser.open("?rings=4")
+    check(browser.js("return navigator.locks !== undefined") == locks,
+          "Web Locks: %r" % browser.js("return navigator.locks"))
     browser.click_ring(1)
     stored = browser.stored()
     first = browser.driver.current_window_handle
     browser.driver.switch_to.new_window("tab")
+    second = browser.driver.current_window_handle
     browser.open("?rings=4")
-    check(browser.text("save").startswith("Not saved: A game in another tab holds the save"),
-          "second page: " + browser.text("save"))
-    browser.click_ring(2)
-    check(browser.stored() == stored, "the second page wrote the save")
+    for tab, ring in ((second, 2), (first, 3), (second, 1)):  # each ring may move in each tab's game
+        browser.driver.switch_to.window(tab)
+        browser.click_ring(ring)
+        said = browser.text("save")
+        if tab == first:
+            check(browser.stored() != stored, "the first page did not save its move: %r" % browser.stored())
+            check(said == "Saved in this browser as you play.", "first page: " + said)
+            stored = browser.stored()
+        else:
+            check(browser.stored() == stored, "the second page wrote the save: %r" % browser.stored())
+            check(said.startswith("Not saved: A game in another tab holds the save"), "second page: " + said)
     browser.driver.switch_to.window(first)
-    check(browser.text("save") == "Saved in this browser as you play.", browser.text("save"))
+    counts = browser.text("counts")
+    browser.driver.get(browser.address + "?rings=3")
+    browser.wait_ready()
+    check((browser.text("counts"), browser.text("message")) == (counts, "Taken up where it was left: 2 moves made"),
+          "after the reload: %r %r, before %r" % (browser.text("counts"), browser.text("message"), counts))
+    check(browser.text("save") == "Saved in this browser as you play.", "after the reload: " + browser.text("save"))
+
+
+def case_second_tab_unsaved(browser, binary):
+    """A second page on the same save plays unsaved and says so (the save is claimed by a Web Lock)."""
+    second_tab(browser, binary, True)
+
+
+@over_http
+def case_second_tab_unsaved_http(browser, binary):
+    """The same where the browser has no Web Locks: the save is claimed in the storage."""
+    second_tab(browser, binary, False)
 
 
 def case_storage_changed(browser, binary):
