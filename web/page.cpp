@@ -314,6 +314,20 @@ void takePageKey(int key)
     }
 }
 
+// What is wrong with a file of size bytes as a saved game, or an empty
+// text and record filled in. bytes is null where the script did not read
+// it: a file larger than any save, or one there was no room for.
+std::string readLoaded(const char *bytes, double size, GameRecord &record)
+{
+    if (size > static_cast<double>(largestSavedText)) {
+        return "it is far too large for a saved game";
+    }
+    if (bytes == nullptr) {
+        return "there is no room to read it";
+    }
+    return readSavedText(std::string(bytes, static_cast<size_t>(size)), record);
+}
+
 }  // namespace
 
 extern "C" {
@@ -388,12 +402,20 @@ EMSCRIPTEN_KEEPALIVE const char *pageStoredText()
     return reply.c_str();
 }
 
-// A saved game from a file, taken up where it was left and saved here;
-// one that cannot be read is refused with its reason.
-EMSCRIPTEN_KEEPALIVE const char *pageLoad(const char *text)
+// The most bytes a file may have for the page to read it as a saved game,
+// as for the terminal.
+EMSCRIPTEN_KEEPALIVE double pageLargestLoad()
+{
+    return static_cast<double>(largestSavedText);
+}
+
+// A saved game from a file of size bytes, read as the terminal reads one,
+// a NUL and what follows it too, and so taken up where it was left and
+// saved here, or refused with its reason.
+EMSCRIPTEN_KEEPALIVE const char *pageLoad(const char *bytes, double size)
 {
     GameRecord record = {};
-    const std::string damage = readSavedText(text, record);
+    const std::string damage = readLoaded(bytes, size, record);
     if (!damage.empty()) {
         page.message = {"That file holds no saved game: " + damage};
         say({sentence(page.message[0])});

@@ -262,6 +262,28 @@
         link.remove();
     }
 
+    // A file's bytes, all of them, for the game to read as the terminal reads
+    // a save; one larger than any save is refused by its size, unread.
+    function load(file) {
+        const loaded = (bytes, size) => show(JSON.parse(game.ccall("pageLoad", "string", ["number", "number"],
+                                                                   [bytes, size])));
+        if (file.size > game.ccall("pageLargestLoad", "number", [], [])) {
+            loaded(0, file.size);
+            return;
+        }
+        file.arrayBuffer().then((content) => {
+            const bytes = game._malloc(Math.max(content.byteLength, 1));
+            if (bytes) {
+                game.HEAPU8.set(new Uint8Array(content), bytes);
+            }
+            try {
+                loaded(bytes, content.byteLength);
+            } finally {
+                game._free(bytes);
+            }
+        });
+    }
+
     function newGameAddress() {
         let address = "rings=" + byId("new-rings").value;
         const from = byId("new-from").value.trim();
@@ -327,7 +349,7 @@
         byId("load").addEventListener("change", (event) => {
             const file = event.target.files[0];
             if (file) {
-                file.text().then((content) => show(call("pageLoad", content)));
+                load(file);
             }
             event.target.value = "";
         });
@@ -357,7 +379,101 @@
         });
     }
 
-    // The save is this page's while it holds the lock, which it asks for
+    // A claim on the save kept in the storage, where the browser has no Web
+    // Locks (a page served over plain http): this page's id and a heartbeat,
+    // renewed each second while it holds the claim and let go when the page
+    // is left. One held by another page is free where that page does not
+    // answer on a BroadcastChannel (a page left or stopped), or, without one,
+    // where its heartbeat is a few seconds old. As two pages may take a free
+    // claim at once, each takes it, waits a moment and looks again: the page
+    // whose id is there then holds it. The store checks each write besides,
+    // so that a page that lost the claim never writes over another's.
+    function claimInStorage(claimed) {
+        const key = "chinese-rings/game-claim";
+        const id = Date.now().toString(36) + Math.random().toString(36).slice(2);
+        const channel = typeof BroadcastChannel === "function" ? new BroadcastChannel(key) : null;
+        let holding = false;
+        let answered = false;
+        let heartbeat = 0;
+        const holder = () => {
+            try {
+                const claim = JSON.parse(localStorage.getItem(key));
+                return claim && typeof claim.id === "string" && typeof claim.beat === "number" ? claim : null;
+            } catch (error) {
+                return null;  // none, or not one of ours: free
+            }
+        };
+        const beat = () => localStorage.setItem(key, JSON.stringify({id: id, beat: Date.now()}));
+        const keep = () => {
+            const claim = holder();
+            holding = claim === null || claim.id === id;
+            if (holding) {
+                try {
+                    beat();
+                } catch (error) {
+                    // storage that refuses the beat (full) keeps the last one; the game's writes say what is wrong
+                }
+            } else {
+                clearInterval(heartbeat);  // taken by a page that found this one gone: its game is not saved now
+                globalThis.ringsClaimed = false;
+            }
+        };
+        const take = (then) => {
+            beat();
+            setTimeout(() => {
+                const claim = holder();
+                holding = claim !== null && claim.id === id;
+                if (holding) {
+                    heartbeat = setInterval(keep, 1000);
+                }
+                then(holding);
+            }, 200);
+        };
+        const ask = (then) => {
+            const claim = holder();
+            if (claim === null || claim.id === id) {
+                take(then);
+            } else if (channel) {
+                answered = false;
+                channel.postMessage("held?");
+                setTimeout(() => answered ? then(false) : take(then), 300);
+            } else if (Date.now() - claim.beat > 5000) {
+                take(then);
+            } else {
+                then(false);
+            }
+        };
+        if (channel) {
+            channel.onmessage = (event) => {
+                if (event.data === "held?" && holding) {
+                    channel.postMessage("held");
+                    keep();
+                }
+                answered = answered || event.data === "held";
+            };
+        }
+        addEventListener("pagehide", () => {
+            if (holding && (holder() || {}).id === id) {
+                localStorage.removeItem(key);
+            }
+            holding = false;
+            clearInterval(heartbeat);
+        });
+        addEventListener("pageshow", (event) => {
+            if (event.persisted && globalThis.ringsClaimed) {  // back from the browser's cache: held again, if free
+                ask((got) => {
+                    globalThis.ringsClaimed = got;
+                });
+            }
+        });
+        try {
+            ask(claimed);
+        } catch (error) {
+            claimed(true);  // storage that cannot be used: the game's first change says so
+        }
+    }
+
+    // The save is this page's while it holds the claim, which it asks for
     // only if it is free: a second page on the same save plays unsaved.
     let begun = false;
     const beginOnce = (claimed) => {
@@ -373,6 +489,6 @@
             return lock === null ? undefined : new Promise(() => {});
         }).catch(() => beginOnce(true));
     } else {
-        beginOnce(true);
+        claimInStorage(beginOnce);
     }
 })();
