@@ -218,7 +218,7 @@ bool entryWorks(const Game &game, const KeyEntry &entry, KeyFront front)
 bool entryInHelp(const Game &game, const KeyEntry &entry, KeyFront front)
 {
     return *entry.names != '\0' && (!entry.linesOnly || front == KeyFront::lines) &&
-           (!entry.doubleOnly || withDouble(game));
+           (!entry.doubleOnly || withDouble(game)) && (entry.action != KeyAction::leave || front != KeyFront::page);
 }
 
 bool entryListed(const Game &game, const KeyEntry &entry, KeyFront front)

@@ -20,8 +20,9 @@ enum class KeyAction {
 // When a key works: while the goal is still ahead, at the goal, or both.
 enum class KeyWhen { playing, atGoal, always };
 
-// The game's two front ends: the full screen, and lines (--plain).
-enum class KeyFront { screen, lines };
+// The game's three front ends: the full screen, lines (--plain), and the
+// page, which takes the full screen's keys but is left as any page is.
+enum class KeyFront { screen, lines, page };
 
 struct KeyEntry {
     int keys[5];        // the key codes it takes (0 ends the list); the ring keys have none here

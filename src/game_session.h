@@ -7,9 +7,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game.h"
 #include "game_keys.h"
+#include "game_lines.h"
 #include "game_words.h"
 #include "position.h"
 #include "run_end.h"
@@ -23,10 +25,20 @@ struct GameLook {
     bool mouse;   // a click on a ring moves it, on a key of the key line acts as it
 };
 
-// A game being played: its value, and what the save is to it.
+// A game being played: its value, what the save is to it, and what its
+// front end shows beside it, kept here so that the words of every change
+// are chosen once for the three front ends.
 struct Session {
     Game game;
     SaveState save;
+    KeyFront front = KeyFront::screen;
+    LineInput input = LineInput::keys;   // in lines: keys at the terminal, or commands from a pipe
+    Message message = {};                // the message line (the full screen, the page)
+    std::vector<std::string> said = {};  // the lines said for the last change, as --plain says them
+    long saidCount = 0;                  // how many times lines were said: the same lines again are news too
+    bool help = false;                   // the help is up (the full screen, the page)
+    bool solving = false;                // the solve key plays: a move each beat
+    std::string saveNote = {};           // why this game is not saved, where it was said
 };
 
 // How a game begins: its session and what is said first (the save's news,
@@ -41,7 +53,12 @@ struct GameStart {
     Message said;
     std::string output;
     std::string error;
+    bool replaces = false;  // the game's first change replaces an unfinished saved game, as said says
 };
+
+// The session of a game begun, shown by one front end (with, in lines,
+// where its commands come from): its first words said.
+Session beginShowing(const GameStart &start, KeyFront front, LineInput input = LineInput::keys);
 
 // A new game of ringCount rings, from one position to another; more than
 // maxItems rings are refused before the positions are looked at. What it
@@ -58,14 +75,14 @@ GameStart startSavedGame();
 bool gameKept(const Session &session);
 
 // What one order did, and what the save said of it (empty: nothing new).
-struct Step {
+struct Taken {
     Outcome outcome;
     std::string saveSaid;
 };
 
 // Takes the order; a change is saved before this returns, so before any
 // front end shows it.
-Step takeStep(Session &session, Order order);
+Taken takeAndSave(Session &session, Order order);
 
 // What a key asks of a front end, by the key table of that front end.
 enum class KeyAsk {
@@ -74,14 +91,18 @@ enum class KeyAsk {
     leave,    // q, Esc, the end of the keys, or a signal's request
     help,
     state,  // where things stand, said again
-    solve,  // the rest of the way at the solve key's beat
-    order,  // an order taken: its step
+    solve,  // the rest of the way at the solve key's beat: its first beat from now
+    order,  // an order taken
+    move,   // the solve key's move, at its beat: the next beat from this one
 };
-struct KeyTurn {
-    KeyAsk ask;
-    Step step;
-};
-KeyTurn takeKey(Session &session, int key, KeyFront front);
+
+// A key (or, while the solve key plays, keyTimeout for a beat with no key)
+// taken by the session for its front end: what it changes is shown by the
+// session's message and lines, and what it asks of the loop is returned.
+// While the help is up, any key but an ending one takes it away (a redraw
+// keeps it); while the solve key plays, solveTurn says what a key does.
+// command is the line that a key from a pipe came from, for its refusal.
+KeyAsk answerKey(Session &session, int key, const std::string &command = "");
 
 // The keys that end a game without being typed: the end of the keys, and a
 // signal that asked the program to end.
@@ -92,9 +113,6 @@ bool endingKey(int key);
 // goes on waiting; any other key stops the solve.
 enum class SolveTurn { move, leave, wait, stop };
 SolveTurn solveTurn(int key);
-
-// The solve key's next move.
-Step solveStep(Session &session);
 
 // The leaving line's parts: where the game was left and the command that
 // takes it up (empty for a solved game, whose where is its solved line).

@@ -30,20 +30,11 @@
 
 namespace {
 
-// A game begun as main begins one, its refusal said as main says it, then
+// A game begun as main begins one, its refusal said by the same call, then
 // played on the full screen.
 RunEnd playStarted(const GameStart &start, GameLook look)
 {
-    if (!start.begins) {
-        if (!start.output.empty()) {
-            putLine(start.output.c_str());
-        }
-        if (!start.error.empty()) {
-            putMessage((start.error + "\n").c_str());
-        }
-        return start.end;
-    }
-    return playOnScreen(start, look);
+    return start.begins ? playOnScreen(start, look) : sayRefusal(start);
 }
 
 RunEnd playGame(int ringCount, Position from, Position to, GameLook look, Rule rule = Rule::single)

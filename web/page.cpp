@@ -29,13 +29,8 @@ namespace {
 // The session, and what the page keeps beside it.
 struct Page {
     Session session;
-    Message message;
-    bool help;
-    bool solving;
-    std::vector<std::string> live;  // the lines --plain says for the last change
-    long said;                      // how many times live was set: the same lines again are news too
-    std::string addressProblem;     // why the address's game was not begun
-    std::string saveNote;           // why this game is not saved, where it is not
+    std::string addressProblem;  // why the address's game was not begun
+    long saidBefore;             // the lines said by the sessions before this one
 };
 
 Page page;
@@ -84,10 +79,12 @@ std::string truth(bool value)
     return value ? "true" : "false";
 }
 
+// Lines said outside the session's answers (a file refused): the same
+// count goes on.
 void say(std::vector<std::string> lines)
 {
-    page.live = std::move(lines);
-    ++page.said;
+    page.session.said = std::move(lines);
+    ++page.session.saidCount;
 }
 
 const char *saveName(SaveState save)
@@ -116,8 +113,7 @@ std::vector<std::string> helpLines(const Game &game)
     std::vector<std::string> lines;
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
-        if (*entry.names != '\0' && !entry.linesOnly && entry.action != KeyAction::leave &&
-            (!entry.doubleOnly || withDouble(game))) {
+        if (entryInHelp(game, entry, KeyFront::page)) {
             lines.push_back(entryNames(game, entry) + ": " + entryHelp(game, entry));
         }
     }
@@ -133,7 +129,7 @@ std::string buttons(const Game &game)
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
         const bool choosing = entry.command == Command::chooseLeft || entry.command == Command::moveChosen;
-        if (entryListed(game, entry, KeyFront::screen) && !isRingEntry(entry) && entry.action != KeyAction::leave &&
+        if (entryListed(game, entry, KeyFront::page) && !isRingEntry(entry) &&
             !(entry.action == KeyAction::order && choosing)) {
             json += std::string(json.size() > 1 ? "," : "") + "{\"label\":" + quoted(entry.label) +
                     ",\"names\":" + quoted(entry.names) + ",\"key\":" + number(entry.keys[0]) + "}";
@@ -166,17 +162,18 @@ const std::string &view()
     reply += field("on", number(at.on)) + field("movable", number(movableRings(game))) +
              field("together", number(movableOnlyTogether(game))) + field("chosen", number(chosenMark(game))) +
              field("arrows", number(game.arrows)) + field("solved", truth(solved(game))) +
-             field("solving", truth(page.solving)) + field("help", truth(page.help)) +
+             field("solving", truth(page.session.solving)) + field("help", truth(page.session.help)) +
              field("double", truth(withDouble(game)));
     reply += field("title", quoted(titleForms(game)[0])) + field("rule", quoted(ruleForms(game)[0])) +
              field("counts", quoted(countForms(game)[0])) + field("toGo", number(toGo(game))) +
              field("moves", number(movesMade(game.record))) +
-             field("message", quoted(page.message.empty() ? "" : page.message[0]));
+             field("message", quoted(page.session.message.empty() ? "" : page.session.message[0]));
     reply += field("way", "{\"start\":0,\"goal\":" + number(shortestWay(game)) +
                               ",\"now\":" + number(wayCoordinate(game, at)) + "}");
-    reply += field("live", quotedList(page.live)) + field("said", number(page.said)) +
+    reply += field("live", quotedList(page.session.said)) +
+             field("said", number(page.saidBefore + page.session.saidCount)) +
              field("save", quoted(saveName(page.session.save))) + field("addressProblem", quoted(page.addressProblem)) +
-             field("saveNote", quoted(page.saveNote)) + field("address", quoted(addressOf(game))) +
+             field("saveNote", quoted(page.session.saveNote)) + field("address", quoted(addressOf(game))) +
              field("start", quoted(positionText(game.record.start))) +
              field("goal", quoted(positionText(game.record.goal)));
     reply += field("helpLines", quotedList(helpLines(game))) + field("buttons", buttons(game)) +
@@ -215,22 +212,8 @@ Options addressOptions(const std::string &query)
 // said of the save.
 void begin(const GameStart &start)
 {
-    page.session = start.session;
-    page.help = false;
-    page.solving = false;
-    page.message = start.said;
-    const bool replaces = start.session.save == SaveState::notYet && !start.said.empty();
-    if (replaces) {
-        page.message = pageReplacesWords;
-    }
-    page.saveNote = start.session.save == SaveState::heldElsewhere || start.session.save == SaveState::keptDamaged
-                        ? start.said[0]
-                        : "";
-    std::vector<std::string> lines = {puzzleLine(start.session.game)};
-    if (!page.message.empty()) {
-        lines.push_back(sentence(page.message[0]));
-    }
-    say(lines);
+    page.saidBefore += page.session.saidCount;
+    page.session = beginShowing(start, KeyFront::page);
 }
 
 // A new game as the address asks; where it refuses one, the usual game.
@@ -249,69 +232,6 @@ void beginNew(const std::string &query)
         start = startNewGame(7, allOn(7), allOff(7), Rule::single);
     }
     begin(start);
-}
-
-// A step's words, as the full screen words it; the live region's lines, as
-// --plain says them.
-void showStep(const Step &step)
-{
-    const Game &game = page.session.game;
-    page.message = outcomeWords(game, step.outcome);
-    if (page.solving && !solved(game)) {
-        page.message = solvingWords;
-    }
-    if (!step.saveSaid.empty()) {
-        page.message = saveWords(page.session.save, step.saveSaid);
-        page.saveNote = step.saveSaid;
-    }
-    std::vector<std::string> lines;
-    if (!page.solving || solved(game)) {
-        lines.push_back(outcomeLine(game, step.outcome, false));  // a page is not left by a key
-    }
-    if (!step.saveSaid.empty()) {
-        lines.push_back(sentence(step.saveSaid));
-    }
-    if (!lines.empty()) {
-        say(lines);
-    }
-}
-
-void takePageKey(int key)
-{
-    if (page.help) {
-        page.help = false;  // any key goes back to the game
-        return;
-    }
-    if (page.solving) {
-        if (solveTurn(key) == SolveTurn::stop) {
-            page.solving = false;
-            page.message = stoppedWords;
-            say({sentence(stoppedWords[0])});
-        }
-        return;
-    }
-    const KeyTurn turn = takeKey(page.session, key, KeyFront::screen);
-    switch (turn.ask) {
-    case KeyAsk::unknown:
-        page.message = unknownKeyWords;
-        say({refusalLine(LineInput::keys, "")});
-        break;
-    case KeyAsk::help:
-        page.help = true;
-        break;
-    case KeyAsk::solve:
-        page.solving = true;
-        page.message = solvingWords;
-        say({sentence(solvingWords[0])});
-        break;
-    case KeyAsk::order:
-        showStep(turn.step);
-        break;
-    case KeyAsk::leave:  // q and Esc leave nothing here: the page stays
-    case KeyAsk::nothing:
-    case KeyAsk::state:
-        break;
-    }
 }
 
 // What is wrong with a file of size bytes as a saved game, or an empty
@@ -336,7 +256,8 @@ extern "C" {
 // where it was left (unless another page holds the save).
 EMSCRIPTEN_KEEPALIVE const char *pageBegin(const char *query)
 {
-    page.said = 0;
+    page.saidBefore = 0;
+    page.session.saidCount = 0;
     std::string said;
     std::string refusal;
     const SaveState save = lookAtSave(said, refusal);
@@ -368,7 +289,7 @@ EMSCRIPTEN_KEEPALIVE const char *pageAfresh(const char *query)
 
 EMSCRIPTEN_KEEPALIVE const char *pageKey(int key)
 {
-    takePageKey(key);
+    answerKey(page.session, key);  // q and Esc leave nothing here: the page stays
     return view().c_str();
 }
 
@@ -376,10 +297,9 @@ EMSCRIPTEN_KEEPALIVE const char *pageKey(int key)
 // one where the page shows no delay between them.
 EMSCRIPTEN_KEEPALIVE const char *pageSolveBeat(int moves)
 {
-    for (int move = 0; move < moves && page.solving && !solved(page.session.game); ++move) {
-        showStep(solveStep(page.session));
+    for (int move = 0; move < moves && page.session.solving; ++move) {
+        answerKey(page.session, keyTimeout);
     }
-    page.solving = page.solving && !solved(page.session.game);
     return view().c_str();
 }
 
@@ -417,8 +337,8 @@ EMSCRIPTEN_KEEPALIVE const char *pageLoad(const char *bytes, double size)
     GameRecord record = {};
     const std::string damage = readLoaded(bytes, size, record);
     if (!damage.empty()) {
-        page.message = {"That file holds no saved game: " + damage};
-        say({sentence(page.message[0])});
+        page.session.message = {"That file holds no saved game: " + damage};
+        say({sentence(page.session.message[0])});
         return view().c_str();
     }
     GameStart start = {true, RunEnd::over, {gameOf(record), page.session.save}, {}, "", ""};
