@@ -123,7 +123,7 @@ struct Leaving {
     std::string command;
 };
 // The command keeps the solve key's pace (delay) where it is not the default.
-Leaving leavingParts(const Session &session, KeyFront front = KeyFront::screen, int delay = Options().delay);
+Leaving leavingParts(const Session &session, KeyFront front, int delay);
 
 // Ends the game: lets go of the save. The last key read tells how it ended.
 RunEnd endGame(int lastKey);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game_keys.h"
-#include "options.h"  // commandLineOf
+#include "command_line.h"
 
 namespace {
 
@@ -194,16 +194,10 @@ std::string leftWithText(const Game &game)
 
 std::string resumeCommand(const Game &game, bool saved, int delay)
 {
-    Options asked;
     if (saved) {
-        return CHINESE_RINGS_NAME " --continue" + (delay != asked.delay ? " -d " + std::to_string(delay) : "");
+        return CHINESE_RINGS_NAME " --continue" + (delay != defaultDelay ? " -d " + std::to_string(delay) : "");
     }
-    asked.delay = delay;
-    asked.action = Action::play;
-    asked.from = current(game);
-    asked.to = game.record.goal;
-    asked.rule = game.record.rule;
-    return commandLineOf(asked);
+    return commandLineOf({true, current(game), game.record.goal, game.record.rule, false, delay});
 }
 
 Message outcomeWords(const Game &game, const Outcome &outcome)

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "game.h"
-#include "options.h"
 #include "save_choice.h"
 #include "save_state.h"
 
@@ -57,7 +56,7 @@ std::string leftAtText(const Game &game);
 std::string leftWithText(const Game &game);
 // The solve key's pace (delay, in milliseconds) goes with it where it is
 // not the default one.
-std::string resumeCommand(const Game &game, bool saved, int delay = Options().delay);
+std::string resumeCommand(const Game &game, bool saved, int delay);
 
 // What a game taken up by --continue says first.
 Message takenUpWords(const Game &game);
