@@ -252,3 +252,15 @@ std::string entryNames(const Game &game, const KeyEntry &entry)
 {
     return isRingEntry(entry) ? ringKeysLegend(ringCount(game)) : entry.names;
 }
+
+std::vector<std::string> helpKeyLines(const Game &game, KeyFront front, bool kept)
+{
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < keyTableSize; ++i) {
+        const KeyEntry &entry = keyTable[i];
+        if (entryInHelp(game, entry, front)) {
+            lines.push_back(entryNames(game, entry) + ": " + entryHelp(game, entry, kept));
+        }
+    }
+    return lines;
+}

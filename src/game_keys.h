@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "game.h"
 
@@ -68,6 +69,10 @@ int keyOfWord(const std::string &word);
 bool entryWorks(const Game &game, const KeyEntry &entry, KeyFront front = KeyFront::screen);
 bool entryInHelp(const Game &game, const KeyEntry &entry, KeyFront front = KeyFront::screen);
 bool entryListed(const Game &game, const KeyEntry &entry, KeyFront front = KeyFront::screen);
+
+// The help's list of keys on the full screen or the page, one "NAMES: WHAT
+// IT DOES" each, the leave key's words as the game is kept or not.
+std::vector<std::string> helpKeyLines(const Game &game, KeyFront front, bool kept);
 
 // The entry's names in this game ("1-7" for the ring keys).
 std::string entryNames(const Game &game, const KeyEntry &entry);

@@ -80,6 +80,25 @@ std::string leavingHelpText(bool kept);
 // reload, not --continue, takes it up.
 extern const Message pageReplacesWords;
 
+// The road's marks: the start, the goal, where the rings are.
+constexpr char wayStartMark[] = "S";
+constexpr char wayGoalMark[] = "G";
+constexpr char wayHereMark[] = "@";
+
+// A ring's accessible name on the page: "Ring 3, on, may move", "Ring 2,
+// off, moves only with ring 1".
+std::string ringName(int ring, bool on, bool mayMove, bool onlyWithRingOne);
+
+// The road's accessible name: "Way: 2 moves made, 19 to go".
+std::string wayName(const Game &game);
+
+// A button's text from a key's label: "Undo".
+std::string buttonText(const std::string &label);
+
+// The page's word on the save, under the game: saved as it is played, or
+// not and why (note: what was said), or nothing.
+std::string pageSaveLine(SaveState save, const std::string &note);
+
 // What the loop says of its own: while the solve key plays, once a key
 // stopped it, and to a key that does nothing.
 extern const Message solvingWords;

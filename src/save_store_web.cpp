@@ -18,6 +18,7 @@
 namespace {
 
 constexpr char shownStoreName[] = "this browser's storage";
+constexpr char storedName[] = CHINESE_RINGS_NAME "/game";  // the item's name; the claim's and the stamp's begin with it
 
 std::string problem;  // why the last call that failed failed
 std::string wrote;    // the journal this page last read or wrote, all of it
@@ -30,9 +31,9 @@ std::string wrote;    // the journal this page last read or wrote, all of it
 // webStoreWrite 0 for written, 1 for not. webStoreOpen notes the stamp that
 // the writes check in ringsStore.seen.
 // clang-format off
-EM_JS(int, webStoreRead, (), {
+EM_JS(int, webStoreRead, (const char *name), {
     try {
-        const text = globalThis.localStorage.getItem("chinese-rings/game");
+        const text = globalThis.localStorage.getItem(UTF8ToString(name));
         globalThis.ringsStoreText = text === null ? "" : text;
         return text === null ? 0 : 1;
     } catch (error) {
@@ -40,12 +41,12 @@ EM_JS(int, webStoreRead, (), {
         return 2;
     }
 });
-EM_JS(int, webStoreOpen, (), {
+EM_JS(int, webStoreOpen, (const char *name), {
     const store = globalThis.ringsStore ||
         (globalThis.ringsStore = {writer: Date.now().toString(36) + Math.random().toString(36).slice(2), writes: 0});
     try {
-        store.seen = globalThis.localStorage.getItem("chinese-rings/game-writer");
-        const found = globalThis.localStorage.getItem("chinese-rings/game") !== null;
+        store.seen = globalThis.localStorage.getItem(UTF8ToString(name) + "-writer");
+        const found = globalThis.localStorage.getItem(UTF8ToString(name)) !== null;
         return found ? 1 : 0;
     } catch (error) {
         store.seen = null;
@@ -57,24 +58,24 @@ EM_JS(int, webStoreTextSize, (), { return lengthBytesUTF8(globalThis.ringsStoreT
 EM_JS(void, webStoreFetch, (char *into, int room), { stringToUTF8(globalThis.ringsStoreText, into, room); });
 // how: 0 replaces the journal by whole, 1 appends line to it (to whole where
 // it is gone), 2 removes it.
-EM_JS(int, webStoreWrite, (const char *whole, const char *line, int how), {
+EM_JS(int, webStoreWrite, (const char *name, const char *whole, const char *line, int how), {
     const store = globalThis.ringsStore;
     try {
         const storage = globalThis.localStorage;
-        const stamp = storage.getItem("chinese-rings/game-writer");
+        const stamp = storage.getItem(UTF8ToString(name) + "-writer");
         if (stamp !== null && stamp !== store.seen) {
             globalThis.ringsStoreText = "another tab has written the saved game since";
             return 1;
         }
         if (how === 2) {
-            storage.removeItem("chinese-rings/game");
+            storage.removeItem(UTF8ToString(name));
         } else {
-            const before = how === 1 ? storage.getItem("chinese-rings/game") : null;
+            const before = how === 1 ? storage.getItem(UTF8ToString(name)) : null;
             const text = (before === null ? UTF8ToString(whole) : before) + UTF8ToString(line);
-            storage.setItem("chinese-rings/game", text);
+            storage.setItem(UTF8ToString(name), text);
         }
         const next = store.writer + " " + (store.writes + 1);
-        storage.setItem("chinese-rings/game-writer", next);
+        storage.setItem(UTF8ToString(name) + "-writer", next);
         store.writes++;
         store.seen = next;
         return 0;
@@ -114,7 +115,7 @@ std::string storeName(std::string & /*missing*/)
 
 std::string readyStore()
 {
-    return webStoreRead() == 2 ? fetchedText() : "";
+    return webStoreRead(storedName) == 2 ? fetchedText() : "";
 }
 
 // Where another game holding the save is played: a page open elsewhere.
@@ -135,12 +136,12 @@ Stored openStore(bool &locked, std::string &unwritable)
     locked = claimStore() == Claim::taken;
     unwritable.clear();
     wrote.clear();
-    return webStoreOpen() == 1 ? Stored::save : Stored::none;
+    return webStoreOpen(storedName) == 1 ? Stored::save : Stored::none;
 }
 
 bool readStore(std::string &text, size_t limit)
 {
-    const int found = webStoreRead();
+    const int found = webStoreRead(storedName);
     const std::string read = found == 0 ? "" : fetchedText();
     problem = found == 2 ? read : "";
     text = found == 1 ? read.substr(0, limit + 1) : "";
@@ -150,7 +151,7 @@ bool readStore(std::string &text, size_t limit)
 
 std::string appendToStore(const std::string &line)
 {
-    if (written(webStoreWrite(wrote.c_str(), line.c_str(), 1)).empty()) {
+    if (written(webStoreWrite(storedName, wrote.c_str(), line.c_str(), 1)).empty()) {
         wrote += line;
     }
     return problem;
@@ -158,7 +159,7 @@ std::string appendToStore(const std::string &line)
 
 std::string replaceStore(const std::string &text)
 {
-    if (written(webStoreWrite(text.c_str(), "", 0)).empty()) {
+    if (written(webStoreWrite(storedName, text.c_str(), "", 0)).empty()) {
         wrote = text;
     }
     return problem;
@@ -166,7 +167,7 @@ std::string replaceStore(const std::string &text)
 
 std::string removeStore()
 {
-    if (written(webStoreWrite("", "", 2)).empty()) {
+    if (written(webStoreWrite(storedName, "", "", 2)).empty()) {
         wrote.clear();
     }
     return problem;
@@ -181,4 +182,11 @@ void releaseStore() {}
 std::string storeProblem()
 {
     return problem;
+}
+
+// The stored game's name, for the page's script: its Web Lock and its claim
+// in the storage go by it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char *pageStoreName()
+{
+    return storedName;
 }
