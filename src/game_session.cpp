@@ -104,6 +104,32 @@ Session beginShowing(const GameStart &start, KeyFront front, LineInput input)
     return session;
 }
 
+bool gameToTakeUp()
+{
+    std::string said;
+    std::string refusal;
+    return lookAtSave(said, refusal) == SaveState::notYet && !said.empty();
+}
+
+GameStart startLoadedGame(const GameRecord &record, SaveState save)
+{
+    GameStart start = {true, RunEnd::over, {gameOf(record), save}, {}, "", ""};
+    std::string said;
+    start.session.save = keepWhole(save, record, said);
+    start.said = said.empty() ? takenUpWords(start.session.game) : saveWords(start.session.save, said);
+    return start;
+}
+
+std::string storedText(const Session &session)
+{
+    return session.save == SaveState::saved ? savedText(session.game.record) : keptText();
+}
+
+void dropDamagedSave()
+{
+    dropSave();
+}
+
 bool gameKept(const Session &session)
 {
     return session.save == SaveState::notYet || session.save == SaveState::saved;

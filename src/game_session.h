@@ -16,7 +16,8 @@
 #include "position.h"
 #include "run_end.h"
 #include "save_choice.h"
-#include "saved_game.h"
+#include "save.h"
+#include "save_state.h"
 
 // How the front ends show a game.
 struct GameLook {
@@ -69,6 +70,23 @@ GameStart startNewGame(int ringCount, Position from, Position to, Rule rule, Sav
 // The saved game taken up where it was left, under the rule it was begun
 // with; none, or one that cannot be read (kept as it is), is refused.
 GameStart startSavedGame();
+
+// Whether a saved game waits to be taken up (the page takes it up on its
+// own, as a reload does): one can be read, is not at its goal, and no
+// other game holds it.
+bool gameToTakeUp();
+
+// A game from a file (a save loaded on the page) in place of this one,
+// written whole to the save as this one was saving, and taken up where it
+// was left.
+GameStart startLoadedGame(const GameRecord &record, SaveState save);
+
+// The save's text as it stands, for a copy: the session's game where it
+// is saved, or what the save holds (a damaged one, kept as it is).
+std::string storedText(const Session &session);
+
+// The save that cannot be read given up, so that a new game may save.
+void dropDamagedSave();
 
 // Whether --continue takes the game up once it is left: it is saved, or
 // saves from its first change on.

@@ -23,7 +23,6 @@
 #include "key_codes.h"
 #include "options.h"
 #include "save.h"
-#include "saved_game.h"
 
 namespace {
 
@@ -293,10 +292,7 @@ EMSCRIPTEN_KEEPALIVE const char *pageBegin(const char *query)
 {
     page.saidBefore = 0;
     page.session.saidCount = 0;
-    std::string said;
-    std::string refusal;
-    const SaveState save = lookAtSave(said, refusal);
-    if (save == SaveState::notYet && !said.empty()) {
+    if (gameToTakeUp()) {
         const GameStart start = startSavedGame();
         if (start.begins) {
             begin(start);
@@ -322,7 +318,7 @@ EMSCRIPTEN_KEEPALIVE const char *pageNewGame(int rings, const char *from, const 
 // The save that cannot be read is dropped, and a new game begun.
 EMSCRIPTEN_KEEPALIVE const char *pageAfresh(const char *query)
 {
-    dropSave();
+    dropDamagedSave();
     beginNew(query);
     return view().c_str();
 }
@@ -379,7 +375,7 @@ EMSCRIPTEN_KEEPALIVE const char *pageSavedText()
 // The stored text as it is, for a copy of a save that cannot be read.
 EMSCRIPTEN_KEEPALIVE const char *pageStoredText()
 {
-    reply = page.session.save == SaveState::saved ? savedText(page.session.game.record) : keptText();
+    reply = storedText(page.session);
     return reply.c_str();
 }
 
@@ -402,11 +398,7 @@ EMSCRIPTEN_KEEPALIVE const char *pageLoad(const char *bytes, double size)
         say({sentence(page.session.message[0])});
         return view().c_str();
     }
-    GameStart start = {true, RunEnd::over, {gameOf(record), page.session.save}, {}, "", ""};
-    std::string said;
-    start.session.save = keepWhole(start.session.save, record, said);
-    start.said = said.empty() ? takenUpWords(start.session.game) : saveWords(start.session.save, said);
-    begin(start);
+    begin(startLoadedGame(record, page.session.save));
     return view().c_str();
 }
 
