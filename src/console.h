@@ -8,6 +8,7 @@
 #include <string>
 
 #include "key_codes.h"
+#include "screen_size.h"
 
 // How long each frame stands.
 struct FrameHold {
@@ -161,11 +162,7 @@ void closeGameScreen();
 [[noreturn]] void endAsSignalled();
 
 // The terminal's size in characters, or zeros where it cannot be told.
-struct TerminalSize {
-    int columns;
-    int lines;
-};
-TerminalSize terminalSize();
+ScreenSize terminalSize();
 
 // Whether the terminal shows colours and the user has not turned them off
 // (NO_COLOR set and not empty, or a TERM without colours).

@@ -627,7 +627,7 @@ void platformEndAsRequested()
     endAs(endRequest() != 0 ? endRequest() : SIGTERM);
 }
 
-TerminalSize terminalSize()
+ScreenSize terminalSize()
 {
     winsize size = {};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {

@@ -52,7 +52,7 @@ bool consoleCanRedraw()
     return false;
 }
 
-TerminalSize terminalSize()
+ScreenSize terminalSize()
 {
     return {0, 0};
 }

@@ -671,7 +671,7 @@ bool platformStart()
 }
 
 // The window onto the screen buffer shown, which is what a person sees.
-TerminalSize terminalSize()
+ScreenSize terminalSize()
 {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(gameBuffer != nullptr ? gameBuffer : GetStdHandle(STD_OUTPUT_HANDLE), &info)) {

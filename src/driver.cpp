@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
-#include "console.h"
 #include "command_line.h"
+#include "console.h"
 #include "solver.h"
 #include "word_wrap.h"
 

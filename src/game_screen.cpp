@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "game_keys.h"
 #include "rings_drawing.h"
 #include "shown_text.h"
 #include "word_wrap.h"
@@ -78,36 +77,66 @@ std::string rightTrimmed(std::string line)
 
 // The rings beside the goal, the keys under the rings and "Goal" under the
 // goal, then the marks: + under the rings that may move, * under the chosen.
-std::vector<std::string> ringBlock(const Game &game, bool markLines, bool legend)
+// What the view's rings have: any that may move, any that moves only with
+// ring 1, and the chosen one (0 for none).
+bool anyMayMove(const GameView &view)
 {
-    const auto rings = static_cast<size_t>(ringCount(game));
+    return std::any_of(view.rings.begin(), view.rings.end(), [](const RingView &ring) { return ring.mayMove; });
+}
+
+bool anyOnlyWithRingOne(const GameView &view)
+{
+    return std::any_of(view.rings.begin(), view.rings.end(), [](const RingView &ring) { return ring.onlyWithRingOne; });
+}
+
+int chosenRing(const GameView &view)
+{
+    const auto chosen =
+        std::find_if(view.rings.begin(), view.rings.end(), [](const RingView &ring) { return ring.chosen; });
+    return chosen == view.rings.end() ? 0 : static_cast<int>(chosen - view.rings.begin()) + 1;
+}
+
+char markOf(const RingView &ring)
+{
+    return ring.mayMove ? '+' : ring.onlyWithRingOne ? 'd' : ' ';
+}
+
+std::string ringKeysOf(const GameView &view)
+{
+    std::string keys;
+    for (const RingView &ring : view.rings) {
+        keys += ring.key;
+    }
+    return keys;
+}
+
+std::vector<std::string> ringBlock(const GameView &view, bool markLines, bool legend)
+{
+    const size_t rings = view.rings.size();
     std::string top;
     std::string bottom;
     std::string goalTop;
     std::string goalBottom;
-    drawPosition(current(game), game.arrows, top, bottom);
-    drawPosition(game.record.goal, 0, goalTop, goalBottom);
+    drawPosition(view.at, view.arrows, top, bottom);
+    drawPosition(view.goal, 0, goalTop, goalBottom);
     const std::string gap(goalGap, ' ');
     std::string movable(rings, ' ');
     std::string chosen(rings, ' ');
-    const uint32_t mayMoveNow = movableRings(game);
-    const uint32_t byD = movableOnlyTogether(game);
     for (size_t i = 0; i < rings; ++i) {
-        movable[i] = (mayMoveNow >> i & 1) != 0 ? '+' : (byD >> i & 1) != 0 ? 'd' : ' ';
+        movable[i] = markOf(view.rings[i]);
     }
-    const bool choosing = chosenMark(game) != 0;
-    if (choosing) {
-        chosen[static_cast<size_t>(game.chosen - 1)] = '*';
+    const int choosing = chosenRing(view);
+    if (choosing != 0) {
+        chosen[static_cast<size_t>(choosing - 1)] = '*';
     }
     std::vector<std::string> block = {top + gap + goalTop, bottom + gap + goalBottom,
-                                      std::string(ringKeys, rings) + gap + "Goal"};
+                                      ringKeysOf(view) + gap + goalLabel};
     if (markLines) {
-        const std::string marks = byD != 0 ? "+ may move now, d only with ring 1 (key d)" : "+ may move now";
-        block.push_back(movable + (legend && mayMoveNow != 0 ? gap + marks : ""));
-        block.push_back(chosen + (legend && choosing ? gap + "* chosen: Space moves it" : ""));
+        block.push_back(movable + (legend && anyMayMove(view) ? gap + movableLegend(anyOnlyWithRingOne(view)) : ""));
+        block.push_back(chosen + (legend && choosing != 0 ? gap + chosenLegend : ""));
     } else {
-        if (choosing) {
-            movable[static_cast<size_t>(game.chosen - 1)] = '*';
+        if (choosing != 0) {
+            movable[static_cast<size_t>(choosing - 1)] = '*';
         }
         block.push_back(movable);
     }
@@ -140,19 +169,15 @@ std::string centred(char mark)
     return std::string(bigRingWidth / 2, ' ') + mark + std::string(bigRingWidth / 2, ' ');
 }
 
-char markOf(const Game &game, size_t i)
-{
-    return (movableRings(game) >> i & 1) != 0 ? '+' : (movableOnlyTogether(game) >> i & 1) != 0 ? 'd' : ' ';
-}
-
 // Ring i + 1's column of the large rings, added to the block's rows: its
 // box in the top three rows when on, in the three under the bar when off,
 // and an arrow in the other place when the last change moved it.
-void addBigRing(std::vector<std::string> &block, const Game &game, const BoxLook &box, bool green, size_t i)
+void addBigRing(std::vector<std::string> &block, const GameView &view, const BoxLook &box, bool green, size_t i)
 {
-    const bool on = ringIsOn(current(game), static_cast<int>(i) + 1);
-    const bool arrow = (game.arrows >> i & 1) != 0;
-    const std::string space = i + 1 < static_cast<size_t>(ringCount(game)) ? " " : "";
+    const RingView &ring = view.rings[i];
+    const bool on = ring.on;
+    const bool arrow = ring.moved;
+    const std::string space = i + 1 < view.rings.size() ? " " : "";
     const std::string blank(bigRingWidth, ' ');
     for (size_t row = 0; row < 3; ++row) {
         const std::string drawn = std::string(green ? colourOn : "") + box.rows[row] + (green ? colourOff : "");
@@ -163,33 +188,31 @@ void addBigRing(std::vector<std::string> &block, const Game &game, const BoxLook
     for (size_t j = 0; j < bigRingWidth + space.size(); ++j) {
         block[3] += box.bar;
     }
-    block[7] += centred(ringKeys[i]) + space;
-    block[8] += centred(markOf(game, i)) + space;
-    block[9] += centred(static_cast<int>(i) + 1 == chosenMark(game) ? '*' : ' ') + space;
+    block[7] += centred(ring.key) + space;
+    block[8] += centred(markOf(ring)) + space;
+    block[9] += centred(ring.chosen ? '*' : ' ') + space;
 }
 
 // The large rings: a box for each, above the bar when it is on and below
 // it when it is off; its key under it, then the marks; the goal drawn
 // small beside them. left is the column of ring 1's box.
-std::vector<std::string> bigRingBlock(const Game &game, const BoxLook &box, bool colour, size_t left, bool legend)
+std::vector<std::string> bigRingBlock(const GameView &view, const BoxLook &box, bool colour, size_t left, bool legend)
 {
     std::string goalTop;
     std::string goalBottom;
-    drawPosition(game.record.goal, 0, goalTop, goalBottom);
+    drawPosition(view.goal, 0, goalTop, goalBottom);
     std::vector<std::string> block(10, std::string(left, ' '));
-    const uint32_t movable = movableRings(game) | movableOnlyTogether(game);
-    for (size_t i = 0; i < static_cast<size_t>(ringCount(game)); ++i) {
-        addBigRing(block, game, box, colour && (movable >> i & 1) != 0, i);
+    for (size_t i = 0; i < view.rings.size(); ++i) {
+        const RingView &ring = view.rings[i];
+        addBigRing(block, view, box, colour && (ring.mayMove || ring.onlyWithRingOne), i);
     }
     const std::string gap(goalGap, ' ');
     block[2] += gap + goalTop;
     block[4] += gap + goalBottom;
-    block[7] += gap + "Goal";
+    block[7] += gap + goalLabel;
     if (legend) {
-        const std::string marks =
-            movableOnlyTogether(game) != 0 ? "+ may move now, d only with ring 1 (key d)" : "+ may move now";
-        block[8] += movableRings(game) != 0 ? gap + marks : "";
-        block[9] += chosenMark(game) != 0 ? gap + "* chosen: Space moves it" : "";
+        block[8] += anyMayMove(view) ? gap + movableLegend(anyOnlyWithRingOne(view)) : "";
+        block[9] += chosenRing(view) != 0 ? gap + chosenLegend : "";
     }
     std::transform(block.begin(), block.end(), block.begin(), rightTrimmed);
     return block;
@@ -197,44 +220,22 @@ std::vector<std::string> bigRingBlock(const Game &game, const BoxLook &box, bool
 
 }  // namespace
 
-int chosenMark(const Game &game)
-{
-    const KeyEntry *const space = entryOfKey(game, ' ');
-    return space != nullptr && space->command == Command::moveChosen ? game.chosen : 0;
-}
-
-long wayCoordinate(const Game &game, Position position)
-{
-    const Rule rule = game.record.rule;
-    const long total = shortestWay(game);
-    const auto start = static_cast<long>(placeOf(game.record.start));
-    const auto goal = static_cast<long>(placeOf(game.record.goal));
-    const long along = (static_cast<long>(placeOf(position)) - start) * (goal > start ? 1 : -1);
-    if (along < 0) {
-        return -movesBetween(game.record.start, position, rule);
-    }
-    if (along > (goal - start) * (goal > start ? 1 : -1)) {
-        return total + movesBetween(game.record.goal, position, rule);
-    }
-    return total - movesBetween(position, game.record.goal, rule);
-}
-
 namespace {
 
 // "Way: S====@------G": the start, the goal, where the rings are now and
 // the stretch between the start and now, scaled to the width.
-std::string roadMap(const Game &game, int columns)
+std::string roadMap(const GameView &view, int columns)
 {
-    const std::string label = "Way: ";
+    const std::string label = wayLabel;
     constexpr long fewestCells = 9;
     const long width =
-        std::min(columns - 1 - static_cast<long>(label.size()), std::max(2 * shortestWay(game) + 1, fewestCells));
+        std::min(columns - 1 - static_cast<long>(label.size()), std::max(2 * view.way.goal + 1, fewestCells));
     if (width < fewestCells) {
         return "";
     }
-    const long now = wayCoordinate(game, current(game));
+    const long now = view.way.now;
     const long low = std::min(0L, now);
-    const long high = std::max(shortestWay(game), now);
+    const long high = std::max(view.way.goal, now);
     const auto cellOf = [&](long coordinate) {
         return static_cast<size_t>((coordinate - low) * (width - 1) / std::max(high - low, 1L));
     };
@@ -244,7 +245,7 @@ std::string roadMap(const Game &game, int columns)
     std::fill(cells.begin() + static_cast<long>(std::min(startCell, nowCell)),
               cells.begin() + static_cast<long>(std::max(startCell, nowCell)), '=');
     cells[startCell] = wayStartMark[0];
-    cells[cellOf(shortestWay(game))] = wayGoalMark[0];
+    cells[cellOf(view.way.goal)] = wayGoalMark[0];
     cells[nowCell] = wayHereMark[0];
     return label + cells;
 }
@@ -257,31 +258,26 @@ struct KeyLine {
     std::string sep;
 };
 
-KeyLine keyLineForm(const Game &game, int form)
+KeyLine keyLineForm(const GameView &view, int form)
 {
     KeyLine line = {{}, {}, form == 0 ? "    " : form == 3 ? " " : "  "};
     const bool shortened = form >= 2;  // the entries with a short label only, and their first names
-    for (size_t i = 0; i < keyTableSize; ++i) {
-        const KeyEntry &entry = keyTable[i];
-        const char *const shortLabel = entry.shortLabel;
-        if (!entryListed(game, entry) || (shortened && shortLabel == nullptr)) {
+    for (const KeyView &entry : view.keys) {
+        if (shortened && entry.shortLabel.empty()) {
             continue;
         }
-        const std::string names = entryNames(game, entry);
-        const std::string label = !shortened ? entry.label : form == 2 && shortLabel != nullptr ? shortLabel : "";
-        const std::string firstName = names.substr(0, names.find(' '));
-        line.tokens.push_back((shortened && !isRingEntry(entry) ? firstName : names) +
-                              (label.empty() ? "" : " " + label));
-        line.keys.push_back(isRingEntry(entry) ? 0 : entry.keys[0]);
+        const std::string label = !shortened ? entry.label : form == 2 ? entry.shortLabel : "";
+        line.tokens.push_back((shortened ? entry.firstName : entry.names) + (label.empty() ? "" : " " + label));
+        line.keys.push_back(entry.key);
     }
     return line;
 }
 
-bool fitKeyLine(const Game &game, int columns, size_t maxLines, bool least, std::vector<std::string> &lines,
+bool fitKeyLine(const GameView &view, int columns, size_t maxLines, bool least, std::vector<std::string> &lines,
                 std::vector<ClickSpot> &spots, int firstLine)
 {
     for (int form = least ? 3 : 0; form < 4; ++form) {
-        const KeyLine line = keyLineForm(game, form);
+        const KeyLine line = keyLineForm(view, form);
         std::vector<TokenAt> at;
         if (wrapTokens(line.tokens, line.sep, columns, lines, &at) && lines.size() <= maxLines) {
             for (size_t i = 0; i < at.size(); ++i) {
@@ -311,50 +307,51 @@ void addLines(std::vector<std::string> &to, const std::vector<std::string> &line
 }
 
 // The large rings, centred, and where a click on each acts as its key.
-void addBigRings(const Game &game, ScreenSize size, ScreenLook look, GameScreen &screen)
+void addBigRings(const GameView &view, ScreenSize size, ScreenLook look, GameScreen &screen)
 {
     const int ringRow = static_cast<int>(screen.lines.size());
-    const auto rings = static_cast<size_t>(ringCount(game));
+    const size_t rings = view.rings.size();
     const size_t width = rings * (bigRingWidth + 1) - 1 + goalGap + std::max(rings, size_t{4});
     const size_t left = width + 1 < static_cast<size_t>(size.columns) ? (size.columns - 1 - width) / 2 : 0;
     const BoxLook &box = look.boxes ? boxDrawing : asciiBoxes;
-    std::vector<std::string> block = bigRingBlock(game, box, look.colour, left, true);
+    std::vector<std::string> block = bigRingBlock(view, box, look.colour, left, true);
     if (!narrowEnough(block, size.columns)) {
-        block = bigRingBlock(game, box, look.colour, left, false);
+        block = bigRingBlock(view, box, look.colour, left, false);
     }
     addLines(screen.lines, block, 0);
-    for (int ring = 1; ring <= ringCount(game); ++ring) {
-        const auto from = static_cast<int>(left + static_cast<size_t>(ring - 1) * (bigRingWidth + 1));
+    for (size_t i = 0; i < rings; ++i) {
+        const auto from = static_cast<int>(left + i * (bigRingWidth + 1));
         for (int row = 0; row < 8; ++row) {
-            screen.spots.push_back({ringRow + row, from, from + static_cast<int>(bigRingWidth), ringKeys[ring - 1]});
+            screen.spots.push_back({ringRow + row, from, from + static_cast<int>(bigRingWidth), view.rings[i].key});
         }
     }
 }
 
-void addRings(const Game &game, const Layout &layout, ScreenSize size, ScreenLook look, GameScreen &screen)
+void addRings(const GameView &view, const Layout &layout, ScreenSize size, ScreenLook look, GameScreen &screen)
 {
     if (layout.bigRings) {
-        addBigRings(game, size, look, screen);
+        addBigRings(view, size, look, screen);
         return;
     }
     const int ringRow = static_cast<int>(screen.lines.size());
-    std::vector<std::string> block = ringBlock(game, layout.markLines, layout.title);
+    std::vector<std::string> block = ringBlock(view, layout.markLines, layout.title);
     if (!narrowEnough(block, size.columns)) {
-        block = ringBlock(game, layout.markLines, false);
+        block = ringBlock(view, layout.markLines, false);
     }
     addLines(screen.lines, block, 0);
-    for (int ring = 1; ring <= ringCount(game); ++ring) {
+    for (size_t i = 0; i < view.rings.size(); ++i) {
+        const auto ring = static_cast<int>(i) + 1;
         for (int row = 0; row < 3; ++row) {
-            screen.spots.push_back({ringRow + row, ring - 1, ring, ringKeys[ring - 1]});
+            screen.spots.push_back({ringRow + row, ring - 1, ring, view.rings[i].key});
         }
     }
 }
 
 // The counts and the road map, where the layout has them; false where
 // they have no room.
-bool addCounts(const Game &game, const Layout &layout, ScreenSize size, bool least, std::vector<std::string> &lines)
+bool addCounts(const GameView &view, const Layout &layout, ScreenSize size, bool least, std::vector<std::string> &lines)
 {
-    const Message counts = countForms(game);
+    const Message &counts = view.counts;
     const auto count =
         std::find_if(least ? counts.end() - 1 : counts.begin(), counts.end(),
                      [&](const std::string &line) { return static_cast<int>(line.size()) < size.columns; });
@@ -363,7 +360,7 @@ bool addCounts(const Game &game, const Layout &layout, ScreenSize size, bool lea
     }
     lines.push_back(*count);
     if (layout.roadMap) {
-        const std::string map = roadMap(game, size.columns);
+        const std::string map = roadMap(view, size.columns);
         if (map.empty()) {
             return false;
         }
@@ -376,7 +373,7 @@ bool addCounts(const Game &game, const Layout &layout, ScreenSize size, bool lea
 
 // The screen in one layout; fits is false where a part has no room. least:
 // the shortest form of every text, for the smallest size that shows the game.
-GameScreen laidOut(const Game &game, const Message &message, const Layout &layout, ScreenSize size, bool least,
+GameScreen laidOut(const GameView &view, const Message &message, const Layout &layout, ScreenSize size, bool least,
                    ScreenLook look = {})
 {
     if (layout.bigRings && size.lines < bigRingsLeast) {
@@ -386,22 +383,22 @@ GameScreen laidOut(const Game &game, const Message &message, const Layout &layou
     std::vector<std::string> &lines = screen.lines;
     std::vector<std::string> part;
     if (layout.title) {
-        if (!fitForms(titleForms(game), size.columns, 1, part)) {
+        if (!fitForms(view.title, size.columns, 1, part)) {
             return screen;
         }
         addLines(lines, part, layout.ruleFirst ? 1 : 2);
     }
     if (layout.ruleFirst) {
-        if (!fitForms(ruleForms(game), size.columns, layout.ruleLines, part)) {
+        if (!fitForms(view.rule, size.columns, layout.ruleLines, part)) {
             return screen;
         }
         addLines(lines, part, 0);
     }
-    addRings(game, layout, size, look, screen);
+    addRings(view, layout, size, look, screen);
     if (layout.blanks) {
         lines.emplace_back();
     }
-    if (!addCounts(game, layout, size, least, lines)) {
+    if (!addCounts(view, layout, size, least, lines)) {
         return screen;
     }
     const Message shown = message.empty() || least ? Message{""} : message;
@@ -413,7 +410,7 @@ GameScreen laidOut(const Game &game, const Message &message, const Layout &layou
         if (layout.blanks) {
             lines.emplace_back();
         }
-        if (!fitForms(ruleForms(game), size.columns, layout.ruleLines, part)) {
+        if (!fitForms(view.rule, size.columns, layout.ruleLines, part)) {
             return screen;
         }
         addLines(lines, part, 0);
@@ -421,7 +418,7 @@ GameScreen laidOut(const Game &game, const Message &message, const Layout &layou
     if (layout.blanks) {
         lines.emplace_back();
     }
-    if (!fitKeyLine(game, size.columns, layout.keyLines, least, part, screen.spots, static_cast<int>(lines.size()))) {
+    if (!fitKeyLine(view, size.columns, layout.keyLines, least, part, screen.spots, static_cast<int>(lines.size()))) {
         return screen;
     }
     addLines(lines, part, 0);
@@ -432,9 +429,9 @@ GameScreen laidOut(const Game &game, const Message &message, const Layout &layou
 // The smallest layout's size: the most columns any of its lines needs
 // with the shortest words, one more so that none reaches the last column,
 // and its lines.
-ScreenSize leastSize(const Game &game)
+ScreenSize leastSize(const GameView &view)
 {
-    const GameScreen least = laidOut(game, {}, std::end(layouts)[-1], {1000, 1000}, true);
+    const GameScreen least = laidOut(view, {}, std::end(layouts)[-1], {1000, 1000}, true);
     size_t widest = 0;
     for (const std::string &line : least.lines) {
         widest = std::max(widest, line.size());
@@ -443,14 +440,13 @@ ScreenSize leastSize(const Game &game)
 }
 
 // The rings that may move shown in colour too, in both rows.
-void colourMovable(const Game &game, std::vector<std::string> &lines, size_t ringRow)
+void colourMovable(const GameView &view, std::vector<std::string> &lines, size_t ringRow)
 {
-    const uint32_t movable = movableRings(game) | movableOnlyTogether(game);
     for (size_t row = ringRow; row < ringRow + 2 && row < lines.size(); ++row) {
         std::string &line = lines[row];
-        for (int ring = ringCount(game); ring >= 1; --ring) {
-            const auto column = static_cast<size_t>(ring - 1);
-            if ((movable >> column & 1) != 0 && column < line.size() && line[column] != ' ') {
+        for (size_t column = view.rings.size(); column-- > 0;) {
+            const RingView &ring = view.rings[column];
+            if ((ring.mayMove || ring.onlyWithRingOne) && column < line.size() && line[column] != ' ') {
                 line.insert(column + 1, colourOff);
                 line.insert(column, colourOn);
             }
@@ -461,10 +457,8 @@ void colourMovable(const Game &game, std::vector<std::string> &lines, size_t rin
 GameScreen tooSmallScreen(ScreenSize least, ScreenSize size)
 {
     std::vector<std::string> lines;
-    const std::string text =
-        "Too small: make the terminal at least " + std::to_string(least.columns) + "x" + std::to_string(least.lines);
-    if (!wrapWords(text, std::max(size.columns, 2), lines)) {
-        lines = {"Too small"};
+    if (!wrapWords(tooSmallText(least.columns, least.lines), std::max(size.columns, 2), lines)) {
+        lines = {tooSmallShortText};
     }
     lines.resize(std::min(lines.size(), static_cast<size_t>(std::max(size.lines, 1))));
     return {lines, false, {}};
@@ -487,27 +481,27 @@ std::vector<std::string> wrappedSection(const std::vector<std::string> &paragrap
 
 }  // namespace
 
-GameScreen gameScreen(const Game &game, const Message &message, ScreenSize size, ScreenLook look)
+GameScreen gameScreen(const GameView &view, ScreenSize size, ScreenLook look)
 {
     if (size.columns <= 0 || size.lines <= 0) {
         size = roomyTerminal;
     }
     for (const Layout &layout : layouts) {
-        GameScreen screen = laidOut(game, message, layout, size, false, look);
+        GameScreen screen = laidOut(view, view.message, layout, size, false, look);
         if (!screen.fits) {
             continue;
         }
         if (look.colour && !layout.bigRings) {
-            colourMovable(game, screen.lines, static_cast<size_t>(screen.spots.front().line));  // ring 1's top
+            colourMovable(view, screen.lines, static_cast<size_t>(screen.spots.front().line));  // ring 1's top
         }
         return screen;
     }
     const Layout &smallest = std::end(layouts)[-1];
-    GameScreen screen = laidOut(game, {}, smallest, size, false);  // the message dropped rather than cut
+    GameScreen screen = laidOut(view, {}, smallest, size, false);  // the message dropped rather than cut
     if (screen.fits) {
         return screen;
     }
-    return tooSmallScreen(leastSize(game), size);
+    return tooSmallScreen(leastSize(view), size);
 }
 
 namespace {
@@ -516,16 +510,15 @@ namespace {
 // the narrower key line's, where it has one): the help's key list where
 // there is no room for a line a key. A key and its label stay on one line;
 // none where one of them is too long for a line.
-std::vector<std::string> shortKeyHelp(const Game &game, bool narrower, int columns)
+std::vector<std::string> shortKeyHelp(const GameView &view, bool narrower, int columns)
 {
     std::vector<std::string> tokens;
     std::vector<std::string> labels;
-    for (size_t i = 0; i < keyTableSize; ++i) {
-        const KeyEntry &entry = keyTable[i];
-        if (entryInHelp(game, entry) && std::find(labels.begin(), labels.end(), entry.label) == labels.end()) {
-            const char *label = narrower && entry.shortLabel != nullptr ? entry.shortLabel : entry.label;
-            tokens.push_back((tokens.empty() ? "Keys: " : "") + entryNames(game, entry) + " " + label + ";");
-            labels.emplace_back(entry.label);
+    for (const KeyView &entry : view.helpEntries) {
+        if (std::find(labels.begin(), labels.end(), entry.label) == labels.end()) {
+            const std::string &label = narrower && !entry.shortLabel.empty() ? entry.shortLabel : entry.label;
+            tokens.push_back((tokens.empty() ? keysHelpLead : "") + entry.names + " " + label + ";");
+            labels.push_back(entry.label);
         }
     }
     tokens.back().back() = '.';
@@ -567,7 +560,7 @@ int worthOf(const std::vector<bool> &kept, const std::vector<int> &ranks)
 // section, or in short (the short rule, the keys in one paragraph) where that
 // keeps more of them: the help is never cut, but it drops whole sections,
 // the least needed first.
-GameScreen helpScreen(const Game &game, ScreenSize size, bool gameKept)
+GameScreen helpScreen(const GameView &view, ScreenSize size)
 {
     if (size.columns <= 0 || size.lines <= 0) {
         size = roomyTerminal;
@@ -577,21 +570,13 @@ GameScreen helpScreen(const Game &game, ScreenSize size, bool gameKept)
         int rank;  // the lower, the sooner it is kept where room is short
     };
     std::vector<Section> sections = {
-        {{"Help: any key goes back to the game."}, 0},
-        {{ruleForms(game)[0]}, 1},
-        {{"The top row is on the bar and the bottom row off: 1011 has rings 1, 3 and 4 on top. From there ring 4 "
-          "cannot move: ring 3 is on, but ring 1 must be off. Take ring 1 off with key 1, and ring 4 may come off."},
-         5},
-        {helpKeyLines(game, KeyFront::screen, gameKept), 2},
-        {{"Under the rings + marks a ring that may move now and * the chosen one" +
-          std::string(withDouble(game) ? "; d marks ring 2 where it moves only with ring 1, by key d." : ".") +
-          " Arrows mark the rings that moved last. Way: S is the start, G the goal, @ where the rings are, = the "
-          "way from the start to here."},
-         3},
-        {{leavingHelpText(gameKept)}, 4},
-        {{"A click on a ring or on its key moves it, and a click on a key in the key line acts as that key; "
-          "to select text with the mouse instead, start with " CHINESE_RINGS_NAME " --no-mouse."},
-         6},
+        {{helpBackText}, 0},
+        {{view.rule[0]}, 1},
+        {{helpExampleText}, 5},
+        {view.helpKeys, 2},
+        {{marksHelpText(view.withDouble)}, 3},
+        {{leavingHelpText(view.kept)}, 4},
+        {{mouseHelpText}, 6},
     };
     constexpr size_t ruleSection = 1;
     constexpr size_t keysSection = 3;
@@ -602,10 +587,9 @@ GameScreen helpScreen(const Game &game, ScreenSize size, bool gameKept)
         ranks[i] = sections[i].rank;
     }
     std::vector<bool> kept = sectionsKept(wrapped, ranks, size.lines);
-    const std::vector<std::string> keyForms[] = {wrapped[keysSection], shortKeyHelp(game, false, size.columns),
-                                                 shortKeyHelp(game, true, size.columns)};
-    const std::vector<std::string> ruleForm[] = {wrapped[ruleSection],
-                                                 wrappedSection({ruleForms(game)[1]}, size.columns)};
+    const std::vector<std::string> keyForms[] = {wrapped[keysSection], shortKeyHelp(view, false, size.columns),
+                                                 shortKeyHelp(view, true, size.columns)};
+    const std::vector<std::string> ruleForm[] = {wrapped[ruleSection], wrappedSection({view.rule[1]}, size.columns)};
     for (int tries = 1; tries < 6; ++tries) {  // the keys shorter first, then the rule as well
         std::vector<std::vector<std::string>> tried = wrapped;
         tried[keysSection] = keyForms[tries % 3];

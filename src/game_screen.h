@@ -1,5 +1,5 @@
-// The game's screen, with no console: a game, its message and a terminal
-// size in, the lines to show out. Every text is broken at word boundaries
+// The game's screen, with no console: the game's view and a terminal size
+// in, the lines to show out. Every text is broken at word boundaries
 // into the lines its layout gives it; a layout without room for a text is
 // not chosen, so that nothing on the screen is cut.
 #pragma once
@@ -7,14 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game.h"
-#include "game_words.h"
-#include "word_wrap.h"  // wrapWords
-
-struct ScreenSize {
-    int columns;
-    int lines;
-};
+#include "game_view.h"
+#include "screen_size.h"
 
 struct ScreenLook {
     bool colour;  // the rings that may move drawn green as well
@@ -35,18 +29,8 @@ struct GameScreen {
     std::vector<ClickSpot> spots;
 };
 
-GameScreen gameScreen(const Game &game, const Message &message, ScreenSize size, ScreenLook look);
-
-// The ring marked as the chosen one: 0 where Space moves nothing (at the
-// goal), so that neither the ring nor the legend "* chosen" is marked.
-int chosenMark(const Game &game);
-
-// Where a position lies on the way from the start (0) to the goal (the
-// shortest way's length), in moves under the game's rule: before 0 for one
-// on the far side of the start, past the end for one beyond the goal. The
-// road map marks it; the page draws its own from it.
-long wayCoordinate(const Game &game, Position position);
+GameScreen gameScreen(const GameView &view, ScreenSize size, ScreenLook look);
 
 // The rule, an example, every key of the key table, the marks and how to
 // leave and come back, as much of it as the terminal has room for.
-GameScreen helpScreen(const Game &game, ScreenSize size, bool gameKept = true);
+GameScreen helpScreen(const GameView &view, ScreenSize size);

@@ -15,8 +15,8 @@
 #include "game_words.h"
 #include "position.h"
 #include "run_end.h"
-#include "save_choice.h"
 #include "save.h"
+#include "save_choice.h"
 #include "save_state.h"
 
 // How the front ends show a game.

@@ -1,8 +1,18 @@
 #include "game_view.h"
 
-#include "game_screen.h"  // chosenMark, wayCoordinate
-
 namespace {
+
+KeyView keyView(const Game &game, const KeyEntry &entry)
+{
+    const std::string names = entryNames(game, entry);
+    return {names,
+            isRingEntry(entry) ? names : names.substr(0, names.find(' ')),
+            entry.label,
+            entry.shortLabel != nullptr ? entry.shortLabel : "",
+            buttonText(entry.label),
+            isRingEntry(entry) ? 0 : entry.keys[0],
+            isRingEntry(entry)};
+}
 
 std::vector<RingView> ringViews(const Game &game)
 {
@@ -35,15 +45,45 @@ std::vector<KeyView> keyViews(const Game &game, KeyFront front)
         if (!entryListed(game, entry, front) || (front == KeyFront::page && (isRingEntry(entry) || choosing))) {
             continue;
         }
-        const std::string names = entryNames(game, entry);
-        keys.push_back({names, isRingEntry(entry) ? names : names.substr(0, names.find(' ')), entry.label,
-                        entry.shortLabel != nullptr ? entry.shortLabel : "", buttonText(entry.label),
-                        isRingEntry(entry) ? 0 : entry.keys[0], isRingEntry(entry)});
+        keys.push_back(keyView(game, entry));
     }
     return keys;
 }
 
+std::vector<KeyView> helpEntries(const Game &game, KeyFront front)
+{
+    std::vector<KeyView> entries;
+    for (size_t i = 0; i < keyTableSize; ++i) {
+        if (entryInHelp(game, keyTable[i], front)) {
+            entries.push_back(keyView(game, keyTable[i]));
+        }
+    }
+    return entries;
+}
+
 }  // namespace
+
+int chosenMark(const Game &game)
+{
+    const KeyEntry *const space = entryOfKey(game, ' ');
+    return space != nullptr && space->command == Command::moveChosen ? game.chosen : 0;
+}
+
+long wayCoordinate(const Game &game, Position position)
+{
+    const Rule rule = game.record.rule;
+    const long total = shortestWay(game);
+    const auto start = static_cast<long>(placeOf(game.record.start));
+    const auto goal = static_cast<long>(placeOf(game.record.goal));
+    const long along = (static_cast<long>(placeOf(position)) - start) * (goal > start ? 1 : -1);
+    if (along < 0) {
+        return -movesBetween(game.record.start, position, rule);
+    }
+    if (along > (goal - start) * (goal > start ? 1 : -1)) {
+        return total + movesBetween(game.record.goal, position, rule);
+    }
+    return total - movesBetween(position, game.record.goal, rule);
+}
 
 GameView gameView(const Session &session)
 {
@@ -62,6 +102,7 @@ GameView gameView(const Session &session)
                      {shortestWay(game), wayCoordinate(game, current(game)), wayName(game)},
                      keyViews(game, session.front),
                      {},
+                     {},
                      session.said,
                      session.saidCount,
                      solved(game),
@@ -74,6 +115,7 @@ GameView gameView(const Session &session)
                      session.saveNote};
     if (session.front != KeyFront::lines) {
         view.helpKeys = helpKeyLines(game, session.front, kept);
+        view.helpEntries = helpEntries(game, session.front);
     }
     return view;
 }

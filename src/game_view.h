@@ -53,6 +53,7 @@ struct GameView {
     WayView way;
     std::vector<KeyView> keys;          // the key line's entries, or the page's buttons
     std::vector<std::string> helpKeys;  // the help's list of keys, one "NAMES: WHAT IT DOES" each
+    std::vector<KeyView> helpEntries;   // the entries the help names, for its short list
     std::vector<std::string> said;      // the lines said for the last change
     long saidCount;
     bool solved;
@@ -66,3 +67,12 @@ struct GameView {
 };
 
 GameView gameView(const Session &session);
+
+// The ring marked as the chosen one: 0 where Space moves nothing (at the
+// goal), so that neither the ring nor the legend "* chosen" is marked.
+int chosenMark(const Game &game);
+
+// Where a position lies on the way from the start (0) to the goal (the
+// shortest way's length), in moves under the game's rule: before 0 for one
+// on the far side of the start, past the end for one beyond the goal.
+long wayCoordinate(const Game &game, Position position);

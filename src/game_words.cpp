@@ -200,6 +200,33 @@ std::string resumeCommand(const Game &game, bool saved, int delay)
     return commandLineOf({true, current(game), game.record.goal, game.record.rule, false, delay});
 }
 
+std::string movableLegend(bool onlyWithRingOne)
+{
+    return onlyWithRingOne ? "+ may move now, d only with ring 1 (key d)" : "+ may move now";
+}
+
+std::string tooSmallText(int columns, int lines)
+{
+    return "Too small: make the terminal at least " + std::to_string(columns) + "x" + std::to_string(lines);
+}
+
+const char helpBackText[] = "Help: any key goes back to the game.";
+const char helpExampleText[] =
+    "The top row is on the bar and the bottom row off: 1011 has rings 1, 3 and 4 on top. From there ring 4 cannot "
+    "move: ring 3 is on, but ring 1 must be off. Take ring 1 off with key 1, and ring 4 may come off.";
+
+std::string marksHelpText(bool withDouble)
+{
+    return "Under the rings + marks a ring that may move now and * the chosen one" +
+           std::string(withDouble ? "; d marks ring 2 where it moves only with ring 1, by key d." : ".") +
+           " Arrows mark the rings that moved last. Way: S is the start, G the goal, @ where the rings are, = the "
+           "way from the start to here.";
+}
+
+const char mouseHelpText[] =
+    "A click on a ring or on its key moves it, and a click on a key in the key line acts as "
+    "that key; to select text with the mouse instead, start with " CHINESE_RINGS_NAME " --no-mouse.";
+
 std::string ringName(int ring, bool on, bool mayMove, bool onlyWithRingOne)
 {
     return "Ring " + std::to_string(ring) + ", " + (on ? "on" : "off") +

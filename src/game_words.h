@@ -80,6 +80,27 @@ std::string leavingHelpText(bool kept);
 // reload, not --continue, takes it up.
 extern const Message pageReplacesWords;
 
+// The full screen's labels and legends: under the goal, before the road,
+// beside the marks under the rings (the second where ring 2 moves only with
+// ring 1), and the short key list's lead.
+constexpr char goalLabel[] = "Goal";
+constexpr char wayLabel[] = "Way: ";
+std::string movableLegend(bool onlyWithRingOne);
+constexpr char chosenLegend[] = "* chosen: Space moves it";
+constexpr char keysHelpLead[] = "Keys: ";
+
+// Where the terminal is too small for the game: the least size it needs,
+// and the shortest form.
+std::string tooSmallText(int columns, int lines);
+constexpr char tooSmallShortText[] = "Too small";
+
+// The help's paragraphs: how to go back, an example, what the marks mean
+// (with the double move's where it is the rule), the mouse.
+extern const char helpBackText[];
+extern const char helpExampleText[];
+std::string marksHelpText(bool withDouble);
+extern const char mouseHelpText[];
+
 // The road's marks: the start, the goal, where the rings are.
 constexpr char wayStartMark[] = "S";
 constexpr char wayGoalMark[] = "G";

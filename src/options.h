@@ -20,10 +20,10 @@ enum class Action {
 struct Options {
     Action action = Action::run;
     int rings = defaultRings;
-    bool up = false;    // put all rings on rather than take them off
+    bool up = false;           // put all rings on rather than take them off
     int delay = defaultDelay;  // milliseconds each frame stands
-    bool step = false;  // each frame stands until a key is pressed
-    bool walk = false;  // from a given start or to a given goal
+    bool step = false;         // each frame stands until a key is pressed
+    bool walk = false;         // from a given start or to a given goal
     Rule rule = Rule::single;
     bool mouse = true;                      // a game takes clicks
     bool plain = false;                     // a game in lines (--plain), not on a screen of its own

@@ -48,19 +48,12 @@ bool utf8Locale()
     return false;
 }
 
-ScreenSize screenSize()
-{
-    const TerminalSize size = terminalSize();
-    return {size.columns, size.lines};
-}
-
 void drawScreen(Screen &screen)
 {
-    const Session &session = screen.session;
-    const ScreenSize size = screenSize();
-    const GameScreen shown = session.help ? helpScreen(session.game, size, gameKept(session))
-                                          : gameScreen(session.game, session.message, size,
-                                                       {screen.look.colour, screen.boxes});
+    const GameView view = gameView(screen.session);
+    const ScreenSize size = terminalSize();
+    const GameScreen shown =
+        view.help ? helpScreen(view, size) : gameScreen(view, size, {screen.look.colour, screen.boxes});
     screen.shownFits = shown.fits;
     screen.spots = shown.spots;
     std::string text;

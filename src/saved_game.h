@@ -15,7 +15,6 @@
 #include "save.h"
 #include "save_state.h"
 
-
 // What the save is to a new game that may save, as it begins.
 struct SaveClaim {
     SaveState state;      // notYet (claimed), heldElsewhere, keptDamaged or writeFailed (no claim could be made)

@@ -268,7 +268,7 @@ void platformEnd(int status)
     throw ProgramEnd{status};
 }
 
-TerminalSize terminalSize()
+ScreenSize terminalSize()
 {
     return {gameConsole().columns, gameConsole().lines};
 }

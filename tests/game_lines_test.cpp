@@ -171,7 +171,9 @@ TEST(GameLines, positionsAreSaidAsTheRingsThatAreOn)
                   std::string::npos)
             << leaving.command;
         EXPECT_EQ(stateLine(game), c.state);
-        EXPECT_EQ(leavingParts(session, KeyFront::screen, defaultDelay).where.rfind("Left at " + positionText(current(game)) + " after ", 0), 0u)
+        EXPECT_EQ(leavingParts(session, KeyFront::screen, defaultDelay)
+                      .where.rfind("Left at " + positionText(current(game)) + " after ", 0),
+                  0u)
             << "the full screen keeps the digits";
     }
     EXPECT_EQ(linesAfter(newGame("1111111111", "0000000000"), "2"),
@@ -261,7 +263,8 @@ TEST(GameLines, theHelpOfAGameNotSavedNeverSaysItIsKept)
             lines += line + "\n";
         }
         std::string screen;
-        for (const std::string &line : helpScreen(game, {80, 40}, kept).lines) {
+        for (const std::string &line :
+             helpScreen(gameView({game, kept ? SaveState::saved : SaveState::unsaved}), {80, 40}).lines) {
             screen += line + "\n";
         }
         for (const std::string &help : {lines, screen}) {

@@ -14,6 +14,20 @@
 
 namespace {
 
+// The screen of a game as its session shows it, with message on its
+// message line; the help of one kept for --continue (or not).
+GameScreen gameScreenOf(const Game &game, const Message &message, ScreenSize size, ScreenLook look)
+{
+    Session session = {game, SaveState::saved};
+    session.message = message;
+    return gameScreen(gameView(session), size, look);
+}
+
+GameScreen helpScreenOf(const Game &game, ScreenSize size, bool kept = true)
+{
+    return helpScreen(gameView({game, kept ? SaveState::saved : SaveState::unsaved}), size);
+}
+
 Game newGame(const std::string &from, const std::string &to, Rule rule = Rule::single)
 {
     return gameOf(newRecord(positionOf(from), positionOf(to), rule));
@@ -86,7 +100,7 @@ TEST(GameScreen, everyMessageFitsWholeAtEverySize)
                 for (const Message &message : messages) {
                     const std::string what = std::string(from) + " at " + std::to_string(size.columns) + "x" +
                                              std::to_string(size.lines) + ": " + message[0];
-                    const GameScreen screen = gameScreen(game, message, size, {false, false});
+                    const GameScreen screen = gameScreenOf(game, message, size, {false, false});
                     EXPECT_TRUE(screen.fits) << what << "\n" << joined(screen.lines);
                     expectFits(screen.lines, size, what);
                     if (size.lines >= 10) {
@@ -108,7 +122,7 @@ TEST(GameScreen, theWarningThatAMoveReplacesTheSaveStaysAtEverySize)
     for (const ScreenSize size : std::vector<ScreenSize>{{80, 24}, {60, 15}, {40, 12}, {40, 8}, {32, 7}, {30, 10}}) {
         for (const char *from : {"1", "11111", "1111111", "111111111111"}) {
             const Game game = newGame(from, std::string(strlen(from), '0'));
-            const GameScreen screen = gameScreen(game, warning, size, {false, false});
+            const GameScreen screen = gameScreenOf(game, warning, size, {false, false});
             const std::string what = std::string(from) + " at " + std::to_string(size.columns) + "x" +
                                      std::to_string(size.lines) + "\n" + joined(screen.lines);
             EXPECT_TRUE(screen.fits) << what;
@@ -124,14 +138,14 @@ TEST(GameScreen, theRuleStaysInView)
 {
     for (const ScreenSize size : std::vector<ScreenSize>{{80, 24}, {100, 30}, {200, 60}}) {
         const Message notice = {"A game left unfinished is saved: chinese-rings -c takes it up."};
-        const std::string single = joined(gameScreen(newGame("1111111", "0000000"), notice, size, {}).lines);
+        const std::string single = joined(gameScreenOf(newGame("1111111", "0000000"), notice, size, {}).lines);
         EXPECT_NE(single.find("Ring 1 moves freely. Any other ring moves only when the ring just before it is on "
                               "and every ring before that is off."),
                   std::string::npos)
             << single;
         EXPECT_NE(single.find(notice[0]), std::string::npos);
         const std::string both =
-            joined(gameScreen(newGame("1111111", "0000000", Rule::withDouble), notice, size, {}).lines);
+            joined(gameScreenOf(newGame("1111111", "0000000", Rule::withDouble), notice, size, {}).lines);
         EXPECT_NE(both.find("Rings 1 and 2 may also move together"), std::string::npos) << both;
     }
 }
@@ -145,7 +159,7 @@ TEST(GameScreen, theRoadMapAgreesWithToGo)
         Game game = newGame("11111", "00000", rule);
         const long total = shortestWay(game);
         for (long made = 0; made <= total; ++made) {
-            const GameScreen screen = gameScreen(game, {}, {200, 60}, {});
+            const GameScreen screen = gameScreenOf(game, {}, {200, 60}, {});
             const std::string map = wayLine(screen.lines).substr(5);
             ASSERT_EQ(static_cast<long>(map.size()), 2 * total + 1);
             EXPECT_EQ(static_cast<long>(map.find('@')), 2 * (total - toGo(game))) << map;
@@ -158,7 +172,7 @@ TEST(GameScreen, theRoadMapAgreesWithToGo)
         }
         // a move away from the goal puts the rings before the start
         const Game away = takeOrder(newGame("0011", "0000", rule), {Command::moveRing, 1}).game;
-        const std::string line = wayLine(gameScreen(away, {}, {200, 60}, {}).lines);
+        const std::string line = wayLine(gameScreenOf(away, {}, {200, 60}, {}).lines);
         EXPECT_EQ(line.rfind("Way: @", 0), 0u) << line;
         EXPECT_LT(line.find('@'), line.find('S')) << line;
     }
@@ -172,7 +186,7 @@ TEST(GameScreen, largeRingsWhereThereIsRoom)
     const Game game = takeOrder(newGame("1111111", "0000000"), {Command::moveRing, 1}).game;
     for (const bool boxes : {false, true}) {
         const ScreenSize size = {100, 30};
-        const GameScreen screen = gameScreen(game, {}, size, {false, boxes});
+        const GameScreen screen = gameScreenOf(game, {}, size, {false, boxes});
         ASSERT_TRUE(screen.fits);
         expectFits(screen.lines, size, "large rings");
         const std::string corner = boxes ? "\u250c\u2500\u2500\u2500\u2510" : "+---+";
@@ -189,7 +203,7 @@ TEST(GameScreen, largeRingsWhereThereIsRoom)
         }
         EXPECT_TRUE(clicked) << "no spot on ring 1's box";
     }
-    const std::vector<std::string> small = gameScreen(game, {}, {80, 24}, {}).lines;
+    const std::vector<std::string> small = gameScreenOf(game, {}, {80, 24}, {}).lines;
     EXPECT_EQ(small.at(2), "vOOOOOO") << "80x24 keeps the rows of O";
 }
 
@@ -198,7 +212,7 @@ TEST(GameScreen, largeRingsWhereThereIsRoom)
 TEST(GameScreen, theHelpListsEveryKeyAndFits)
 {
     const Game game = newGame("1111111", "0000000", Rule::withDouble);
-    const std::string help = joined(helpScreen(game, {80, 40}).lines);
+    const std::string help = joined(helpScreenOf(game, {80, 40}).lines);
     for (size_t i = 0; i < keyTableSize; ++i) {
         if (*keyTable[i].names != '\0' && !keyTable[i].linesOnly) {
             const std::string names = isRingEntry(keyTable[i]) ? "1-7" : keyTable[i].names;
@@ -206,7 +220,7 @@ TEST(GameScreen, theHelpListsEveryKeyAndFits)
         }
     }
     for (const ScreenSize size : std::vector<ScreenSize>{{80, 24}, {40, 12}, {20, 7}}) {
-        const GameScreen screen = helpScreen(game, size);
+        const GameScreen screen = helpScreenOf(game, size);
         expectFits(screen.lines, size, "help at " + std::to_string(size.columns));
         EXPECT_EQ(screen.lines.at(0).rfind("Help: any key", 0), 0u);
     }
@@ -220,11 +234,11 @@ TEST(GameScreen, theHelpKeepsTheKeysInShortRatherThanDropThem)
     const std::vector<std::string> keysNamed = {"1-5 ", "Left Right ", "h ", "u ", "U Ctrl-R ", "r ", "s ", "q Esc "};
     for (const Rule rule : {Rule::single, Rule::withDouble}) {
         const Game game = newGame("11111", "00000", rule);
-        const std::string full = joined(helpScreen(game, {80, 24}).lines);
+        const std::string full = joined(helpScreenOf(game, {80, 24}).lines);
         for (const char *part : {"1011 has rings 1, 3 and 4 on top", "Way: S", "q or Esc leaves", "--no-mouse"}) {
             EXPECT_NE(full.find(part), std::string::npos) << part << "\n" << full;
         }
-        const std::string small = joined(helpScreen(game, {40, 12}).lines);
+        const std::string small = joined(helpScreenOf(game, {40, 12}).lines);
         for (const std::string &keys : keysNamed) {
             EXPECT_NE(small.find(keys), std::string::npos) << keys << "\n" << small;
         }
@@ -269,7 +283,7 @@ TEST(GameScreen, theWordsOfEachChangeSayOnOrOff)
         }
         const Message words = outcomeWords(game, outcome);
         EXPECT_EQ(words.at(0), c.message);
-        EXPECT_TRUE(showsWhole(gameScreen(game, words, {80, 24}, {}).lines, {c.message})) << c.message;
+        EXPECT_TRUE(showsWhole(gameScreenOf(game, words, {80, 24}, {}).lines, {c.message})) << c.message;
     }
 }
 
@@ -281,14 +295,14 @@ TEST(GameScreen, theLegendsShowOnlyWhatWorksNow)
     for (const ScreenSize size : std::vector<ScreenSize>{{80, 24}, {100, 30}, {40, 12}}) {
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.lines));
         const Game playing = newGame("1111", "0000");
-        const std::string before = joined(gameScreen(playing, {}, size, {}).lines);
+        const std::string before = joined(gameScreenOf(playing, {}, size, {}).lines);
         EXPECT_NE(before.find("* chosen: Space moves it"), std::string::npos) << before;
         const Game atGoal = takeOrder(newGame("1000", "0000"), {Command::moveRing, 1}).game;
         ASSERT_TRUE(solved(atGoal));
-        const std::string after = joined(gameScreen(atGoal, {}, size, {}).lines);
+        const std::string after = joined(gameScreenOf(atGoal, {}, size, {}).lines);
         EXPECT_EQ(after.find('*'), std::string::npos) << after;
         EXPECT_EQ(after.find("Space"), std::string::npos) << after;
-        const std::string two = joined(gameScreen(newGame("11", "00"), {}, size, {}).lines);
+        const std::string two = joined(gameScreenOf(newGame("11", "00"), {}, size, {}).lines);
         EXPECT_NE(two.find("1 2 move"), std::string::npos) << two;
         EXPECT_EQ(two.find("1-2"), std::string::npos) << two;
     }
@@ -299,17 +313,17 @@ TEST(GameScreen, theLegendsShowOnlyWhatWorksNow)
 TEST(GameScreen, theHelpSaysTheRowsAndKeepsKeysWhole)
 {
     const Game five = newGame("11111", "00000");
-    const std::string help = joined(helpScreen(five, {80, 40}).lines);
+    const std::string help = joined(helpScreenOf(five, {80, 40}).lines);
     EXPECT_NE(help.find("The top row is on the bar and the bottom row off: 1011 has rings 1, 3 and 4 on top."),
               std::string::npos)
         << help;
     EXPECT_NE(help.find("1-5: move that ring on or off"), std::string::npos) << help;
     EXPECT_EQ(help.find("0 - ="), std::string::npos) << help;
-    const std::string twelve = joined(helpScreen(newGame("111111111111", "000000000000"), {80, 40}).lines);
+    const std::string twelve = joined(helpScreenOf(newGame("111111111111", "000000000000"), {80, 40}).lines);
     EXPECT_NE(twelve.find("1-9 0 - =: move that ring on or off: 1 to 9, then 0, - and = for rings 10 to 12"),
               std::string::npos)
         << twelve;
-    const std::string eleven = joined(helpScreen(newGame("11111111111", "00000000000"), {80, 40}).lines);
+    const std::string eleven = joined(helpScreenOf(newGame("11111111111", "00000000000"), {80, 40}).lines);
     EXPECT_NE(eleven.find("1-9 0 -: move that ring on or off: 1 to 9, then 0 and - for rings 10 and 11"),
               std::string::npos)
         << eleven;
@@ -317,7 +331,7 @@ TEST(GameScreen, theHelpSaysTheRowsAndKeepsKeysWhole)
         for (const char *from : {"11111", "1111111", "111111111111"}) {
             const Game game = newGame(from, std::string(strlen(from), '0'), rule);
             for (const ScreenSize size : std::vector<ScreenSize>{{80, 24}, {60, 15}, {40, 12}, {30, 10}}) {
-                const std::vector<std::string> lines = helpScreen(game, size).lines;
+                const std::vector<std::string> lines = helpScreenOf(game, size).lines;
                 const std::string all = joined(lines);
                 if (all.find("Keys: ") == std::string::npos) {
                     continue;  // the keys a line each
@@ -340,7 +354,7 @@ TEST(GameScreen, theHelpSaysTheRowsAndKeepsKeysWhole)
 TEST(GameScreen, aShortRuleWhereAFormOfItFits)
 {
     for (const ScreenSize size : std::vector<ScreenSize>{{40, 12}, {40, 13}, {60, 12}, {70, 12}}) {
-        const std::vector<std::string> lines = gameScreen(newGame("1111111", "0000000"), {}, size, {}).lines;
+        const std::vector<std::string> lines = gameScreenOf(newGame("1111111", "0000000"), {}, size, {}).lines;
         const std::string all = joined(lines);
         EXPECT_NE(all.find("Ring 1 moves freely"), std::string::npos) << size.columns << "x" << size.lines << "\n"
                                                                       << all;
@@ -358,7 +372,7 @@ TEST(GameScreen, aShortRuleWhereAFormOfItFits)
 // in words that are not cut.
 TEST(GameScreen, tooSmallIsSaidInWholeWords)
 {
-    const GameScreen screen = gameScreen(newGame("11111", "00000"), {}, {12, 4}, {});
+    const GameScreen screen = gameScreenOf(newGame("11111", "00000"), {}, {12, 4}, {});
     EXPECT_FALSE(screen.fits);
     EXPECT_EQ(screen.lines, (std::vector<std::string>{"Too small:", "make the", "terminal at", "least 20x7"}));
 }

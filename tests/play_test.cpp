@@ -229,7 +229,7 @@ TEST(Play, theScreenShowsTheRingsBesideTheGoalWithEachRingsKeyAndWhatMayMove)
 // With fewer lines or columns the screen drops the title, the blank lines
 // and the longer words, and never writes into the last column or past the
 // last line; below the smallest layout it says how large it must be.
-TEST(Play, eachTerminalSizeGetsTheLargestLayoutThatFits)
+TEST(Play, eachScreenSizeGetsTheLargestLayoutThatFits)
 {
     const struct {
         const char *from;

@@ -16,7 +16,6 @@
 #include "driver.h"
 #include "game_keys.h"
 #include "game_lines.h"
-#include "game_screen.h"
 #include "game_session.h"
 #include "game_view.h"
 #include "game_words.h"
