@@ -89,7 +89,7 @@ static void walk(Position from, Position to, Rule rule)
     const long totalMoves = movesBetween(from, to, rule);
     beginFrames(totalMoves);
     for (Way way = wayBetween(from, to, rule); !wayOver(way);) {
-        printMove(takeStep(way));  // once the run is left, the rest runs out undrawn, as the recursion's does
+        printMove(walkOn(way));  // once the run is left, the rest runs out undrawn, as the recursion's does
     }
     finishFrames(to, rule, totalMoves);
 }

@@ -22,8 +22,7 @@ const KeyEntry keyTable[] = {
      KeyAction::order,
      Command::moveRing,
      KeyWhen::playing,
-     false,
-     false,
+     KeyFor::every,
      "move that ring",
      "move",
      "move that ring on or off",
@@ -33,20 +32,18 @@ const KeyEntry keyTable[] = {
      KeyAction::order,
      Command::chooseLeft,
      KeyWhen::playing,
-     false,
-     false,
+     KeyFor::every,
      "choose one",
      nullptr,
      "choose the ring before or after the chosen one",
      nullptr},
-    {{keyRight}, "", KeyAction::order, Command::chooseRight, KeyWhen::playing, false, false, "", nullptr, "", nullptr},
+    {{keyRight}, "", KeyAction::order, Command::chooseRight, KeyWhen::playing, KeyFor::every, "", nullptr, "", nullptr},
     {{' ', '\r', '\n'},
      "Space Enter",
      KeyAction::order,
      Command::moveChosen,
      KeyWhen::playing,
-     false,
-     false,
+     KeyFor::every,
      "move it",
      nullptr,
      "move the chosen ring",
@@ -56,8 +53,7 @@ const KeyEntry keyTable[] = {
      KeyAction::order,
      Command::moveBoth,
      KeyWhen::playing,
-     true,
-     false,
+     KeyFor::doubleRule,
      "rings 1+2",
      "1+2",
      "move rings 1 and 2 together, both on or both off (with --double)",
@@ -67,8 +63,7 @@ const KeyEntry keyTable[] = {
      KeyAction::order,
      Command::hint,
      KeyWhen::playing,
-     false,
-     false,
+     KeyFor::every,
      "hint",
      "hint",
      "a hint: the next move of the shortest way",
@@ -78,8 +73,7 @@ const KeyEntry keyTable[] = {
      KeyAction::state,
      Command::hint,
      KeyWhen::always,
-     false,
-     true,
+     KeyFor::lines,
      "where things stand",
      nullptr,
      "say again where the rings are and how far the goal is",
@@ -89,8 +83,7 @@ const KeyEntry keyTable[] = {
      KeyAction::help,
      Command::hint,
      KeyWhen::always,
-     false,
-     false,
+     KeyFor::every,
      "help",
      "help",
      "this help",
@@ -100,8 +93,7 @@ const KeyEntry keyTable[] = {
      KeyAction::order,
      Command::undo,
      KeyWhen::always,
-     false,
-     false,
+     KeyFor::every,
      "undo",
      "undo",
      "undo a move or a restart",
@@ -111,8 +103,7 @@ const KeyEntry keyTable[] = {
      KeyAction::order,
      Command::redo,
      KeyWhen::playing,
-     false,
-     false,
+     KeyFor::every,
      "redo",
      nullptr,
      "redo what was undone",
@@ -122,8 +113,7 @@ const KeyEntry keyTable[] = {
      KeyAction::order,
      Command::restart,
      KeyWhen::always,
-     false,
-     false,
+     KeyFor::every,
      "restart",
      nullptr,
      "back to the start; u undoes it",
@@ -133,8 +123,7 @@ const KeyEntry keyTable[] = {
      KeyAction::solve,
      Command::solveStep,
      KeyWhen::playing,
-     false,
-     false,
+     KeyFor::every,
      "solve",
      "solve",
      "solve: the rest of the way, a move at a time; any key stops it",
@@ -144,8 +133,7 @@ const KeyEntry keyTable[] = {
      KeyAction::leave,
      Command::hint,
      KeyWhen::playing,
-     false,
-     false,
+     KeyFor::every,
      "leave",
      "leave",
      "leave; the game is kept",
@@ -155,8 +143,7 @@ const KeyEntry keyTable[] = {
      KeyAction::leave,
      Command::hint,
      KeyWhen::atGoal,
-     false,
-     false,
+     KeyFor::every,
      "leave",
      "leave",
      "at the goal: leave",
@@ -211,14 +198,15 @@ int ringOfKey(int key)
 
 bool entryWorks(const Game &game, const KeyEntry &entry, KeyFront front)
 {
-    return (!entry.linesOnly || front == KeyFront::lines) &&
+    return (entry.listedFor != KeyFor::lines || front == KeyFront::lines) &&
            (entry.when == KeyWhen::always || (entry.when == KeyWhen::atGoal) == solved(game));
 }
 
 bool entryInHelp(const Game &game, const KeyEntry &entry, KeyFront front)
 {
-    return *entry.names != '\0' && (!entry.linesOnly || front == KeyFront::lines) &&
-           (!entry.doubleOnly || withDouble(game)) && (entry.action != KeyAction::leave || front != KeyFront::page);
+    return *entry.names != '\0' && (entry.listedFor != KeyFor::lines || front == KeyFront::lines) &&
+           (entry.listedFor != KeyFor::doubleRule || withDouble(game)) &&
+           (entry.action != KeyAction::leave || front != KeyFront::page);
 }
 
 bool entryListed(const Game &game, const KeyEntry &entry, KeyFront front)

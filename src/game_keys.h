@@ -21,6 +21,11 @@ enum class KeyAction {
 // When a key works: while the goal is still ahead, at the goal, or both.
 enum class KeyWhen { playing, atGoal, always };
 
+// Which games or front end an entry is for: every one; only a game of the
+// double rule (listed there alone, though the key answers in any); the game
+// in lines alone.
+enum class KeyFor { every, doubleRule, lines };
+
 // The game's three front ends: the full screen, lines (--plain), and the
 // page, which takes the full screen's keys but is left as any page is.
 enum class KeyFront { screen, lines, page };
@@ -31,8 +36,7 @@ struct KeyEntry {
     KeyAction action;
     Command command;
     KeyWhen when;
-    bool doubleOnly;         // listed only in a game of the double rule (the key answers in any)
-    bool linesOnly;          // a key of the game in lines alone
+    KeyFor listedFor;        // the games or the front end it is for
     const char *label;       // in the key line, where there is room
     const char *shortLabel;  // in a narrower key line; nullptr: left out of it
     const char *help;        // on the help screen and in the manual

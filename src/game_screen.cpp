@@ -40,13 +40,43 @@ struct Layout {
     size_t keyLines;
 };
 
+// A layout's parts, by name.
+enum LayoutPart : unsigned {
+    bigRingsPart = 1,
+    titlePart = 2,
+    blanksPart = 4,
+    markLinesPart = 8,
+    roadMapPart = 16,
+    ruleFirstPart = 32,
+};
+
+constexpr Layout layoutOf(unsigned parts, size_t ruleLines, size_t messageLines, size_t keyLines)
+{
+    return {(parts & bigRingsPart) != 0,
+            (parts & titlePart) != 0,
+            (parts & blanksPart) != 0,
+            (parts & markLinesPart) != 0,
+            (parts & roadMapPart) != 0,
+            (parts & ruleFirstPart) != 0,
+            ruleLines,
+            messageLines,
+            keyLines};
+}
+
+// From the roomiest to the smallest: the first that fits is shown.
 constexpr Layout layouts[] = {
-    {true, true, true, true, true, false, 3, 2, 2},      {false, true, true, true, true, false, 3, 2, 2},
-    {false, true, false, true, true, false, 3, 2, 2},    {false, true, false, true, true, false, 2, 2, 2},
-    {false, true, false, true, true, true, 2, 1, 2},     {false, true, false, true, false, true, 2, 1, 2},
-    {false, true, false, true, false, false, 0, 3, 2},   {false, true, false, true, false, false, 0, 2, 2},
-    {false, false, false, true, true, false, 0, 2, 2},   {false, false, false, true, false, false, 0, 2, 2},
-    {false, false, false, false, false, false, 0, 2, 1}, {false, false, false, false, false, false, 0, 1, 1},
+    layoutOf(bigRingsPart | titlePart | blanksPart | markLinesPart | roadMapPart, 3, 2, 2),
+    layoutOf(titlePart | blanksPart | markLinesPart | roadMapPart, 3, 2, 2),
+    layoutOf(titlePart | markLinesPart | roadMapPart, 3, 2, 2),
+    layoutOf(titlePart | markLinesPart | roadMapPart, 2, 2, 2),
+    layoutOf(titlePart | markLinesPart | roadMapPart | ruleFirstPart, 2, 1, 2),
+    layoutOf(titlePart | markLinesPart | ruleFirstPart, 2, 1, 2),
+    layoutOf(titlePart | markLinesPart, 0, 3, 2),
+    layoutOf(titlePart | markLinesPart, 0, 2, 2),
+    layoutOf(markLinesPart | roadMapPart, 0, 2, 2),
+    layoutOf(markLinesPart, 0, 2, 2),
+    layoutOf(0, 0, 2, 1),
+    layoutOf(0, 0, 1, 1),
 };
 constexpr int bigRingsLeast = 28;  // the lines a terminal needs before the rings are drawn large
 constexpr size_t bigRingWidth = 5;

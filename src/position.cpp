@@ -173,7 +173,7 @@ long movesBetween(Position from, Position to, Rule rule)
 RingMove nextMove(Position from, Position to, Rule rule)
 {
     Way way = wayBetween(from, to, rule);
-    return takeStep(way);
+    return walkOn(way);
 }
 
 Way wayBetween(Position from, Position to, Rule rule)
@@ -183,7 +183,7 @@ Way wayBetween(Position from, Position to, Rule rule)
 
 // Between places p and p + 1 the Gray code changes in the lowest set bit of
 // p + 1, so the ring that moves is read off the place, not searched for.
-RingMove takeStep(Way &way)
+RingMove walkOn(Way &way)
 {
     const bool forward = way.goalPlace > way.place;
     if (way.rule == Rule::withDouble && (forward ? shortcutUp(way.place) && way.place + 2 <= way.goalPlace

@@ -123,4 +123,4 @@ inline bool wayOver(const Way &way)
 }
 
 // The next move of a way that is not over; the way moves on past it.
-RingMove takeStep(Way &way);
+RingMove walkOn(Way &way);

@@ -149,7 +149,7 @@ std::string checkStep(const Lines &lines, const GameRecord &record, GameStep ste
 
 // A step of the history, "m", "s" or "r" and where it leaves the rings,
 // which must follow from where the game is; taken if it does.
-std::string takeStep(const Lines &lines, const std::string &line, GameRecord &record, const char *wanted)
+std::string readStepLine(const Lines &lines, const std::string &line, GameRecord &record, const char *wanted)
 {
     const std::string kinds = "msr";
     if (line.size() < 3 || kinds.find(line[0]) == std::string::npos || line[1] != ' ') {
@@ -219,7 +219,7 @@ std::string readCountedGame(Lines &lines, int rings, GameRecord &record)
         problem = takeCount(lines, names[i], 0, most, *counts[i]);
     }
     for (long i = 0; problem.empty() && i < undo + redo; ++i) {
-        problem = moreLines(lines) ? takeStep(lines, takeLine(lines), record, "a step (m, s or r, then a position)")
+        problem = moreLines(lines) ? readStepLine(lines, takeLine(lines), record, "a step (m, s or r, then a position)")
                                    : cutShort(lines);
     }
     if (!problem.empty()) {
@@ -255,7 +255,7 @@ std::string readJournal(Lines &lines, int rings, GameRecord &record, size_t &cha
         } else if (line == "U") {
             ++record.at;
         } else {
-            problem = takeStep(lines, line, record, "a change (m, s or r and a position; u or U)");
+            problem = readStepLine(lines, line, record, "a change (m, s or r and a position; u or U)");
         }
     }
     return problem;

@@ -214,7 +214,7 @@ TEST(GameScreen, theHelpListsEveryKeyAndFits)
     const Game game = newGame("1111111", "0000000", Rule::withDouble);
     const std::string help = joined(helpScreenOf(game, {80, 40}).lines);
     for (size_t i = 0; i < keyTableSize; ++i) {
-        if (*keyTable[i].names != '\0' && !keyTable[i].linesOnly) {
+        if (*keyTable[i].names != '\0' && keyTable[i].listedFor != KeyFor::lines) {
             const std::string names = isRingEntry(keyTable[i]) ? "1-7" : keyTable[i].names;
             EXPECT_NE(help.find(names + ": " + keyTable[i].help), std::string::npos) << names << "\n" << help;
         }

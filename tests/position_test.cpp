@@ -92,7 +92,7 @@ std::string wayFault(int rings, uint32_t from, uint32_t to, int distance, Rule r
         if (steps == distance) {
             return "longer than " + std::to_string(distance);
         }
-        const RingMove move = takeStep(way);
+        const RingMove move = walkOn(way);
         if (move.both) {
             if (rule != Rule::withDouble || move.ring != 1 || !doubleAllowed(at, rings)) {
                 return "rings 1 and 2 may not move together at " + std::to_string(at);
