@@ -34,7 +34,7 @@ static void setBoard(Position position)
 }
 
 // Refuses a run of too many rings; true if it was refused.
-static bool refused(int ringCount)
+static bool refusedTooMany(int ringCount)
 {
     runEnd = refuseTooManyItems(ringCount) ? RunEnd::refused : RunEnd::over;
     return runEnd == RunEnd::refused;
@@ -96,7 +96,7 @@ static void walk(Position from, Position to, Rule rule)
 
 void startAllRingDown(int ringCount)
 {
-    if (refused(ringCount)) {
+    if (refusedTooMany(ringCount)) {
         return;
     }
     resetBoard(ringCount, 1);
@@ -108,7 +108,7 @@ void startAllRingDown(int ringCount)
 
 void startAllRingUp(int ringCount)
 {
-    if (refused(ringCount)) {
+    if (refusedTooMany(ringCount)) {
         return;
     }
     resetBoard(ringCount, 0);
@@ -120,7 +120,7 @@ void startAllRingUp(int ringCount)
 
 void startWalk(int ringCount, Position from, Position to, Rule rule)
 {
-    if (refused(ringCount)) {
+    if (refusedTooMany(ringCount)) {
         return;
     }
     if (from == to) {

@@ -14,7 +14,7 @@ constexpr size_t longestEcho = 40;  // of a refused command, the characters said
 constexpr char shiftName[] = "Shift+";
 
 // "Rings 1, 2, 4 and 5 on", "All off": a position as the rings that are on.
-std::string ringsOn(Position position)
+std::string ringsOnSentence(Position position)
 {
     std::string words = ringsOnWords(position);
     words[0] = static_cast<char>(toupper(words[0]));
@@ -152,7 +152,7 @@ std::string stateLine(const Game &game)
         return solvedText(game);
     }
     const long bySolveKey = solveKeyMoves(game.record);
-    return ringsOn(current(game)) + ". Goal: " + positionWords(game.record.goal) + ". " +
+    return ringsOnSentence(current(game)) + ". Goal: " + positionWords(game.record.goal) + ". " +
            counted(movesMade(game.record), "move") + " made" + solveShare(bySolveKey, " by the solve key") + ", " +
            std::to_string(toGo(game)) + " to go.";
 }

@@ -35,7 +35,7 @@ struct Page {
 Page page;
 std::string reply;  // the text last handed to the script, kept until its next call
 
-std::string quoted(const std::string &text)
+std::string jsonText(const std::string &text)
 {
     std::string json = "\"";
     for (const char c : text) {
@@ -58,7 +58,7 @@ std::string quotedList(const std::vector<std::string> &texts)
 {
     std::string json = "[";
     for (const std::string &text : texts) {
-        json += (json.size() > 1 ? "," : "") + quoted(text);
+        json += (json.size() > 1 ? "," : "") + jsonText(text);
     }
     return json + "]";
 }
@@ -93,7 +93,7 @@ std::string ringsJson(const GameView &view)
         json += std::string(json.size() > 1 ? "," : "") + "{\"on\":" + truth(ring.on) +
                 field("mayMove", truth(ring.mayMove)) + field("together", truth(ring.onlyWithRingOne)) +
                 field("chosen", truth(ring.chosen)) + field("moved", truth(ring.moved)) +
-                field("key", number(ring.key)) + field("name", quoted(ring.name)) + "}";
+                field("key", number(ring.key)) + field("name", jsonText(ring.name)) + "}";
     }
     return json + "]";
 }
@@ -102,8 +102,8 @@ std::string buttonsJson(const GameView &view)
 {
     std::string json = "[";
     for (const KeyView &key : view.keys) {
-        json += std::string(json.size() > 1 ? "," : "") + "{\"text\":" + quoted(key.button) +
-                field("name", quoted(key.firstName)) + field("key", number(key.key)) + "}";
+        json += std::string(json.size() > 1 ? "," : "") + "{\"text\":" + jsonText(key.button) +
+                field("name", jsonText(key.firstName)) + field("key", number(key.key)) + "}";
     }
     return json + "]";
 }
@@ -131,17 +131,17 @@ const std::string &view()
     reply = "{\"rings\":" + ringsJson(shown);
     reply += field("solved", truth(shown.solved)) + field("solving", truth(shown.solving)) +
              field("help", truth(shown.help)) + field("double", truth(shown.withDouble));
-    reply += field("title", quoted(shown.title[0])) + field("rule", quoted(shown.rule[0])) +
-             field("counts", quoted(shown.counts[0])) +
-             field("message", quoted(shown.message.empty() ? "" : shown.message[0]));
+    reply += field("title", jsonText(shown.title[0])) + field("rule", jsonText(shown.rule[0])) +
+             field("counts", jsonText(shown.counts[0])) +
+             field("message", jsonText(shown.message.empty() ? "" : shown.message[0]));
     reply += field("way", "{\"start\":0,\"goal\":" + number(shown.way.goal) + ",\"now\":" + number(shown.way.now) +
-                              ",\"name\":" + quoted(shown.way.name) + ",\"startMark\":" + quoted(wayStartMark) +
-                              ",\"goalMark\":" + quoted(wayGoalMark) + "}");
+                              ",\"name\":" + jsonText(shown.way.name) + ",\"startMark\":" + jsonText(wayStartMark) +
+                              ",\"goalMark\":" + jsonText(wayGoalMark) + "}");
     reply += field("live", quotedList(shown.said)) + field("said", number(page.saidBefore + shown.saidCount)) +
-             field("kept", truth(shown.save == SaveState::keptDamaged)) + field("saveLine", quoted(shown.saveLine)) +
-             field("saveNote", quoted(shown.saveNote)) + field("addressProblem", quoted(page.addressProblem)) +
-             field("address", quoted(addressOf(game))) + field("start", quoted(positionText(game.record.start))) +
-             field("goal", quoted(positionText(game.record.goal)));
+             field("kept", truth(shown.save == SaveState::keptDamaged)) + field("saveLine", jsonText(shown.saveLine)) +
+             field("saveNote", jsonText(shown.saveNote)) + field("addressProblem", jsonText(page.addressProblem)) +
+             field("address", jsonText(addressOf(game))) + field("start", jsonText(positionText(game.record.start))) +
+             field("goal", jsonText(positionText(game.record.goal)));
     reply += field("helpLines", quotedList(shown.helpKeys)) + field("buttons", buttonsJson(shown)) +
              field("closeKey", number(keyEscape)) + field("stopKey", number(keyOther)) +
              field("mostRings", number(maxItems)) + field("watchRings", number(defaultRings));
