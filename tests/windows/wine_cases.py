@@ -96,10 +96,15 @@ def check_help(wine, exe, env, source):
     status, out, err = run(wine, exe, env, ["--help"])
     problems = options_test.windows_help_problems(out, os.path.join(source, "doc", "chinese-rings.6.in"))
     check(status == 0 and err == "" and not problems, "--help: status %d, %s" % (status, "; ".join(problems)))
-    for argv in (["/?"], ["-n", "3", "/?"]):
+    for argv in (["/?"], ["-n", "3", "/?"], ["-?"], ["/h"], ["-p", "-?"], ["-n", "3", "/h"]):
         asked = run(wine, exe, env, argv)
         check(asked == (0, out, ""), "%s: status %d, output %r, errors %r" % ((" ".join(argv),) + asked))
-    return "--help as the Windows build does, and /? as --help"
+    for argv, said in ((["/help"], "extra operand '/help'"), (["/V"], "extra operand '/V'"),
+                       (["--", "/h"], "extra operand '/h'")):
+        asked = run(wine, exe, env, argv)
+        wanted = (2, "", "chinese-rings: %s\nTry 'chinese-rings --help' for more information.\n" % said)
+        check(asked == wanted, "%s: status %d, output %r, errors %r" % ((" ".join(argv),) + asked))
+    return "--help as the Windows build does, and /?, -? and /h as --help, other slashes operands"
 
 
 def check_commands_files(wine, exe, env, prefix):
