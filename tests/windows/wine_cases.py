@@ -7,6 +7,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "doc"))
@@ -170,6 +171,27 @@ def check_shipped(exe, source):
     return "a version resource of %s and the icon, stripped (%d bytes)" % (".".join(version), os.path.getsize(exe))
 
 
+# What the Windows manual must not say: the POSIX build's words, for what Windows has not.
+POSIX_ONLY = (("terminal", r"terminal"), ("a Unix signal", r"\bSIG[A-Z]+"), ("Ctrl-\\", r"Ctrl-\\"),
+              ("Ctrl-Z", r"Ctrl-Z"), ("fg", r"\bfg\b"), ("stty", r"\bstty\b"), ("tput", r"\btput\b"),
+              ("kill -9", r"kill -9"), ("XDG_STATE_HOME", r"XDG_STATE_HOME"), ("~/.local", r"~/\.local"),
+              ("TERM", r"\bTERM\b"), ("terminfo", r"terminfo"), ("/usr/share", r"/usr/share"),
+              ("status 128+n", r"128\+"), ("the file LICENSE", r"\bLICENSE\b(?!\.txt)"),
+              ("a symbolic link", r"symbolic link"), ("another terminal", r"another terminal"))
+# What it must say, each whole on one line: every option, the program's name, where the game is saved.
+WHOLE = tuple(options_test.EVERY_OPTION) + ("chinese-rings.exe", "%LOCALAPPDATA%\\chinese-rings\\game",
+                                            "STATUS_CONTROL_C_EXIT", "LICENSE.txt", "another window")
+
+
+def windows_manual_problems(manual):
+    """The manual in the zip, as text: Windows words, and no word split over two lines."""
+    problems = ["it says %s: %r" % (name, re.search(pattern, manual).group(0))
+                for name, pattern in POSIX_ONLY if re.search(pattern, manual)]
+    problems += ["%r is not whole on a line" % words for words in WHOLE if words not in manual]
+    split = [line.strip() for line in manual.split("\n") if re.search(r"[A-Za-z]-$", line)]
+    return problems + ["a word is split at the end of %r" % line for line in split]
+
+
 def check_zip(wine, exe, env, source):
     """The zip a Windows user downloads (tools/windows-zip): the exe, README.txt, the licence and the manual
     as text, the texts with CRLF line ends; unpacked, the exe runs from it."""
@@ -178,7 +200,7 @@ def check_zip(wine, exe, env, source):
     os.makedirs(folder)
     made = subprocess.run([os.path.join(source, "tools", "windows-zip"), exe, folder], capture_output=True, text=True)
     check(made.returncode == 0, "tools/windows-zip: %s" % made.stderr)
-    path = made.stdout.strip()
+    path = made.stdout.split("\n")[0]
     with open(os.path.join(source, "CMakeLists.txt")) as lists:
         version = re.search(r"^\s*VERSION (\S+)$", lists.read(), re.M).group(1)
     check(os.path.basename(path) == "chinese-rings-%s-windows-x86_64.zip" % version, "the zip is %s" % path)
@@ -195,6 +217,8 @@ def check_zip(wine, exe, env, source):
         check(words in readme, "README.txt does not say %r" % words)
     check(b"MIT License" in texts["LICENSE.txt"] and b"EXIT STATUS" in texts["chinese-rings.txt"]
           and version.encode() in texts["chinese-rings.txt"], "the licence or the manual is not as it should be")
+    problems = windows_manual_problems(texts["chinese-rings.txt"].decode().replace("\r\n", "\n"))
+    check(not problems, "the zip's manual: " + "; ".join(problems))
     unpacked = os.path.join(folder, "chinese-rings.exe")
     status, out, err = run(wine, unpacked, env, ["--version"])
     check(status == 0 and out.startswith("chinese-rings %s" % version), "--version from the zip: %d, %r, %r"
@@ -204,9 +228,46 @@ def check_zip(wine, exe, env, source):
     return "the zip's exe, README.txt, licence and manual, with CRLF, run from it unpacked"
 
 
+def check_same_bytes(exe, source):
+    """The release can be checked: the exe linked again, and the zip made again from it, are the same bytes,
+    and SHA256SUMS beside the zip holds the zip's sum as sha256sum -c reads it."""
+    with open(exe, "rb") as linked:
+        first = linked.read()
+    time.sleep(1.1)  # a link time in the header would differ now
+    os.remove(exe)
+    subprocess.run(["cmake", "--build", "--preset", "windows", "--target", "chinese-rings"], cwd=source, check=True,
+                   stdout=subprocess.DEVNULL)
+    with open(exe, "rb") as linked:
+        again = linked.read()
+    differ = [at for at in range(min(len(first), len(again))) if first[at] != again[at]]
+    check(first == again, "the exe linked twice differs: %d and %d bytes, first at %r" % (len(first), len(again),
+                                                                                          differ[:8]))
+    zips = []
+    for name in ("zip-once", "zip-twice"):
+        folder = tempfile.mkdtemp(prefix="chinese-rings-%s-" % name)
+        try:
+            made = subprocess.run([os.path.join(source, "tools", "windows-zip"), exe, folder], capture_output=True,
+                                  text=True)
+            check(made.returncode == 0, "tools/windows-zip: %s" % made.stderr)
+            with open(made.stdout.split("\n")[0], "rb") as archive:
+                zips.append(archive.read())
+            sums = os.path.join(folder, "SHA256SUMS")
+            check(os.path.isfile(sums), "no SHA256SUMS beside the zip: %r" % os.listdir(folder))
+            checked = subprocess.run(["sha256sum", "--strict", "-c", "SHA256SUMS"], cwd=folder, capture_output=True,
+                                     text=True)
+            name = os.path.basename(made.stdout.split("\n")[0])
+            check(checked.returncode == 0 and checked.stdout == "%s: OK\n" % name,
+                  "sha256sum -c SHA256SUMS: %r %r" % (checked.stdout, checked.stderr))
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+        time.sleep(1.1)
+    check(zips[0] == zips[1], "the zip made twice differs")
+    return "the exe linked twice and the zip made twice the same bytes, SHA256SUMS beside it"
+
+
 def check_cases(wine, exe, env, source):
     """Runs every case; returns what was seen, for the test's summary."""
     prefix = env["WINEPREFIX"]
-    return [check_shipped(exe, source), check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix),
+    return [check_same_bytes(exe, source), check_shipped(exe, source), check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix),
             check_help(wine, exe, env, source), check_commands_files(wine, exe, env, prefix),
             check_zip(wine, exe, env, source)]
