@@ -91,6 +91,67 @@ def check_unwritable_save(wine, exe, env, prefix):
     return "an unwritable save taken up and played on unsaved"
 
 
+def check_read_only_save(wine, exe, env, prefix):
+    """A save made read-only (attrib +r) is never replaced or removed: -c takes it up and plays unsaved, saying
+    why; a new game's first move leaves it, from a pipe with --save too; a game solved from it says once that
+    it stays. After each, the save holds the game as it was, still read-only, and -c takes that up."""
+    folder = os.path.join(prefix, "drive_c", "read-only-case")
+    save = os.path.join(folder, "chinese-rings", "game")
+    shown = "C:\\read-only-case\\chinese-rings\\game"
+    stays = "The solved game stays in its save: cannot remove %s: " % shown
+    rows = (  # the command line, its commands, what is said once, the last line
+        (["--continue", "--plain"], b"1\r\nq\r\n", "Cannot save the game: cannot write %s: " % shown,
+         "Left with all on, after 2 moves, 5 to go: chinese-rings --play -n 3"),
+        (["--play", "--plain", "-n", "3", "--save"], b"1\r\nq\r\n", "This game is not saved: cannot write %s: " % shown,
+         "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011"),
+        (["--play", "--plain", "-n", "3"], b"1\r\nq\r\n", "This game is not saved: cannot write %s: " % shown,
+         "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011"),
+        (["--continue", "--plain"], b"s\r\nu\r\ns\r\nq\r\n", stays,
+         "Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5."))
+    for argv, commands, said, last in rows:
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        status, out, _ = run(wine, exe, env, ["--play", "--plain", "-n", "3"], b"1\nq\n", "C:\\read-only-case")
+        check(status == 0 and out.endswith("--continue\n"), "a game to take up: status %d, output %r" % (status, out))
+        with open(save, "rb") as kept:
+            before = kept.read()
+        marked = subprocess.run([wine, "cmd", "/c", "attrib +r " + shown], env=env, capture_output=True, timeout=60)
+        check(marked.returncode == 0, "attrib +r: %r" % marked.stderr)
+        status, out, err = run(wine, exe, env, argv, commands, "C:\\read-only-case")
+        row = " ".join(argv) + " " + repr(commands)
+        check(status == 0 and out.count(said) == 1 and out.endswith(last + "\n"),
+              "%s over a read-only save: status %d, output %r, errors %r" % (row, status, out[-600:], err))
+        attributes = subprocess.run([wine, "cmd", "/c", "attrib " + shown], env=env, capture_output=True,
+                                    timeout=60).stdout.decode("utf-8", "replace")
+        with open(save, "rb") as kept:
+            after = kept.read()
+        check(after == before and "R" in attributes.split("C:")[0], "%s: the save is now %r, attributes %r"
+              % (row, after, attributes))
+        status, out, err = run(wine, exe, env, ["--continue", "--plain"], b"p\r\nq\r\n", "C:\\read-only-case")
+        check(status == 0 and "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go." in out,
+              "%s: then -c: status %d, output %r" % (row, status, out[-300:]))
+    subprocess.run([wine, "cmd", "/c", "attrib -r " + shown], env=env, capture_output=True, timeout=60)
+    return "a read-only save taken up, played over and solved from, never replaced or removed"
+
+
+def check_marked_save(wine, exe, env, prefix):
+    """A save edited in Notepad and saved as "UTF-8 with BOM" (its mark first, CRLF line ends or not) is taken
+    up by -c as it was written."""
+    folder = os.path.join(prefix, "drive_c", "marked-save-case")
+    journal = "chinese-rings saved game 3\nrings 3\nrule single\nstart 111\ngoal 000\nm 011\n"
+    for what, data in (("LF", b"\xef\xbb\xbf" + journal.encode()),
+                       ("CRLF", b"\xef\xbb\xbf" + journal.replace("\n", "\r\n").encode())):
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(os.path.join(folder, "chinese-rings"))
+        with open(os.path.join(folder, "chinese-rings", "game"), "wb") as save:
+            save.write(data)
+        status, out, err = run(wine, exe, env, ["--continue", "--plain"], b"p\r\nq\r\n", "C:\\marked-save-case")
+        check(status == 0 and "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go." in out
+              and out.endswith("4 to go: chinese-rings --continue\n"),
+              "-c of a save with Notepad's mark and %s: status %d, output %r, errors %r" % (what, status, out[-300:], err))
+    return "a save with Notepad's UTF-8 mark taken up, with LF and CRLF"
+
+
 def check_help(wine, exe, env, source):
     """--help says what the Windows build does where the builds differ (the doc test's check of it); /? is
     --help, as with Windows' own programs."""
@@ -269,5 +330,6 @@ def check_cases(wine, exe, env, source):
     """Runs every case; returns what was seen, for the test's summary."""
     prefix = env["WINEPREFIX"]
     return [check_same_bytes(exe, source), check_shipped(exe, source), check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix),
+            check_read_only_save(wine, exe, env, prefix), check_marked_save(wine, exe, env, prefix),
             check_help(wine, exe, env, source), check_commands_files(wine, exe, env, prefix),
             check_zip(wine, exe, env, source)]
