@@ -210,6 +210,39 @@ def version_resource(exe):
     return (numbers[1], numbers[0], numbers[3], numbers[2]) if numbers else (), strings
 
 
+def icon_images(ico):
+    """An .ico's images by their size in pixels (0 in its directory is 256)."""
+    count = struct.unpack("<H", ico[4:6])[0]
+    images = {}
+    for entry in range(count):
+        width, height, _, _, _, _, length, offset = struct.unpack("<BBBBHHII", ico[6 + 16 * entry:22 + 16 * entry])
+        images[(width or 256, height or 256)] = ico[offset:offset + length]
+    return images
+
+
+def icon_problems(images):
+    """What Explorer and the console would show poorly: a size missing, the large one not a PNG of its size,
+    or a small one whose pixels are neither opaque nor clear (faded on white, murky on dark)."""
+    problems = []
+    sizes = sorted(size for size, _ in images)
+    if sizes != [16, 32, 48, 256] or any(width != height for width, height in images):
+        problems.append("its sizes are %r, not 16, 32, 48 and 256 pixels square" % sorted(images))
+    large = images.get((256, 256), b"")
+    if not (large.startswith(b"\x89PNG\r\n\x1a\n") and large[12:16] == b"IHDR"
+            and struct.unpack(">II", large[16:24]) == (256, 256)):
+        problems.append("its 256-pixel image is not a PNG of 256 by 256: %r" % large[:24])
+    small = images.get((16, 16), b"")
+    if len(small) >= 40 + 16 * 16 * 4:
+        alphas = small[40 + 3:40 + 16 * 16 * 4:4]
+        between = sorted(set(alpha for alpha in alphas if alpha not in (0, 255)))
+        if between or alphas.count(255) < 16:
+            problems.append("its 16-pixel image has %d opaque pixels, and alphas %r between clear and opaque"
+                            % (alphas.count(255), between[:8]))
+    else:
+        problems.append("its 16-pixel image is %d bytes" % len(small))
+    return problems
+
+
 def check_shipped(exe, source):
     """The exe as Windows programs ship: a version resource from the project's version, the icon, stripped."""
     with open(os.path.join(source, "CMakeLists.txt")) as lists:
@@ -221,14 +254,19 @@ def check_shipped(exe, source):
           and all(strings.get(name) == value for name, value in wanted.items())
           and strings.get("FileDescription") and "Copyright" in strings.get("LegalCopyright", ""),
           "the version resource: %r, %r" % (numbers, strings))
+    # Task Manager and Explorer show the description as the program's name: a name, not a sentence.
+    description = strings["FileDescription"]
+    check(len(description.split()) <= 3 and not re.search(r"[,.:;]", description),
+          "the file description is a sentence, not a short name: %r" % description)
     sections = subprocess.run(["x86_64-w64-mingw32-objdump", "-h", exe], capture_output=True, text=True,
                               check=True).stdout
     check(".debug_" not in sections, "the release exe is not stripped: %s" % re.findall(r"\.debug_\w+", sections))
     with open(exe, "rb") as image, open(os.path.join(source, "src", "chinese-rings.ico"), "rb") as icon:
-        drawn = icon.read()
-        count = struct.unpack("<H", drawn[4:6])[0]
-        largest = struct.unpack("<II", drawn[6 + 16 * (count - 1) + 8:6 + 16 * count])
-        check(drawn[largest[1]:largest[1] + largest[0]] in image.read(), "the icon is not in the exe")
+        program = image.read()
+        images = icon_images(icon.read())
+    check(all(data in program for data in images.values()), "the icon's images are not all in the exe")
+    problems = icon_problems(images)
+    check(not problems, "the icon: " + "; ".join(problems))
     return "a version resource of %s and the icon, stripped (%d bytes)" % (".".join(version), os.path.getsize(exe))
 
 
