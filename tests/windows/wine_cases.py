@@ -312,8 +312,17 @@ def check_zip(wine, exe, env, source):
         check(text.count(b"\n") > 10 and text.count(b"\n") == text.count(b"\r\n"), "%s has not CRLF line ends" % name)
     readme = texts["README.txt"].decode()
     for words in ("chinese-rings %s for Windows" % version, "From cmd:", "From PowerShell", ".\\chinese-rings.exe",
-                  "%LOCALAPPDATA%\\chinese-rings\\game", "The game's keys"):
+                  "%LOCALAPPDATA%\\chinese-rings\\game", "The game's keys",
+                  # where the files go: the zip holds them at its top, for Extract All to make the folder
+                  "extract it into a\r\nfolder of its own", "Extract All",
+                  # how to start it from any folder, by the Settings page or one PowerShell line
+                  "Edit environment variables for\r\n    your account",
+                  '[Environment]::SetEnvironmentVariable("Path", [Environment]::GetEnvironmentVariable("Path", '
+                  '"User") + ";" + (Get-Location), "User")',
+                  # what an unsigned exe meets, and how to check the zip
+                  "SmartScreen", "SHA256SUMS", "Get-FileHash .\\chinese-rings-%s-windows-x86_64.zip" % version):
         check(words in readme, "README.txt does not say %r" % words)
+    check("anywhere;" not in readme, "README.txt says to unpack the folder anywhere, of a zip that holds none")
     check(b"MIT License" in texts["LICENSE.txt"] and b"EXIT STATUS" in texts["chinese-rings.txt"]
           and version.encode() in texts["chinese-rings.txt"], "the licence or the manual is not as it should be")
     problems = windows_manual_problems(texts["chinese-rings.txt"].decode().replace("\r\n", "\n"))
