@@ -2,6 +2,7 @@
 cmd or a script: each case one that 1.4.0 got wrong."""
 import os
 import re
+import shlex
 import shutil
 import struct
 import subprocess
@@ -338,15 +339,24 @@ def check_zip(wine, exe, env, source):
 
 def check_same_bytes(exe, source):
     """The release can be checked: the exe linked again, and the zip made again from it, are the same bytes,
-    and SHA256SUMS beside the zip holds the zip's sum as sha256sum -c reads it."""
+    and SHA256SUMS beside the zip holds the zip's sum as sha256sum -c reads it. The second link is the build's
+    own link line with its output elsewhere, so that the exe other cases run is never away."""
     with open(exe, "rb") as linked:
         first = linked.read()
-    time.sleep(1.1)  # a link time in the header would differ now
-    os.remove(exe)
-    subprocess.run(["cmake", "--build", "--preset", "windows", "--target", "chinese-rings"], cwd=source, check=True,
-                   stdout=subprocess.DEVNULL)
-    with open(exe, "rb") as linked:
-        again = linked.read()
+    build = os.path.dirname(exe)
+    with open(os.path.join(build, "CMakeFiles", "chinese-rings.dir", "link.txt")) as steps:
+        line = next(step for step in steps.read().splitlines() if " -o chinese-rings.exe " in step)
+    folder = tempfile.mkdtemp(prefix="chinese-rings-relinked-")
+    try:
+        time.sleep(1.1)  # a link time in the header would differ now
+        argv = [os.path.join(folder, "chinese-rings.exe") if word == "chinese-rings.exe" else
+                word.replace("--out-implib,", "--out-implib," + folder + "/") for word in shlex.split(line)]
+        relinked = subprocess.run(argv, cwd=build, capture_output=True, text=True)
+        check(relinked.returncode == 0, "linking again: %s" % relinked.stderr[-600:])
+        with open(os.path.join(folder, "chinese-rings.exe"), "rb") as linked:
+            again = linked.read()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
     differ = [at for at in range(min(len(first), len(again))) if first[at] != again[at]]
     check(first == again, "the exe linked twice differs: %d and %d bytes, first at %r" % (len(first), len(again),
                                                                                           differ[:8]))
