@@ -5,7 +5,7 @@ SOURCES := $(shell git ls-files '*.cpp' '*.h')
 CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exitcode=1 \
 	--inline-suppr --std=c++17 --quiet -I src
 
-.PHONY: all deps check-deps test-deps package-deps configure build web run check test asan fuzz bench paced-run step-latency \
+.PHONY: all deps check-deps test-deps package-deps windows-deps configure build web run check test asan fuzz bench paced-run step-latency \
 	play-latency first-screen transcript-time animation icon windows windows-zip install uninstall package lint clean
 
 all: build
@@ -24,6 +24,10 @@ test-deps:
 
 package-deps:
 	@tools/install-deps package
+
+# The cross-build and the zip need only their own tools, none of the tests'.
+windows-deps:
+	@tools/install-deps windows
 
 # As many builds and tests at once as there are processors: the terminal
 # tests' time bounds hold on a machine that busy, however few its processors.
@@ -109,7 +113,7 @@ animation: test-deps build
 icon:
 	tools/make-icon src/chinese-rings.ico
 
-windows: test-deps
+windows: windows-deps
 	cmake --preset windows
 	cmake --build --preset windows
 

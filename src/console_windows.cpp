@@ -66,6 +66,9 @@ DWORD savedKeyboardMode;
 UINT savedCodePage;                   // the console's output code page, while it is UTF-8 instead
 std::vector<std::string> shownLines;  // the game's screen as its buffer shows it
 bool drawWhole = true;                // the game's buffer is new or resized
+WORD plainAttributes;                 // the game's buffer's colours where the screen has none
+wchar_t savedTitle[1024];             // the window's title, while the game's buffer shows another
+bool titleSaved;
 
 // The console has one owner at a time. The main thread takes it and gives it
 // back under this lock; the control handler, on a thread of its own, takes
@@ -175,7 +178,29 @@ HANDLE openGameBuffer()
         SetConsoleScreenBufferSize(buffer, size);
     }
     SetConsoleWindowInfo(buffer, TRUE, &window);
+    GetConsoleScreenBufferInfo(buffer, &info);  // where that fails, the user's colours stay in info
+    plainAttributes = info.wAttributes;
     return buffer;
+}
+
+// The window's title names the program and the game while the game's buffer
+// is up; the user's comes back with the user's buffer.
+void titleGame()
+{
+    SetLastError(ERROR_SUCCESS);
+    titleSaved =
+        GetConsoleTitleW(savedTitle, sizeof savedTitle / sizeof savedTitle[0]) != 0 || GetLastError() == ERROR_SUCCESS;
+    if (titleSaved) {
+        SetConsoleTitleW(L"Chinese rings - " CHINESE_RINGS_NAME);
+    }
+}
+
+void titleBack()
+{
+    if (titleSaved) {
+        SetConsoleTitleW(savedTitle);
+        titleSaved = false;
+    }
 }
 
 // Without echo and without line input, so that keys typed during the run
@@ -203,6 +228,7 @@ void takeLocked()
             mouseButtons = 0;
         }
         hideCursor(gameBuffer);
+        titleGame();
         return;
     }
     // '\n' starts a line of its own: the console gets stdio's bytes as they are.
@@ -228,6 +254,7 @@ void giveBackLocked()
     clicksOn = false;
     if (gameBuffer != nullptr) {
         SetConsoleActiveScreenBuffer(userBuffer);
+        titleBack();
         CloseHandle(gameBuffer);
         CloseHandle(userBuffer);
         gameBuffer = nullptr;
@@ -283,9 +310,79 @@ int writeError()
     return errno != 0 ? errno : EIO;
 }
 
+// A colour of the game's screen (an SGR sequence's parameters) as the
+// console's attributes, from those on before it: 1 the intense foreground,
+// 30 to 37 the foreground's colour (ANSI's red and blue bits are the
+// console's blue and red), 39 the plain foreground, 0 or none plain again.
+WORD attributesOf(const std::string &parameters, WORD before)
+{
+    WORD attributes = before;
+    int value = 0;
+    for (size_t at = 0; at <= parameters.size(); ++at) {
+        if (at < parameters.size() && parameters[at] >= '0' && parameters[at] <= '9') {
+            value = value * 10 + (parameters[at] - '0');
+            continue;
+        }
+        const WORD colourBits = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+        if (value == 0) {
+            attributes = plainAttributes;
+        } else if (value == 1) {
+            attributes |= FOREGROUND_INTENSITY;
+        } else if (value >= 30 && value <= 37) {
+            const int ansi = value - 30;
+            attributes =
+                static_cast<WORD>((attributes & ~colourBits) | ((ansi & 1) != 0 ? FOREGROUND_RED : 0) |
+                                  ((ansi & 2) != 0 ? FOREGROUND_GREEN : 0) | ((ansi & 4) != 0 ? FOREGROUND_BLUE : 0));
+        } else if (value == 39) {
+            attributes = static_cast<WORD>((attributes & ~colourBits) | (plainAttributes & colourBits));
+        }
+        value = 0;
+    }
+    return attributes;
+}
+
+// A change's text as the characters to write and each one's attributes: its
+// colours (SGR sequences, from plain) become attributes, which every console
+// takes through the API.
+void splitColours(const std::string &text, std::wstring &characters, std::vector<WORD> &attributes)
+{
+    WORD now = plainAttributes;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t sequence = text.find("\033[", at);
+        const size_t end = sequence == std::string::npos ? std::string::npos : text.find('m', sequence);
+        const std::wstring run = utf16Of(text.substr(at, (end == std::string::npos ? text.size() : sequence) - at));
+        characters += run;
+        attributes.insert(attributes.end(), run.size(), now);
+        if (end == std::string::npos) {
+            break;
+        }
+        now = attributesOf(text.substr(sequence + 2, end - sequence - 2), now);
+        at = end + 1;
+    }
+}
+
+// The screen's text without its colours, for a console that takes neither
+// VT sequences nor a buffer of the game's own.
+std::string withoutColours(const char *text)
+{
+    std::string plain;
+    for (const char *at = text; *at != '\0'; ++at) {
+        if (at[0] == '\033' && at[1] == '[') {
+            const char *const end = std::strchr(at, 'm');
+            if (end != nullptr) {
+                at = end;
+                continue;
+            }
+        }
+        plain += *at;
+    }
+    return plain;
+}
+
 // Changes the game's buffer by console_screen's changes of what it shows:
-// each change's text at its place, blanks over what was longer before. (The
-// game's buffer has no colours.)
+// each change's text at its place, in its colours, blanks over what was
+// longer before.
 void changeGameBuffer(const char *text)
 {
     std::vector<std::string> lines = screenLines(text);
@@ -295,11 +392,16 @@ void changeGameBuffer(const char *text)
         drawWhole = false;
     }
     for (const ScreenChange &change : changesOf(shownLines, lines)) {
-        std::wstring wide = utf16Of(change.text);
+        std::wstring wide;
+        std::vector<WORD> attributes;
+        splitColours(change.text, wide, attributes);
         wide.append(change.blanks, L' ');
+        attributes.insert(attributes.end(), change.blanks, plainAttributes);
+        const COORD place = {static_cast<SHORT>(change.column), static_cast<SHORT>(change.line)};
         DWORD written;
-        WriteConsoleOutputCharacterW(gameBuffer, wide.data(), static_cast<DWORD>(wide.size()),
-                                     {static_cast<SHORT>(change.column), static_cast<SHORT>(change.line)}, &written);
+        WriteConsoleOutputCharacterW(gameBuffer, wide.data(), static_cast<DWORD>(wide.size()), place, &written);
+        WriteConsoleOutputAttribute(gameBuffer, attributes.data(), static_cast<DWORD>(attributes.size()), place,
+                                    &written);
     }
     shownLines = std::move(lines);
 }
@@ -479,7 +581,7 @@ void platformPutScreen(const char *text, std::string &out)
     ReleaseSRWLockExclusive(&ownerLock);
     if (!ownBuffer) {
         clearThroughApi(screen);
-        out += text;
+        out += virtualTerminal ? std::string(text) : withoutColours(text);
     }
 }
 
@@ -680,9 +782,12 @@ ScreenSize terminalSize()
     return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
 }
 
-// The game's screen is drawn as plain text on Windows, where a console
-// without VT sequences would show colour codes as text.
+// Colours wherever the console redraws, unless the user has turned them
+// off: the game's buffer takes them as attributes (every console since
+// Windows NT, and Wine's), the user's buffer as VT sequences (Windows 10 and
+// later), and a console with neither gets the screen without them.
 bool consoleHasColours()
 {
-    return false;
+    const wchar_t *const noColour = _wgetenv(L"NO_COLOR");
+    return (noColour == nullptr || noColour[0] == L'\0') && consoleCanRedraw();
 }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "position.h"
 #include "shown_text.h"
@@ -344,10 +345,33 @@ void noteOptionBesidesDelay(int result, std::string &besidesDelay)
     }
 }
 
+#ifdef _WIN32
+char helpOption[] = "--help";
+
+// -? and /h ask for the help, as they do of Windows programs (wmain makes
+// /? --help as it reads the line); other slashes stay operands, and so does
+// what comes after --.
+std::vector<char *> windowsHelpAsked(int argc, char *argv[])
+{
+    std::vector<char *> arguments(argv, argv + argc);
+    arguments.push_back(nullptr);
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "-?") == 0 || std::strcmp(argv[i], "/h") == 0) {
+            arguments[static_cast<size_t>(i)] = helpOption;
+        }
+    }
+    return arguments;
+}
+#endif
+
 }  // namespace
 
 Options parseOptions(int argc, char *argv[], Surroundings surroundings)
 {
+#ifdef _WIN32
+    std::vector<char *> arguments = windowsHelpAsked(argc, argv);
+    argv = arguments.data();
+#endif
     Options options;
     PositionTexts texts;
     bool delayGiven = false;

@@ -364,7 +364,9 @@ std::string changeLine(const GameRecord &record, Change change)
     return std::string(1, letterOf(step.kind)) + " " + positionText(step.after) + "\n";
 }
 
-std::string readSavedText(const std::string &text, GameRecord &record, SavedShape &shape)
+namespace {
+
+std::string readUnmarkedText(const std::string &text, GameRecord &record, SavedShape &shape)
 {
     SavedShape read = {0, false, 0};
     size_t length = 0;
@@ -390,6 +392,16 @@ std::string readSavedText(const std::string &text, GameRecord &record, SavedShap
         shape = read;
     }
     return problem;
+}
+
+}  // namespace
+
+// A UTF-8 byte-order mark at the start, as Notepad may put before a save
+// edited in it, is skipped once, as commands skip it.
+std::string readSavedText(const std::string &text, GameRecord &record, SavedShape &shape)
+{
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? readUnmarkedText(text.substr(3), record, shape)
+                                                   : readUnmarkedText(text, record, shape);
 }
 
 std::string readSavedText(const std::string &text, GameRecord &record)

@@ -39,6 +39,13 @@ bool makeFolder(const std::string &path);
 // be read is opened so, with unwritable saying why it cannot be written.
 Opened openExisting(const std::string &path, FileHandle &file, std::string &unwritable);
 
+// Whether the file that path names was made read-only by its user (the
+// read-only attribute on Windows, no write permission for its owner on
+// POSIX), as looked at here rather than left to what an open or a rename
+// happens to do (root writes any file, a rename replaces a read-only one,
+// Windows removes none): systemProblem then says that it may not be written.
+bool markedReadOnly(const std::string &path);
+
 // Creates (or empties) a file to be written whole and renamed in.
 FileHandle createTemporary(const std::string &path);
 

@@ -91,10 +91,15 @@ Opened openExisting(const std::string &path, FileHandle &file, std::string &unwr
     if (!S_ISREG(info.st_mode)) {
         return Opened::notRegular;
     }
-    file = open(path.c_str(), O_RDWR | openFlags);
-    if (file < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        unwritable = strerror(errno);
+    if (markedReadOnly(path)) {
+        unwritable = systemProblem();
         file = open(path.c_str(), O_RDONLY | openFlags);
+    } else {
+        file = open(path.c_str(), O_RDWR | openFlags);
+        if (file < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            unwritable = strerror(errno);
+            file = open(path.c_str(), O_RDONLY | openFlags);
+        }
     }
     if (file < 0) {
         failedWith(errno);
@@ -106,6 +111,13 @@ Opened openExisting(const std::string &path, FileHandle &file, std::string &unwr
         return Opened::notRegular;
     }
     return Opened::file;
+}
+
+bool markedReadOnly(const std::string &path)
+{
+    struct stat info = {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0 &&
+           !failedWith(EACCES);
 }
 
 FileHandle createTemporary(const std::string &path)

@@ -90,11 +90,16 @@ Opened openExisting(const std::string &path, FileHandle &file, std::string &unwr
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return Opened::notRegular;
     }
-    file = openFile(path, GENERIC_READ | FILE_APPEND_DATA, OPEN_EXISTING);
-    if (file == noFile && (GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_WRITE_PROTECT)) {
-        failedWith(GetLastError());
+    if (markedReadOnly(path)) {
         unwritable = systemProblem();
         file = openFile(path, GENERIC_READ, OPEN_EXISTING);
+    } else {
+        file = openFile(path, GENERIC_READ | FILE_APPEND_DATA, OPEN_EXISTING);
+        if (file == noFile && (GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_WRITE_PROTECT)) {
+            failedWith(GetLastError());
+            unwritable = systemProblem();
+            file = openFile(path, GENERIC_READ, OPEN_EXISTING);
+        }
     }
     if (file == noFile) {
         failedWith(GetLastError());
@@ -106,6 +111,13 @@ Opened openExisting(const std::string &path, FileHandle &file, std::string &unwr
         return Opened::notRegular;
     }
     return Opened::file;
+}
+
+bool markedReadOnly(const std::string &path)
+{
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_READONLY) != 0 && !failedWith(ERROR_ACCESS_DENIED);
 }
 
 FileHandle createTemporary(const std::string &path)

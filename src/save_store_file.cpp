@@ -227,6 +227,9 @@ std::string giveUp(FileHandle &file, const std::string &temporary, const std::st
 // brings back neither the old save nor part of the new one.
 std::string replaceStore(const std::string &text)
 {
+    if (markedReadOnly(savePath())) {
+        return "cannot replace " + shownPath(savePath()) + ": " + systemProblem();
+    }
     const std::string temporary = savePath() + "." + std::to_string(processNumber()) + ".new";
     FileHandle file = createTemporary(temporary);
     if (file == noFile) {
@@ -250,8 +253,13 @@ std::string replaceStore(const std::string &text)
     return "";
 }
 
+// A save made read-only stays, as it would on Windows, on POSIX too.
 std::string removeStore()
 {
+    if (markedReadOnly(savePath())) {
+        letGo(store.file);
+        return "cannot remove " + shownPath(savePath()) + ": " + systemProblem();
+    }
     const bool removed = removeFile(savePath());
     letGo(store.file);
     return removed ? "" : "cannot remove " + shownPath(savePath()) + ": " + systemProblem();

@@ -108,7 +108,8 @@ SaveState writeJournal(const GameRecord &record, std::string &message)
 // The first change of a game that holds no save: it claims the save (unless
 // another game holds it), then writes it whole, as a rewrite is written, so
 // that a save not complete is never seen under its name. What is there is
-// replaced, an empty file too, but not a save that cannot be read.
+// replaced, an empty file too, but not a save that cannot be read, nor one
+// that may only be read.
 SaveState startSave(const GameRecord &record, std::string &message)
 {
     std::string missing;
@@ -135,6 +136,8 @@ SaveState startSave(const GameRecord &record, std::string &message)
         state = SaveState::heldElsewhere;
     } else if (found == Stored::notRegular || found == Stored::failed) {
         state = failed(message, storeProblem());
+    } else if (found == Stored::save && !held.unwritable.empty()) {
+        state = failed(message, held.unwritable);
     } else if (const std::string damage = found == Stored::save ? readSave(text, there, shape) : ""; !damage.empty()) {
         message = unreadableText(damage);
         state = SaveState::keptDamaged;
@@ -143,6 +146,7 @@ SaveState startSave(const GameRecord &record, std::string &message)
     }
     if (state != SaveState::saved) {
         releaseStore();
+        held.unwritable.clear();
     }
     return state;
 }
@@ -203,6 +207,7 @@ void lookAtClaimed(SaveClaim &claim)
     std::string text;
     GameRecord record = {};
     SavedShape shape = {};
+    // A save that may only be read is never replaced, whatever it holds.
     if (found == Stored::notRegular || found == Stored::failed) {
         claim.state = SaveState::keptDamaged;
         claim.refusal =
@@ -214,6 +219,9 @@ void lookAtClaimed(SaveClaim &claim)
     } else if (const std::string damage = found == Stored::save ? readSave(text, record, shape) : ""; !damage.empty()) {
         claim.state = SaveState::keptDamaged;
         claim.message = unreadableText(damage);
+    } else if (found == Stored::save && !unwritable.empty()) {
+        claim.state = SaveState::writeFailed;
+        claim.message = "This game is not saved: " + unwritable + ".";
     }
     if (claim.state != SaveState::notYet) {
         releaseStore();
@@ -305,6 +313,24 @@ std::string takeUpSave(GameRecord &record, std::string &notice)
     return "";
 }
 
+namespace {
+
+// A game solved that was taken up from a save that may only be read: the
+// save is left as it is (it still holds the game as it was taken up), and
+// that is said once.
+SaveState solvedOverUnwritable(std::string &message)
+{
+    const std::string problem = removeStore();
+    held.unwritable.clear();
+    if (problem.empty()) {
+        return SaveState::notYet;
+    }
+    message = "The solved game stays in its save: " + problem;
+    return SaveState::writeFailed;
+}
+
+}  // namespace
+
 // The solved game's last change is saved before the save is removed, so
 // that a save that cannot be removed holds a finished game, which no one
 // takes up.
@@ -312,6 +338,10 @@ SaveState keepChange(SaveState state, const GameRecord &record, Change change, s
 {
     if (state == SaveState::notYet && !finished(record)) {
         return startSave(record, message);
+    }
+    if (finished(record) && !held.unwritable.empty() &&
+        (state == SaveState::saved || state == SaveState::writeFailed)) {
+        return solvedOverUnwritable(message);
     }
     if (state != SaveState::saved) {
         return state;

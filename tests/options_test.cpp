@@ -326,6 +326,43 @@ TEST(Options, helpAndVersionWinOverTheRun)
     EXPECT_EQ(parse({"--bogus", "--help"}).action, Action::badUsage);  // read in order, as typed
 }
 
+// -? and /h are the help on Windows, as for its own programs; other slashes
+// are operands there, and everything here is as ever on POSIX.
+TEST(Options, windowsAsksForTheHelpAsItsProgramsDo)
+{
+#ifdef _WIN32
+    const bool windows = true;
+#else
+    const bool windows = false;
+#endif
+    const struct {
+        std::vector<std::string> argv;
+        bool help;            // on Windows
+        const char *problem;  // otherwise, on Windows
+        const char *onPosix;  // what POSIX says of it
+    } cases[] = {
+        {{"-?"}, true, "", "invalid option -- '?'"},
+        {{"/h"}, true, "", "extra operand '/h'"},
+        {{"-n", "3", "/h"}, true, "", "extra operand '/h'"},
+        {{"-p", "-?"}, true, "", "invalid option -- '?'"},
+        {{"/help"}, false, "extra operand '/help'", "extra operand '/help'"},
+        {{"/V"}, false, "extra operand '/V'", "extra operand '/V'"},
+        {{"/H"}, false, "extra operand '/H'", "extra operand '/H'"},
+        {{"--", "/h"}, false, "extra operand '/h'", "extra operand '/h'"},
+        {{"-?x"}, false, "invalid option -- '?'", "invalid option -- '?'"},
+    };
+    for (const auto &each : cases) {
+        const Options options = parse(each.argv, false);
+        if (windows && each.help) {
+            EXPECT_EQ(options.action, Action::help) << each.argv.back();
+            EXPECT_EQ(options.text, parse({"--help"}, false).text);
+        } else {
+            EXPECT_EQ(options.action, Action::badUsage) << each.argv.back();
+            EXPECT_EQ(options.text, refusal(windows ? each.problem : each.onPosix)) << each.argv.back();
+        }
+    }
+}
+
 // The command line that asks for a run or a game again: what is the default
 // left out, and what it asks for, read back, is what was asked.
 TEST(Options, theCommandLineOfARunOrAGameLeavesTheDefaultsOut)

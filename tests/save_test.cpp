@@ -176,6 +176,50 @@ TEST(Save, aJournalCutInItsLastLineIsReadWithoutIt)
     EXPECT_EQ(positionText(currentPosition(read)), "01");
 }
 
+// A UTF-8 byte-order mark at the start (Notepad's "UTF-8 with BOM") is
+// skipped, with LF or CR LF line ends, in each format; one anywhere else,
+// or two, is damage.
+TEST(Save, aByteOrderMarkAtTheStartIsSkipped)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string journal = "chinese-rings saved game 3\nrings 4\nrule single\nstart 1111\ngoal 0000\nm 0111\n";
+    const std::string older = "chinese-rings saved game 2\nrings 2\nrule single\nstart 11\ngoal 00\n"
+                              "position 01\nmoves 1\nsolve-key 0\nundo 1\nredo 0\nm 01\n";
+    const std::string first = "chinese-rings saved game 1\nrings 2\nstart 11\ngoal 00\nposition 01\nmoves 1\n"
+                              "solve-key 0\nundo 1\nredo 0\nm 01\n";
+    const auto crlf = [](const std::string &text) {
+        std::string made;
+        for (const char c : text) {
+            made += c == '\n' ? "\r\n" : std::string(1, c);
+        }
+        return made;
+    };
+    const struct {
+        std::string text;
+        const char *position;  // where the game read stands; nullptr for a refusal
+    } cases[] = {
+        {bom + journal, "0111"},
+        {bom + crlf(journal), "0111"},
+        {bom + older, "01"},
+        {bom + crlf(older), "01"},
+        {bom + first, "01"},
+        {bom + bom + journal, nullptr},
+        {" " + bom + journal, nullptr},
+        {"\xEF\xBB" + journal, nullptr},
+        {journal.substr(0, journal.find('\n') + 1) + bom + journal.substr(journal.find('\n') + 1), nullptr},
+    };
+    for (const auto &each : cases) {
+        GameRecord read = {};
+        const std::string problem = readSavedText(each.text, read);
+        if (each.position == nullptr) {
+            EXPECT_NE(problem, "") << each.text;
+        } else {
+            ASSERT_EQ(problem, "") << each.text;
+            EXPECT_EQ(positionText(currentPosition(read)), each.position) << each.text;
+        }
+    }
+}
+
 // Any byte of a small journal made something else (a NUL, a letter, a
 // digit, an escape) gives a game that follows the rule or a refusal; never
 // one that breaks it, and no refusal carries a control byte.

@@ -340,6 +340,47 @@ def case_save_at_its_goal_is_finished(binary):
           "-c: %r" % (position_saved(binary),))
 
 
+def case_read_only_save_is_never_replaced(binary):
+    """A save its user made read-only (no write permission for its owner, looked at by the program, so that
+    root is held to it too) is taken up and played unsaved, saying why; a new game plays unsaved over it,
+    saying why, with --save too; a game solved from it leaves it, saying so once. The file stays byte for
+    byte, and read-only."""
+    cannot = "cannot write %s: Permission denied." % save_file()
+    stays = "The solved game stays in its save: cannot remove %s: Permission denied." % save_file()
+    rows = (  # mode, the command line, its commands, the line said once, the last line
+        (0o444, ["--continue", "--plain"], "1\nq\n", "Cannot save the game: " + cannot,
+         "Left with all on, after 2 moves, 5 to go: chinese-rings --play -n 3"),
+        (0o444, ["--play", "--plain", "-n", "3"], "1\nq\n", "This game is not saved: " + cannot,
+         "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011"),
+        (0o444, ["--play", "--plain", "-n", "3", "--save"], "1\nq\n", "This game is not saved: " + cannot,
+         "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011"),
+        (0o444, ["--continue", "--plain"], "s\nu\ns\nq\n", stays,
+         "Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5."),
+        (0o044, ["--continue", "--plain"], "s\nq\n", stays,
+         "Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5."),
+        (0o400, ["--play", "--plain", "-n", "3", "--save"], "1\nq\n", "This game is not saved: " + cannot,
+         "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011"),
+    )
+    for mode, args, commands, said, last in rows:
+        if os.path.exists(save_file()):
+            os.chmod(save_file(), 0o600)
+            os.remove(save_file())
+        status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3"], "1\nq\n")
+        check(status == 0 and lines[-2].endswith("chinese-rings --continue"), "a game to take up: %r" % lines[-2:])
+        before = saved_bytes()
+        os.chmod(save_file(), mode)
+        status, lines, errors = run_game(binary, args, commands)
+        row = "%o %s" % (mode, " ".join(args))
+        check(status == 0 and errors == "", "%s: status %r, %r" % (row, status, errors))
+        check(sum(line.count(said) for line in lines) == 1, "%s: %r not said once: %r" % (row, said, lines))
+        check(lines[-2] == last, "%s: %r" % (row, lines[-2]))
+        check(saved_bytes() == before and os.stat(save_file()).st_mode & 0o777 == mode,
+              "%s: the save is now %r, mode %o" % (row, saved_bytes(), os.stat(save_file()).st_mode & 0o777))
+        check(position_saved(binary) == (0, "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go."),
+              "%s: then -c: %r" % (row, position_saved(binary)))
+    os.chmod(save_file(), 0o600)
+
+
 def case_written_through(binary):
     """A save written whole is synced, and after its rename into place so is its folder, so that a power
     cut brings back neither part of it nor the old save. A solved game whose save cannot be removed says so

@@ -73,11 +73,29 @@ def control_problems(script, folder, env):
     return problems
 
 
+def windows_problems(script, folder):
+    """`install-deps windows` asks only for what the cross-build and its zip need: with every tool of the tests
+    missing it asks for nothing; with one of its own missing it names that one alone."""
+    problems = []
+    for name, leave_out, wanted in (
+            ("tests' tools", ("valgrind", "lintian", "autopkgtest", "em++", "chromium", "chromedriver", "tmux", "zsh",
+                              "fish", "mandoc", "clang-tidy", "cppcheck", "strace"), []),
+            ("the cross compiler", ("x86_64-w64-mingw32-g++-posix",),
+             [["x86_64-w64-mingw32-g++-posix", "Debian", "package", "g++-mingw-w64-x86-64"]]),
+            ("groff", ("groff",), [["groff", "Debian", "package", "groff-base"]])):
+        env = machine(folder, "windows_" + name.replace(" ", "_").replace("'", ""), leave_out, ())
+        run = subprocess.run([script, "windows"], env=env, capture_output=True, text=True)
+        named = [line.split() for line in run.stderr.splitlines() if line.startswith("    ")]
+        if run.returncode != (2 if wanted else 0) or named != wanted:
+            problems.append("windows, %s missing: status %d, said %r" % (name, run.returncode, run.stderr))
+    return problems
+
+
 def main(script):
     problems = []
     with tempfile.TemporaryDirectory() as folder:
         everything = machine(folder, "everything", (), MANAGERS)
-        for group in ("build", "unit", "all"):
+        for group in ("build", "unit", "windows", "all"):
             run = subprocess.run([script, group], env=everything, capture_output=True, text=True)
             if run.returncode != 0 or run.stdout or run.stderr or calls(folder):
                 problems.append("everything present, %s: status %d, said %r, called %r"
@@ -100,6 +118,7 @@ def main(script):
                 or "no apt-get" not in run.stderr or run.stdout):
             problems.append("tmux missing, no apt-get: status %d, said %r" % (run.returncode, run.stderr))
         problems += control_problems(script, folder, without_apt)
+        problems += windows_problems(script, folder)
     for problem in problems:
         print("FAILED: " + problem)
     if not problems:

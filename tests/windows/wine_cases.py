@@ -2,11 +2,13 @@
 cmd or a script: each case one that 1.4.0 got wrong."""
 import os
 import re
+import shlex
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "doc"))
@@ -90,16 +92,82 @@ def check_unwritable_save(wine, exe, env, prefix):
     return "an unwritable save taken up and played on unsaved"
 
 
+def check_read_only_save(wine, exe, env, prefix):
+    """A save made read-only (attrib +r) is never replaced or removed: -c takes it up and plays unsaved, saying
+    why; a new game's first move leaves it, from a pipe with --save too; a game solved from it says once that
+    it stays. After each, the save holds the game as it was, still read-only, and -c takes that up."""
+    folder = os.path.join(prefix, "drive_c", "read-only-case")
+    save = os.path.join(folder, "chinese-rings", "game")
+    shown = "C:\\read-only-case\\chinese-rings\\game"
+    stays = "The solved game stays in its save: cannot remove %s: " % shown
+    rows = (  # the command line, its commands, what is said once, the last line
+        (["--continue", "--plain"], b"1\r\nq\r\n", "Cannot save the game: cannot write %s: " % shown,
+         "Left with all on, after 2 moves, 5 to go: chinese-rings --play -n 3"),
+        (["--play", "--plain", "-n", "3", "--save"], b"1\r\nq\r\n", "This game is not saved: cannot write %s: " % shown,
+         "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011"),
+        (["--play", "--plain", "-n", "3"], b"1\r\nq\r\n", "This game is not saved: cannot write %s: " % shown,
+         "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011"),
+        (["--continue", "--plain"], b"s\r\nu\r\ns\r\nq\r\n", stays,
+         "Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5."))
+    for argv, commands, said, last in rows:
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        status, out, _ = run(wine, exe, env, ["--play", "--plain", "-n", "3"], b"1\nq\n", "C:\\read-only-case")
+        check(status == 0 and out.endswith("--continue\n"), "a game to take up: status %d, output %r" % (status, out))
+        with open(save, "rb") as kept:
+            before = kept.read()
+        marked = subprocess.run([wine, "cmd", "/c", "attrib +r " + shown], env=env, capture_output=True, timeout=60)
+        check(marked.returncode == 0, "attrib +r: %r" % marked.stderr)
+        status, out, err = run(wine, exe, env, argv, commands, "C:\\read-only-case")
+        row = " ".join(argv) + " " + repr(commands)
+        check(status == 0 and out.count(said) == 1 and out.endswith(last + "\n"),
+              "%s over a read-only save: status %d, output %r, errors %r" % (row, status, out[-600:], err))
+        attributes = subprocess.run([wine, "cmd", "/c", "attrib " + shown], env=env, capture_output=True,
+                                    timeout=60).stdout.decode("utf-8", "replace")
+        with open(save, "rb") as kept:
+            after = kept.read()
+        check(after == before and "R" in attributes.split("C:")[0], "%s: the save is now %r, attributes %r"
+              % (row, after, attributes))
+        status, out, err = run(wine, exe, env, ["--continue", "--plain"], b"p\r\nq\r\n", "C:\\read-only-case")
+        check(status == 0 and "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go." in out,
+              "%s: then -c: status %d, output %r" % (row, status, out[-300:]))
+    subprocess.run([wine, "cmd", "/c", "attrib -r " + shown], env=env, capture_output=True, timeout=60)
+    return "a read-only save taken up, played over and solved from, never replaced or removed"
+
+
+def check_marked_save(wine, exe, env, prefix):
+    """A save edited in Notepad and saved as "UTF-8 with BOM" (its mark first, CRLF line ends or not) is taken
+    up by -c as it was written."""
+    folder = os.path.join(prefix, "drive_c", "marked-save-case")
+    journal = "chinese-rings saved game 3\nrings 3\nrule single\nstart 111\ngoal 000\nm 011\n"
+    for what, data in (("LF", b"\xef\xbb\xbf" + journal.encode()),
+                       ("CRLF", b"\xef\xbb\xbf" + journal.replace("\n", "\r\n").encode())):
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(os.path.join(folder, "chinese-rings"))
+        with open(os.path.join(folder, "chinese-rings", "game"), "wb") as save:
+            save.write(data)
+        status, out, err = run(wine, exe, env, ["--continue", "--plain"], b"p\r\nq\r\n", "C:\\marked-save-case")
+        check(status == 0 and "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go." in out
+              and out.endswith("4 to go: chinese-rings --continue\n"),
+              "-c of a save with Notepad's mark and %s: status %d, output %r, errors %r" % (what, status, out[-300:], err))
+    return "a save with Notepad's UTF-8 mark taken up, with LF and CRLF"
+
+
 def check_help(wine, exe, env, source):
     """--help says what the Windows build does where the builds differ (the doc test's check of it); /? is
     --help, as with Windows' own programs."""
     status, out, err = run(wine, exe, env, ["--help"])
     problems = options_test.windows_help_problems(out, os.path.join(source, "doc", "chinese-rings.6.in"))
     check(status == 0 and err == "" and not problems, "--help: status %d, %s" % (status, "; ".join(problems)))
-    for argv in (["/?"], ["-n", "3", "/?"]):
+    for argv in (["/?"], ["-n", "3", "/?"], ["-?"], ["/h"], ["-p", "-?"], ["-n", "3", "/h"]):
         asked = run(wine, exe, env, argv)
         check(asked == (0, out, ""), "%s: status %d, output %r, errors %r" % ((" ".join(argv),) + asked))
-    return "--help as the Windows build does, and /? as --help"
+    for argv, said in ((["/help"], "extra operand '/help'"), (["/V"], "extra operand '/V'"),
+                       (["--", "/h"], "extra operand '/h'")):
+        asked = run(wine, exe, env, argv)
+        wanted = (2, "", "chinese-rings: %s\nTry 'chinese-rings --help' for more information.\n" % said)
+        check(asked == wanted, "%s: status %d, output %r, errors %r" % ((" ".join(argv),) + asked))
+    return "--help as the Windows build does, and /?, -? and /h as --help, other slashes operands"
 
 
 def check_commands_files(wine, exe, env, prefix):
@@ -143,6 +211,39 @@ def version_resource(exe):
     return (numbers[1], numbers[0], numbers[3], numbers[2]) if numbers else (), strings
 
 
+def icon_images(ico):
+    """An .ico's images by their size in pixels (0 in its directory is 256)."""
+    count = struct.unpack("<H", ico[4:6])[0]
+    images = {}
+    for entry in range(count):
+        width, height, _, _, _, _, length, offset = struct.unpack("<BBBBHHII", ico[6 + 16 * entry:22 + 16 * entry])
+        images[(width or 256, height or 256)] = ico[offset:offset + length]
+    return images
+
+
+def icon_problems(images):
+    """What Explorer and the console would show poorly: a size missing, the large one not a PNG of its size,
+    or a small one whose pixels are neither opaque nor clear (faded on white, murky on dark)."""
+    problems = []
+    sizes = sorted(size for size, _ in images)
+    if sizes != [16, 32, 48, 256] or any(width != height for width, height in images):
+        problems.append("its sizes are %r, not 16, 32, 48 and 256 pixels square" % sorted(images))
+    large = images.get((256, 256), b"")
+    if not (large.startswith(b"\x89PNG\r\n\x1a\n") and large[12:16] == b"IHDR"
+            and struct.unpack(">II", large[16:24]) == (256, 256)):
+        problems.append("its 256-pixel image is not a PNG of 256 by 256: %r" % large[:24])
+    small = images.get((16, 16), b"")
+    if len(small) >= 40 + 16 * 16 * 4:
+        alphas = small[40 + 3:40 + 16 * 16 * 4:4]
+        between = sorted(set(alpha for alpha in alphas if alpha not in (0, 255)))
+        if between or alphas.count(255) < 16:
+            problems.append("its 16-pixel image has %d opaque pixels, and alphas %r between clear and opaque"
+                            % (alphas.count(255), between[:8]))
+    else:
+        problems.append("its 16-pixel image is %d bytes" % len(small))
+    return problems
+
+
 def check_shipped(exe, source):
     """The exe as Windows programs ship: a version resource from the project's version, the icon, stripped."""
     with open(os.path.join(source, "CMakeLists.txt")) as lists:
@@ -154,15 +255,41 @@ def check_shipped(exe, source):
           and all(strings.get(name) == value for name, value in wanted.items())
           and strings.get("FileDescription") and "Copyright" in strings.get("LegalCopyright", ""),
           "the version resource: %r, %r" % (numbers, strings))
+    # Task Manager and Explorer show the description as the program's name: a name, not a sentence.
+    description = strings["FileDescription"]
+    check(len(description.split()) <= 3 and not re.search(r"[,.:;]", description),
+          "the file description is a sentence, not a short name: %r" % description)
     sections = subprocess.run(["x86_64-w64-mingw32-objdump", "-h", exe], capture_output=True, text=True,
                               check=True).stdout
     check(".debug_" not in sections, "the release exe is not stripped: %s" % re.findall(r"\.debug_\w+", sections))
     with open(exe, "rb") as image, open(os.path.join(source, "src", "chinese-rings.ico"), "rb") as icon:
-        drawn = icon.read()
-        count = struct.unpack("<H", drawn[4:6])[0]
-        largest = struct.unpack("<II", drawn[6 + 16 * (count - 1) + 8:6 + 16 * count])
-        check(drawn[largest[1]:largest[1] + largest[0]] in image.read(), "the icon is not in the exe")
+        program = image.read()
+        images = icon_images(icon.read())
+    check(all(data in program for data in images.values()), "the icon's images are not all in the exe")
+    problems = icon_problems(images)
+    check(not problems, "the icon: " + "; ".join(problems))
     return "a version resource of %s and the icon, stripped (%d bytes)" % (".".join(version), os.path.getsize(exe))
+
+
+# What the Windows manual must not say: the POSIX build's words, for what Windows has not.
+POSIX_ONLY = (("terminal", r"terminal"), ("a Unix signal", r"\bSIG[A-Z]+"), ("Ctrl-\\", r"Ctrl-\\"),
+              ("Ctrl-Z", r"Ctrl-Z"), ("fg", r"\bfg\b"), ("stty", r"\bstty\b"), ("tput", r"\btput\b"),
+              ("kill -9", r"kill -9"), ("XDG_STATE_HOME", r"XDG_STATE_HOME"), ("~/.local", r"~/\.local"),
+              ("TERM", r"\bTERM\b"), ("terminfo", r"terminfo"), ("/usr/share", r"/usr/share"),
+              ("status 128+n", r"128\+"), ("the file LICENSE", r"\bLICENSE\b(?!\.txt)"),
+              ("a symbolic link", r"symbolic link"), ("another terminal", r"another terminal"))
+# What it must say, each whole on one line: every option, the program's name, where the game is saved.
+WHOLE = tuple(options_test.EVERY_OPTION) + ("chinese-rings.exe", "%LOCALAPPDATA%\\chinese-rings\\game",
+                                            "STATUS_CONTROL_C_EXIT", "LICENSE.txt", "another window")
+
+
+def windows_manual_problems(manual):
+    """The manual in the zip, as text: Windows words, and no word split over two lines."""
+    problems = ["it says %s: %r" % (name, re.search(pattern, manual).group(0))
+                for name, pattern in POSIX_ONLY if re.search(pattern, manual)]
+    problems += ["%r is not whole on a line" % words for words in WHOLE if words not in manual]
+    split = [line.strip() for line in manual.split("\n") if re.search(r"[A-Za-z]-$", line)]
+    return problems + ["a word is split at the end of %r" % line for line in split]
 
 
 def check_zip(wine, exe, env, source):
@@ -173,7 +300,7 @@ def check_zip(wine, exe, env, source):
     os.makedirs(folder)
     made = subprocess.run([os.path.join(source, "tools", "windows-zip"), exe, folder], capture_output=True, text=True)
     check(made.returncode == 0, "tools/windows-zip: %s" % made.stderr)
-    path = made.stdout.strip()
+    path = made.stdout.split("\n")[0]
     with open(os.path.join(source, "CMakeLists.txt")) as lists:
         version = re.search(r"^\s*VERSION (\S+)$", lists.read(), re.M).group(1)
     check(os.path.basename(path) == "chinese-rings-%s-windows-x86_64.zip" % version, "the zip is %s" % path)
@@ -186,10 +313,21 @@ def check_zip(wine, exe, env, source):
         check(text.count(b"\n") > 10 and text.count(b"\n") == text.count(b"\r\n"), "%s has not CRLF line ends" % name)
     readme = texts["README.txt"].decode()
     for words in ("chinese-rings %s for Windows" % version, "From cmd:", "From PowerShell", ".\\chinese-rings.exe",
-                  "%LOCALAPPDATA%\\chinese-rings\\game", "The game's keys"):
+                  "%LOCALAPPDATA%\\chinese-rings\\game", "The game's keys",
+                  # where the files go: the zip holds them at its top, for Extract All to make the folder
+                  "extract it into a\r\nfolder of its own", "Extract All",
+                  # how to start it from any folder, by the Settings page or one PowerShell line
+                  "Edit environment variables for\r\n    your account",
+                  '[Environment]::SetEnvironmentVariable("Path", [Environment]::GetEnvironmentVariable("Path", '
+                  '"User") + ";" + (Get-Location), "User")',
+                  # what an unsigned exe meets, and how to check the zip
+                  "SmartScreen", "SHA256SUMS", "Get-FileHash .\\chinese-rings-%s-windows-x86_64.zip" % version):
         check(words in readme, "README.txt does not say %r" % words)
+    check("anywhere;" not in readme, "README.txt says to unpack the folder anywhere, of a zip that holds none")
     check(b"MIT License" in texts["LICENSE.txt"] and b"EXIT STATUS" in texts["chinese-rings.txt"]
           and version.encode() in texts["chinese-rings.txt"], "the licence or the manual is not as it should be")
+    problems = windows_manual_problems(texts["chinese-rings.txt"].decode().replace("\r\n", "\n"))
+    check(not problems, "the zip's manual: " + "; ".join(problems))
     unpacked = os.path.join(folder, "chinese-rings.exe")
     status, out, err = run(wine, unpacked, env, ["--version"])
     check(status == 0 and out.startswith("chinese-rings %s" % version), "--version from the zip: %d, %r, %r"
@@ -199,9 +337,56 @@ def check_zip(wine, exe, env, source):
     return "the zip's exe, README.txt, licence and manual, with CRLF, run from it unpacked"
 
 
+def check_same_bytes(exe, source):
+    """The release can be checked: the exe linked again, and the zip made again from it, are the same bytes,
+    and SHA256SUMS beside the zip holds the zip's sum as sha256sum -c reads it. The second link is the build's
+    own link line with its output elsewhere, so that the exe other cases run is never away."""
+    with open(exe, "rb") as linked:
+        first = linked.read()
+    build = os.path.dirname(exe)
+    with open(os.path.join(build, "CMakeFiles", "chinese-rings.dir", "link.txt")) as steps:
+        line = next(step for step in steps.read().splitlines() if " -o chinese-rings.exe " in step)
+    folder = tempfile.mkdtemp(prefix="chinese-rings-relinked-")
+    try:
+        time.sleep(1.1)  # a link time in the header would differ now
+        argv = [os.path.join(folder, "chinese-rings.exe") if word == "chinese-rings.exe" else
+                word.replace("--out-implib,", "--out-implib," + folder + "/") for word in shlex.split(line)]
+        relinked = subprocess.run(argv, cwd=build, capture_output=True, text=True)
+        check(relinked.returncode == 0, "linking again: %s" % relinked.stderr[-600:])
+        with open(os.path.join(folder, "chinese-rings.exe"), "rb") as linked:
+            again = linked.read()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    differ = [at for at in range(min(len(first), len(again))) if first[at] != again[at]]
+    check(first == again, "the exe linked twice differs: %d and %d bytes, first at %r" % (len(first), len(again),
+                                                                                          differ[:8]))
+    zips = []
+    for name in ("zip-once", "zip-twice"):
+        folder = tempfile.mkdtemp(prefix="chinese-rings-%s-" % name)
+        try:
+            made = subprocess.run([os.path.join(source, "tools", "windows-zip"), exe, folder], capture_output=True,
+                                  text=True)
+            check(made.returncode == 0, "tools/windows-zip: %s" % made.stderr)
+            with open(made.stdout.split("\n")[0], "rb") as archive:
+                zips.append(archive.read())
+            sums = os.path.join(folder, "SHA256SUMS")
+            check(os.path.isfile(sums), "no SHA256SUMS beside the zip: %r" % os.listdir(folder))
+            checked = subprocess.run(["sha256sum", "--strict", "-c", "SHA256SUMS"], cwd=folder, capture_output=True,
+                                     text=True)
+            name = os.path.basename(made.stdout.split("\n")[0])
+            check(checked.returncode == 0 and checked.stdout == "%s: OK\n" % name,
+                  "sha256sum -c SHA256SUMS: %r %r" % (checked.stdout, checked.stderr))
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+        time.sleep(1.1)
+    check(zips[0] == zips[1], "the zip made twice differs")
+    return "the exe linked twice and the zip made twice the same bytes, SHA256SUMS beside it"
+
+
 def check_cases(wine, exe, env, source):
     """Runs every case; returns what was seen, for the test's summary."""
     prefix = env["WINEPREFIX"]
-    return [check_shipped(exe, source), check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix),
+    return [check_same_bytes(exe, source), check_shipped(exe, source), check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix),
+            check_read_only_save(wine, exe, env, prefix), check_marked_save(wine, exe, env, prefix),
             check_help(wine, exe, env, source), check_commands_files(wine, exe, env, prefix),
             check_zip(wine, exe, env, source)]

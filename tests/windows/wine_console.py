@@ -492,6 +492,57 @@ def check_game_interrupted(pane, exe, wine, before):
         pane.given_back(before, "Ctrl-C in a game")
 
 
+def foregrounds(line):
+    """The characters of a line captured with its escapes (capture-pane -e), each with the SGR foreground it
+    is drawn in (30 to 37 or 90 to 97; None for the default)."""
+    cells = []
+    colour = None
+    at = 0
+    while at < len(line):
+        if line.startswith("\033[", at) and line.find("m", at) > 0:
+            end = line.index("m", at)
+            for value in [int(part or 0) for part in line[at + 2:end].split(";")]:
+                if value in (0, 39):
+                    colour = None
+                elif 30 <= value <= 37 or 90 <= value <= 97:
+                    colour = value
+            at = end + 1
+            continue
+        cells.append((line[at], colour))
+        at += 1
+    return cells
+
+
+def check_colour_and_title(pane, exe, wine):
+    """A three-ring game draws rings 1 and 2, which may move, in green and ring 3 plain, by the console's
+    attributes; NO_COLOR set draws none in colour. The window's title names the game while its buffer is up,
+    and not once it is left."""
+    green = (32, 92)
+    for prefix, coloured in (("", True), ("NO_COLOR=1 ", False), ("NO_COLOR= ", True)):
+        clear(pane)
+        pane.type("clear; %s%s %s --play -n 3; echo status=$?" % (prefix, wine, exe), enter=True)
+        pane.wait_for(lambda s: s[2] == "OOO", 15, "no game")
+        time.sleep(0.5)  # the colours follow the characters
+        captured = pane.tmux(["capture-pane", "-e", "-p", "-t", "wine"]).split("\n")
+        rings = foregrounds(captured[2])[:3]
+        in_green = sum(colour in green for line in captured[:12] for _, colour in foregrounds(line))
+        row = prefix.strip() or "no NO_COLOR"
+        if coloured:
+            check([character for character, _ in rings] == ["O", "O", "O"] and rings[0][1] in green
+                  and rings[1][1] in green and rings[2][1] is None,
+                  "%s: the rings that may move not green: %r" % (row, captured[2]))
+        else:
+            check(in_green == 0, "%s: %d characters in green: %r" % (row, in_green, captured[:12]))
+        title = pane.tmux(["display", "-p", "-t", "wine", "#{pane_title}"]).strip()
+        check(title == "Chinese rings - chinese-rings", "%s: the title during the game is %r" % (row, title))
+        pane.type("q")
+        pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 5, "q did not leave")
+        deadline = time.monotonic() + 5
+        while pane.tmux(["display", "-p", "-t", "wine", "#{pane_title}"]).strip() == title:
+            check(time.monotonic() < deadline, "%s: the game's title stays after it" % row)
+            time.sleep(0.05)
+
+
 def check_windows_faults(exe, wine, env, buffer_check):
     """The Windows program as a Windows user meets it, in a terminal: each case one that 1.3.0 got wrong."""
     pane = Pane(env)
@@ -500,6 +551,7 @@ def check_windows_faults(exe, wine, env, buffer_check):
         check_closed_pipe(pane, exe, wine)
         check_solve_typed_output_piped(pane, exe, wine)
         check_command_lines(pane, exe, wine)
+        check_colour_and_title(pane, exe, wine)
         check_help(pane, exe, wine)
         check_prompt_interrupted(pane, exe, wine, before)
         folder, line = check_cyrillic_save(pane, exe, wine, env)
@@ -510,6 +562,7 @@ def check_windows_faults(exe, wine, env, buffer_check):
     finally:
         pane.close()
     print("in a terminal: a closed pipe quiet with status 1; the solve typed with the output piped; lookalikes refused with status 2 and quoted as typed;"
+          " the rings that may move in green, none under NO_COLOR, the title the game's while it is up;"
           " --help names %LOCALAPPDATA% and a failed write of it is told; Ctrl-C at the prompt ends its line;"
           " a game saved and taken up under C:\\" + CYRILLIC_FOLDER + "; a message and --help each in one write;"
           " -c refused while a game holds the save, in another window;"
