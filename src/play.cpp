@@ -78,7 +78,7 @@ void showStep(Screen &screen, const Step &step, bool solving)
 {
     screen.message = outcomeWords(screen.session.game, step.outcome);
     if (solving && !solved(screen.session.game)) {
-        screen.message = solvingWords;
+        screen.message = solvingWords();
     }
     if (!step.saveSaid.empty()) {
         screen.message = saveWords(screen.session.save, step.saveSaid);
@@ -90,7 +90,7 @@ enum class Next { play, leave };
 // The rest of the shortest way, one move per delay, until a key stops it.
 Next solveRest(Screen &screen)
 {
-    screen.message = solvingWords;
+    screen.message = solvingWords();
     ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, screen.look.delay);
     while (!solved(screen.session.game)) {
         drawScreen(screen);
@@ -104,7 +104,7 @@ Next solveRest(Screen &screen)
             screen.lastKey = key;
             return Next::leave;
         case SolveTurn::stop:
-            screen.message = stoppedWords;
+            screen.message = stoppedWords();
             return Next::play;
         case SolveTurn::wait:
             break;
@@ -121,7 +121,7 @@ Next takeScreenKey(Screen &screen, int key)
     case KeyAsk::leave:
         return Next::leave;
     case KeyAsk::unknown:
-        screen.message = unknownKeyWords;
+        screen.message = unknownKeyWords();
         break;
     case KeyAsk::help:
         screen.help = true;

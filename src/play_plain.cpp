@@ -85,7 +85,7 @@ enum class Next { play, leave };
 Next solveRest(Lines &lines)
 {
     const bool keys = lines.input == LineInput::keys;
-    say(sentence(solvingWords[keys ? 0 : 1]));
+    say(sentence(solvingWords()[keys ? 0 : 1]));
     ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, lines.look.delay);
     while (!solved(lines.session.game)) {
         const int key = keys ? readGameKey(nextMoveAt) : holdUntil(nextMoveAt) ? keyTimeout : keyEndRequest;
@@ -98,7 +98,7 @@ Next solveRest(Lines &lines)
             lines.lastKey = key;
             return Next::leave;
         case SolveTurn::stop:
-            say(sentence(stoppedWords[0]));
+            say(sentence(stoppedWords()[0]));
             return Next::play;
         case SolveTurn::wait:
             break;

@@ -221,7 +221,7 @@ void begin(const GameStart &start)
     page.message = start.said;
     const bool replaces = start.session.save == SaveState::notYet && !start.said.empty();
     if (replaces) {
-        page.message = pageReplacesWords;
+        page.message = pageReplacesWords();
     }
     page.saveNote = start.session.save == SaveState::heldElsewhere || start.session.save == SaveState::keptDamaged
                         ? start.said[0]
@@ -258,7 +258,7 @@ void showStep(const Step &step)
     const Game &game = page.session.game;
     page.message = outcomeWords(game, step.outcome);
     if (page.solving && !solved(game)) {
-        page.message = solvingWords;
+        page.message = solvingWords();
     }
     if (!step.saveSaid.empty()) {
         page.message = saveWords(page.session.save, step.saveSaid);
@@ -285,15 +285,15 @@ void takePageKey(int key)
     if (page.solving) {
         if (solveTurn(key) == SolveTurn::stop) {
             page.solving = false;
-            page.message = stoppedWords;
-            say({sentence(stoppedWords[0])});
+            page.message = stoppedWords();
+            say({sentence(stoppedWords()[0])});
         }
         return;
     }
     const KeyTurn turn = takeKey(page.session, key, KeyFront::screen);
     switch (turn.ask) {
     case KeyAsk::unknown:
-        page.message = unknownKeyWords;
+        page.message = unknownKeyWords();
         say({refusalLine(LineInput::keys, "")});
         break;
     case KeyAsk::help:
@@ -301,8 +301,8 @@ void takePageKey(int key)
         break;
     case KeyAsk::solve:
         page.solving = true;
-        page.message = solvingWords;
-        say({sentence(solvingWords[0])});
+        page.message = solvingWords();
+        say({sentence(solvingWords()[0])});
         break;
     case KeyAsk::order:
         showStep(turn.step);
