@@ -188,9 +188,19 @@ static void drawStart(const int32_t flags[], bool nothingBefore)
 
 void drawRing(int ringNo, int direction)
 {
-    const int col = ringNo - 1;
-    flagArray[col] = direction;
-    sendFrame(flagArray, uint32_t{1} << col);
+    drawRing(RingMove{ringNo, direction, false});
+}
+
+// The one body of both: the only writes of flagArray during a run. A double
+// move writes both rings' slots and draws the rows once, with both arrows.
+void drawRing(RingMove move)
+{
+    const int col = move.ring - 1;
+    flagArray[col] = move.direction;
+    if (move.both) {
+        flagArray[1] = move.direction;
+    }
+    sendFrame(flagArray, move.both ? 3U : uint32_t{1} << col);
 }
 
 // The header of frame step: the ring, or "1+2" for both rings' move, and
@@ -207,24 +217,11 @@ static void writeMoveHeader(int step, RingMove move)
     }
 }
 
-// Both rings' move, recorded in flagArray, with an arrow in both columns.
-static void drawBothRings(int direction)
-{
-    writeMoveHeader(stepCounter, {1, direction, true});
-    flagArray[0] = direction;
-    flagArray[1] = direction;
-    sendFrame(flagArray, 3);
-}
-
 void drawMove(RingMove move)
 {
     clearScreen();
-    if (move.both) {
-        drawBothRings(move.direction);
-    } else {
-        writeHeader(stepCounter, move.ring, directStr[move.direction]);
-        drawRing(move.ring, move.direction);
-    }
+    writeMoveHeader(stepCounter, move);
+    drawRing(move);
     if (guidedMoves != 0) {
         writeGuide(stepCounter, false);
     }
