@@ -154,17 +154,29 @@ static char *writeRuler(char *out)
     return out;
 }
 
+// Four slots of flags as bits, the first lowest.
+static uint32_t fourBits(const int32_t four[])
+{
+    return static_cast<uint32_t>((four[0] & 1) | (four[1] & 1) << 1 | (four[2] & 1) << 2 | (four[3] & 1) << 3);
+}
+
+// The rings of the run that are on in flags (all maxItems slots of them),
+// as bits: the slots four at a time, with no loop over the rings, which
+// cost as much as drawing the rows.
+static uint32_t runBits(const int32_t flags[])
+{
+    static_assert(maxItems == 12, "three times four slots");
+    const uint32_t all = fourBits(flags) | fourBits(flags + 4) << 4 | fourBits(flags + 8) << 8;
+    return all & ((uint32_t{1} << totalItems) - 1);
+}
+
 // The two rows of flags after the header, arrows at arrowRings, step by
 // step the ruler, and the whole frame sent on.
 static void sendFrame(const int32_t flags[], uint32_t arrowRings)
 {
     char *top = frameText + frameLength;
     char *bottom = top + totalItems + 1;
-    Position shown = {totalItems, 0};
-    for (int ring = 0; ring < totalItems; ++ring) {
-        shown.on |= static_cast<uint32_t>(flags[ring] & 1) << ring;
-    }
-    drawRows(shown, arrowRings, top, bottom);
+    drawRows({totalItems, runBits(flags)}, arrowRings, top, bottom);
     top[totalItems] = '\n';
     bottom[totalItems] = '\n';
     char *end = writeRuler(bottom + totalItems + 1);
