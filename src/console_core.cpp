@@ -1,7 +1,8 @@
 // The console's policy, the same on every platform: standard output's one
 // buffer, when a frame is cleared and held, the pace, the step key, the
-// prompt, the end of a run whose output fails and a game's redraws. The
-// platform's end (console_platform.h) does the terminal's part.
+// prompt, the end of a run whose output fails, a game's redraws and the
+// reads of its commands (made lines by command_reader.h). The platform's
+// end (console_platform.h) does the terminal's part.
 #include <cerrno>
 #include <cstring>
 #include <string>
