@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console.h"
-#include "options.h"
+#include "command_line.h"
 #include "solver.h"
 #include "word_wrap.h"
 
@@ -48,12 +48,7 @@ static void leaveAt(ShownFrame shown, Position goal, Rule rule, long totalMoves)
     closeConsole();
     const std::string where = "Left at move " + std::to_string(shown.step) + " of " + std::to_string(totalMoves) +
                               " (rings " + positionText(shown.position) + "):";
-    Options goingOn;
-    goingOn.from = shown.position;
-    goingOn.to = goal;
-    goingOn.rule = rule;
-    goingOn.step = runWatch.stepByStep;
-    goingOn.delay = runWatch.delay;
+    const Asked goingOn = {false, shown.position, goal, rule, runWatch.stepByStep, runWatch.delay};
     for (const std::string &line :
          linesBeforeCommand(where, commandLineOf(goingOn), leavingLineWidth(terminalSize().columns))) {
         putLine(line.c_str());

@@ -218,7 +218,7 @@ bool entryWorks(const Game &game, const KeyEntry &entry, KeyFront front)
 bool entryInHelp(const Game &game, const KeyEntry &entry, KeyFront front)
 {
     return *entry.names != '\0' && (!entry.linesOnly || front == KeyFront::lines) &&
-           (!entry.doubleOnly || withDouble(game));
+           (!entry.doubleOnly || withDouble(game)) && (entry.action != KeyAction::leave || front != KeyFront::page);
 }
 
 bool entryListed(const Game &game, const KeyEntry &entry, KeyFront front)
@@ -251,4 +251,16 @@ const KeyEntry *entryOfKey(const Game &game, int key, KeyFront front)
 std::string entryNames(const Game &game, const KeyEntry &entry)
 {
     return isRingEntry(entry) ? ringKeysLegend(ringCount(game)) : entry.names;
+}
+
+std::vector<std::string> helpKeyLines(const Game &game, KeyFront front, bool kept)
+{
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < keyTableSize; ++i) {
+        const KeyEntry &entry = keyTable[i];
+        if (entryInHelp(game, entry, front)) {
+            lines.push_back(entryNames(game, entry) + ": " + entryHelp(game, entry, kept));
+        }
+    }
+    return lines;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "game.h"
 
@@ -20,8 +21,9 @@ enum class KeyAction {
 // When a key works: while the goal is still ahead, at the goal, or both.
 enum class KeyWhen { playing, atGoal, always };
 
-// The game's two front ends: the full screen, and lines (--plain).
-enum class KeyFront { screen, lines };
+// The game's three front ends: the full screen, lines (--plain), and the
+// page, which takes the full screen's keys but is left as any page is.
+enum class KeyFront { screen, lines, page };
 
 struct KeyEntry {
     int keys[5];        // the key codes it takes (0 ends the list); the ring keys have none here
@@ -67,6 +69,10 @@ int keyOfWord(const std::string &word);
 bool entryWorks(const Game &game, const KeyEntry &entry, KeyFront front = KeyFront::screen);
 bool entryInHelp(const Game &game, const KeyEntry &entry, KeyFront front = KeyFront::screen);
 bool entryListed(const Game &game, const KeyEntry &entry, KeyFront front = KeyFront::screen);
+
+// The help's list of keys on the full screen or the page, one "NAMES: WHAT
+// IT DOES" each, the leave key's words as the game is kept or not.
+std::vector<std::string> helpKeyLines(const Game &game, KeyFront front, bool kept);
 
 // The entry's names in this game ("1-7" for the ring keys).
 std::string entryNames(const Game &game, const KeyEntry &entry);

@@ -243,9 +243,9 @@ std::string roadMap(const Game &game, int columns)
     const size_t nowCell = cellOf(now);
     std::fill(cells.begin() + static_cast<long>(std::min(startCell, nowCell)),
               cells.begin() + static_cast<long>(std::max(startCell, nowCell)), '=');
-    cells[startCell] = 'S';
-    cells[cellOf(shortestWay(game))] = 'G';
-    cells[nowCell] = '@';
+    cells[startCell] = wayStartMark[0];
+    cells[cellOf(shortestWay(game))] = wayGoalMark[0];
+    cells[nowCell] = wayHereMark[0];
     return label + cells;
 }
 
@@ -510,18 +510,6 @@ GameScreen gameScreen(const Game &game, const Message &message, ScreenSize size,
     return tooSmallScreen(leastSize(game), size);
 }
 
-std::vector<std::string> keyHelpLines(const Game &game, bool gameKept)
-{
-    std::vector<std::string> lines;
-    for (size_t i = 0; i < keyTableSize; ++i) {
-        const KeyEntry &entry = keyTable[i];
-        if (entryInHelp(game, entry)) {
-            lines.push_back(entryNames(game, entry) + ": " + entryHelp(game, entry, gameKept));
-        }
-    }
-    return lines;
-}
-
 namespace {
 
 // Every key in one paragraph, each with its label from the key line (or
@@ -594,7 +582,7 @@ GameScreen helpScreen(const Game &game, ScreenSize size, bool gameKept)
         {{"The top row is on the bar and the bottom row off: 1011 has rings 1, 3 and 4 on top. From there ring 4 "
           "cannot move: ring 3 is on, but ring 1 must be off. Take ring 1 off with key 1, and ring 4 may come off."},
          5},
-        {keyHelpLines(game, gameKept), 2},
+        {helpKeyLines(game, KeyFront::screen, gameKept), 2},
         {{"Under the rings + marks a ring that may move now and * the chosen one" +
           std::string(withDouble(game) ? "; d marks ring 2 where it moves only with ring 1, by key d." : ".") +
           " Arrows mark the rings that moved last. Way: S is the start, G the goal, @ where the rings are, = the "

@@ -50,7 +50,3 @@ long wayCoordinate(const Game &game, Position position);
 // The rule, an example, every key of the key table, the marks and how to
 // leave and come back, as much of it as the terminal has room for.
 GameScreen helpScreen(const Game &game, ScreenSize size, bool gameKept = true);
-
-// The help's list of keys, one "NAMES: WHAT IT DOES" each: what the manual
-// lists too.
-std::vector<std::string> keyHelpLines(const Game &game, bool gameKept = true);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "key_codes.h"
+#include "saved_game.h"
 
 GameStart startNewGame(int ringCount, Position from, Position to, Rule rule, SaveChoice choice)
 {
@@ -33,6 +34,7 @@ GameStart startNewGame(int ringCount, Position from, Position to, Rule rule, Sav
         start.said = unsavedWords(choice);
     } else if (claim.inTheWay) {
         start.said = replacesWords(claim.message);
+        start.replaces = true;
     } else if (!claim.message.empty()) {
         start.said = saveWords(save, claim.message);
     }
@@ -61,52 +63,200 @@ GameStart startSavedGame()
     return start;
 }
 
+namespace {
+
+void say(Session &session, std::vector<std::string> lines)
+{
+    session.said = std::move(lines);
+    ++session.saidCount;
+}
+
+}  // namespace
+
+Session beginShowing(const GameStart &start, KeyFront front, LineInput input)
+{
+    Session session = start.session;
+    session.front = front;
+    session.input = input;
+    session.message = start.said;
+    const Game &game = session.game;
+    if (front == KeyFront::lines) {
+        std::vector<std::string> lines = {puzzleLine(game), ruleLine(game), keysLine(game, input)};
+        if (!start.said.empty()) {
+            lines.push_back(sentence(start.said[0]));
+        }
+        say(session, lines);
+        return session;
+    }
+    if (front == KeyFront::page) {
+        if (start.replaces) {
+            session.message = pageReplacesWords();  // there a reload, not --continue, takes the game up
+        }
+        if (session.save == SaveState::heldElsewhere || session.save == SaveState::keptDamaged) {
+            session.saveNote = start.said[0];
+        }
+        std::vector<std::string> lines = {puzzleLine(game)};
+        if (!session.message.empty()) {
+            lines.push_back(sentence(session.message[0]));
+        }
+        say(session, lines);
+    }
+    return session;
+}
+
+bool gameToTakeUp()
+{
+    std::string said;
+    std::string refusal;
+    return lookAtSave(said, refusal) == SaveState::notYet && !said.empty();
+}
+
+GameStart startLoadedGame(const GameRecord &record, SaveState save)
+{
+    GameStart start = {true, RunEnd::over, {gameOf(record), save}, {}, "", ""};
+    std::string said;
+    start.session.save = keepWhole(save, record, said);
+    start.said = said.empty() ? takenUpWords(start.session.game) : saveWords(start.session.save, said);
+    return start;
+}
+
+std::string storedText(const Session &session)
+{
+    return session.save == SaveState::saved ? savedText(session.game.record) : keptText();
+}
+
+void dropDamagedSave()
+{
+    dropSave();
+}
+
 bool gameKept(const Session &session)
 {
     return session.save == SaveState::notYet || session.save == SaveState::saved;
 }
 
-Step takeStep(Session &session, Order order)
+Taken takeAndSave(Session &session, Order order)
 {
     Turn turn = takeOrder(std::move(session.game), order);
     session.game = std::move(turn.game);
-    Step step = {turn.outcome, ""};
+    Taken taken = {turn.outcome, ""};
     if (turn.outcome.change != 0) {
-        session.save = keepChange(session.save, session.game.record, changeOf(order.command), step.saveSaid);
+        session.save = keepChange(session.save, session.game.record, changeOf(order.command), taken.saveSaid);
     }
-    return step;
+    return taken;
 }
+
+namespace {
+
+// An order's words: the outcome's, or while the solve key plays its own;
+// what the save says of the change (it cannot be saved, another game holds
+// the save) takes their place. In lines each change is said; the page's
+// live region leaves the solve's moves unsaid but the last, so that a
+// screen reader is not flooded.
+void show(Session &session, const Taken &taken)
+{
+    const Game &game = session.game;
+    session.message = outcomeWords(game, taken.outcome);
+    if (session.solving && !solved(game)) {
+        session.message = solvingWords();
+    }
+    if (!taken.saveSaid.empty()) {
+        session.message = saveWords(session.save, taken.saveSaid);
+        session.saveNote = taken.saveSaid;
+    }
+    std::vector<std::string> lines;
+    if (session.front == KeyFront::lines) {
+        lines.push_back(outcomeLine(game, taken.outcome));
+    } else if (!session.solving || solved(game)) {
+        lines.push_back(outcomeLine(game, taken.outcome, false));  // a page is not left by a key
+    }
+    if (!taken.saveSaid.empty()) {
+        lines.push_back(sentence(taken.saveSaid));
+    }
+    if (session.front != KeyFront::screen && !lines.empty()) {
+        say(session, lines);
+    }
+}
+
+// A key while the solve key plays: a beat's move, leaving, or a stop.
+KeyAsk answerWhileSolving(Session &session, int key)
+{
+    switch (solveTurn(key)) {
+    case SolveTurn::move:
+        show(session, takeAndSave(session, {Command::solveStep, 0}));
+        session.solving = !solved(session.game);
+        return KeyAsk::move;
+    case SolveTurn::leave:
+        return KeyAsk::leave;
+    case SolveTurn::stop:
+        session.solving = false;
+        session.message = stoppedWords();
+        if (session.front != KeyFront::screen) {
+            say(session, {sentence(stoppedWords()[0])});
+        }
+        return KeyAsk::nothing;
+    case SolveTurn::wait:
+        break;
+    }
+    return KeyAsk::nothing;
+}
+
+}  // namespace
 
 bool endingKey(int key)
 {
     return key == keyEnd || key == keyEndRequest;
 }
 
-KeyTurn takeKey(Session &session, int key, KeyFront front)
+KeyAsk answerKey(Session &session, int key, const std::string &command)
 {
+    if (session.help && !endingKey(key)) {
+        session.help = key == keyRedraw;  // any key goes back to the game
+        return KeyAsk::nothing;
+    }
+    if (session.solving) {
+        return answerWhileSolving(session, key);
+    }
     if (endingKey(key)) {
-        return {KeyAsk::leave, {}};
+        return KeyAsk::leave;
     }
     if (key == keyRedraw || key == keyTimeout) {
-        return {KeyAsk::nothing, {}};
+        return KeyAsk::nothing;
     }
-    const KeyEntry *entry = entryOfKey(session.game, key, front);
+    const bool lines = session.front == KeyFront::lines;
+    const KeyEntry *entry = entryOfKey(session.game, key, session.front);
     if (entry == nullptr) {
-        return {KeyAsk::unknown, {}};
+        session.message = unknownKeyWords();
+        if (session.front != KeyFront::screen) {
+            say(session, {refusalLine(lines ? session.input : LineInput::keys, command)});
+        }
+        return KeyAsk::unknown;
     }
     switch (entry->action) {
     case KeyAction::leave:
-        return {KeyAsk::leave, {}};
+        return KeyAsk::leave;
     case KeyAction::help:
-        return {KeyAsk::help, {}};
+        if (lines) {
+            say(session, helpLines(session.game, session.input, gameKept(session)));
+        } else {
+            session.help = true;
+        }
+        return KeyAsk::help;
     case KeyAction::state:
-        return {KeyAsk::state, {}};
+        say(session, {stateLine(session.game)});
+        return KeyAsk::state;
     case KeyAction::solve:
-        return {KeyAsk::solve, {}};
+        session.solving = true;
+        session.message = solvingWords();
+        if (session.front != KeyFront::screen) {
+            say(session, {sentence(solvingWords()[lines && session.input == LineInput::commands ? 1 : 0])});
+        }
+        return KeyAsk::solve;
     case KeyAction::order:
         break;
     }
-    return {KeyAsk::order, takeStep(session, {entry->command, ringOfKey(key)})};
+    show(session, takeAndSave(session, {entry->command, ringOfKey(key)}));
+    return KeyAsk::order;
 }
 
 SolveTurn solveTurn(int key)
@@ -118,11 +268,6 @@ SolveTurn solveTurn(int key)
         return SolveTurn::leave;
     }
     return key == keyRedraw ? SolveTurn::wait : SolveTurn::stop;
-}
-
-Step solveStep(Session &session)
-{
-    return takeStep(session, {Command::solveStep, 0});
 }
 
 Leaving leavingParts(const Session &session, KeyFront front, int delay)

@@ -7,14 +7,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game.h"
 #include "game_keys.h"
+#include "game_lines.h"
 #include "game_words.h"
 #include "position.h"
 #include "run_end.h"
 #include "save_choice.h"
-#include "saved_game.h"
+#include "save.h"
+#include "save_state.h"
 
 // How the front ends show a game.
 struct GameLook {
@@ -23,10 +26,20 @@ struct GameLook {
     bool mouse;   // a click on a ring moves it, on a key of the key line acts as it
 };
 
-// A game being played: its value, and what the save is to it.
+// A game being played: its value, what the save is to it, and what its
+// front end shows beside it, kept here so that the words of every change
+// are chosen once for the three front ends.
 struct Session {
     Game game;
     SaveState save;
+    KeyFront front = KeyFront::screen;
+    LineInput input = LineInput::keys;   // in lines: keys at the terminal, or commands from a pipe
+    Message message = {};                // the message line (the full screen, the page)
+    std::vector<std::string> said = {};  // the lines said for the last change, as --plain says them
+    long saidCount = 0;                  // how many times lines were said: the same lines again are news too
+    bool help = false;                   // the help is up (the full screen, the page)
+    bool solving = false;                // the solve key plays: a move each beat
+    std::string saveNote = {};           // why this game is not saved, where it was said
 };
 
 // How a game begins: its session and what is said first (the save's news,
@@ -41,7 +54,12 @@ struct GameStart {
     Message said;
     std::string output;
     std::string error;
+    bool replaces = false;  // the game's first change replaces an unfinished saved game, as said says
 };
+
+// The session of a game begun, shown by one front end (with, in lines,
+// where its commands come from): its first words said.
+Session beginShowing(const GameStart &start, KeyFront front, LineInput input = LineInput::keys);
 
 // A new game of ringCount rings, from one position to another; more than
 // maxItems rings are refused before the positions are looked at. What it
@@ -53,19 +71,36 @@ GameStart startNewGame(int ringCount, Position from, Position to, Rule rule, Sav
 // with; none, or one that cannot be read (kept as it is), is refused.
 GameStart startSavedGame();
 
+// Whether a saved game waits to be taken up (the page takes it up on its
+// own, as a reload does): one can be read, is not at its goal, and no
+// other game holds it.
+bool gameToTakeUp();
+
+// A game from a file (a save loaded on the page) in place of this one,
+// written whole to the save as this one was saving, and taken up where it
+// was left.
+GameStart startLoadedGame(const GameRecord &record, SaveState save);
+
+// The save's text as it stands, for a copy: the session's game where it
+// is saved, or what the save holds (a damaged one, kept as it is).
+std::string storedText(const Session &session);
+
+// The save that cannot be read given up, so that a new game may save.
+void dropDamagedSave();
+
 // Whether --continue takes the game up once it is left: it is saved, or
 // saves from its first change on.
 bool gameKept(const Session &session);
 
 // What one order did, and what the save said of it (empty: nothing new).
-struct Step {
+struct Taken {
     Outcome outcome;
     std::string saveSaid;
 };
 
 // Takes the order; a change is saved before this returns, so before any
 // front end shows it.
-Step takeStep(Session &session, Order order);
+Taken takeAndSave(Session &session, Order order);
 
 // What a key asks of a front end, by the key table of that front end.
 enum class KeyAsk {
@@ -74,14 +109,18 @@ enum class KeyAsk {
     leave,    // q, Esc, the end of the keys, or a signal's request
     help,
     state,  // where things stand, said again
-    solve,  // the rest of the way at the solve key's beat
-    order,  // an order taken: its step
+    solve,  // the rest of the way at the solve key's beat: its first beat from now
+    order,  // an order taken
+    move,   // the solve key's move, at its beat: the next beat from this one
 };
-struct KeyTurn {
-    KeyAsk ask;
-    Step step;
-};
-KeyTurn takeKey(Session &session, int key, KeyFront front);
+
+// A key (or, while the solve key plays, keyTimeout for a beat with no key)
+// taken by the session for its front end: what it changes is shown by the
+// session's message and lines, and what it asks of the loop is returned.
+// While the help is up, any key but an ending one takes it away (a redraw
+// keeps it); while the solve key plays, solveTurn says what a key does.
+// command is the line that a key from a pipe came from, for its refusal.
+KeyAsk answerKey(Session &session, int key, const std::string &command = "");
 
 // The keys that end a game without being typed: the end of the keys, and a
 // signal that asked the program to end.
@@ -93,9 +132,6 @@ bool endingKey(int key);
 enum class SolveTurn { move, leave, wait, stop };
 SolveTurn solveTurn(int key);
 
-// The solve key's next move.
-Step solveStep(Session &session);
-
 // The leaving line's parts: where the game was left and the command that
 // takes it up (empty for a solved game, whose where is its solved line).
 // The game in lines says where as the rings that are on, the full screen
@@ -105,7 +141,7 @@ struct Leaving {
     std::string command;
 };
 // The command keeps the solve key's pace (delay) where it is not the default.
-Leaving leavingParts(const Session &session, KeyFront front = KeyFront::screen, int delay = Options().delay);
+Leaving leavingParts(const Session &session, KeyFront front, int delay);
 
 // Ends the game: lets go of the save. The last key read tells how it ended.
 RunEnd endGame(int lastKey);

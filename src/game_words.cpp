@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "command_line.h"
 #include "game_keys.h"
-#include "options.h"  // commandLineOf
 
 namespace {
 
@@ -213,16 +213,40 @@ std::string leftWithText(const Game &game)
 
 std::string resumeCommand(const Game &game, bool saved, int delay)
 {
-    Options asked;
     if (saved) {
-        return CHINESE_RINGS_NAME " --continue" + (delay != asked.delay ? " -d " + std::to_string(delay) : "");
+        return CHINESE_RINGS_NAME " --continue" + (delay != defaultDelay ? " -d " + std::to_string(delay) : "");
     }
-    asked.delay = delay;
-    asked.action = Action::play;
-    asked.from = current(game);
-    asked.to = game.record.goal;
-    asked.rule = game.record.rule;
-    return commandLineOf(asked);
+    return commandLineOf({true, current(game), game.record.goal, game.record.rule, false, delay});
+}
+
+std::string ringName(int ring, bool on, bool mayMove, bool onlyWithRingOne)
+{
+    return "Ring " + std::to_string(ring) + ", " + (on ? "on" : "off") +
+           (mayMove           ? ", may move"
+            : onlyWithRingOne ? ", moves only with ring 1"
+                              : "");
+}
+
+std::string wayName(const Game &game)
+{
+    return "Way: " + std::to_string(movesMade(game.record)) + " moves made, " + std::to_string(toGo(game)) + " to go";
+}
+
+std::string buttonText(const std::string &label)
+{
+    std::string text = label;
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    }
+    return text;
+}
+
+std::string pageSaveLine(SaveState save, const std::string &note)
+{
+    if (save == SaveState::saved) {
+        return "Saved in this browser as you play.";
+    }
+    return note.empty() ? "" : "Not saved: " + note;
 }
 
 Message outcomeWords(const Game &game, const Outcome &outcome)

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "game.h"
-#include "options.h"
 #include "save_choice.h"
 #include "save_state.h"
 
@@ -57,7 +56,7 @@ std::string leftAtText(const Game &game);
 std::string leftWithText(const Game &game);
 // The solve key's pace (delay, in milliseconds) goes with it where it is
 // not the default one.
-std::string resumeCommand(const Game &game, bool saved, int delay = Options().delay);
+std::string resumeCommand(const Game &game, bool saved, int delay);
 
 // What a game taken up by --continue says first.
 Message takenUpWords(const Game &game);
@@ -80,6 +79,25 @@ std::string leavingHelpText(bool kept);
 // What a game begun on the page says of a save that it may replace: there a
 // reload, not --continue, takes it up.
 const Message &pageReplacesWords();
+
+// The road's marks: the start, the goal, where the rings are.
+constexpr char wayStartMark[] = "S";
+constexpr char wayGoalMark[] = "G";
+constexpr char wayHereMark[] = "@";
+
+// A ring's accessible name on the page: "Ring 3, on, may move", "Ring 2,
+// off, moves only with ring 1".
+std::string ringName(int ring, bool on, bool mayMove, bool onlyWithRingOne);
+
+// The road's accessible name: "Way: 2 moves made, 19 to go".
+std::string wayName(const Game &game);
+
+// A button's text from a key's label: "Undo".
+std::string buttonText(const std::string &label);
+
+// The page's word on the save, under the game: saved as it is played, or
+// not and why (note: what was said), or nothing.
+std::string pageSaveLine(SaveState save, const std::string &note);
 
 // What the loop says of its own: while the solve key plays, once a key
 // stopped it, and to a key that does nothing. Each is made when first

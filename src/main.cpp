@@ -29,13 +29,7 @@ static RunEnd playTheGame(const Options &options)
                                 ? startSavedGame()
                                 : startNewGame(options.rings, options.from, options.to, options.rule, options.save);
     if (!start.begins) {
-        if (!start.output.empty()) {
-            putLine(start.output.c_str());
-        }
-        if (!start.error.empty()) {
-            putMessage((start.error + "\n").c_str());
-        }
-        return start.end;
+        return sayRefusal(start);
     }
     const GameLook look = {options.delay, consoleHasColours(), options.mouse};
     return options.plain ? playInLines(start, look) : playOnScreen(start, look);

@@ -446,36 +446,3 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
     }
     return options;
 }
-
-std::string commandLineOf(const Options &options)
-{
-    const Options defaults;
-    const int rings = options.from.rings;
-    const bool up = options.to == allOn(rings);
-    const bool fromGiven = options.from != (up ? allOff(rings) : allOn(rings));
-    const bool toGiven = !up && options.to != allOff(rings);
-    std::string line = programName;
-    if (options.action == Action::play) {
-        line += " --play";
-    }
-    if (!fromGiven && !toGiven && rings != defaults.rings) {
-        line += " -n " + std::to_string(rings);
-    }
-    if (fromGiven) {
-        line += " --from " + positionText(options.from);
-    }
-    if (up) {
-        line += " -u";
-    } else if (toGiven) {
-        line += " --to " + positionText(options.to);
-    }
-    if (options.action == Action::run && options.step) {
-        line += " --step";
-    } else if (options.delay != defaults.delay) {  // a run's pace, or a game's solve key's
-        line += " -d " + std::to_string(options.delay);
-    }
-    if (options.rule == Rule::withDouble) {
-        line += " --double";
-    }
-    return line;
-}

@@ -1,10 +1,10 @@
 // The command line: argv in, the chosen run (or the text to show instead of
-// one) out; and the other way, the command line that asks for a run or a
-// game. Nothing here reads or writes anything.
+// one) out. Nothing here reads or writes anything.
 #pragma once
 
 #include <string>
 
+#include "command_line.h"
 #include "position.h"
 #include "save_choice.h"
 
@@ -19,9 +19,9 @@ enum class Action {
 
 struct Options {
     Action action = Action::run;
-    int rings = 7;
+    int rings = defaultRings;
     bool up = false;    // put all rings on rather than take them off
-    int delay = 500;    // milliseconds each frame stands
+    int delay = defaultDelay;  // milliseconds each frame stands
     bool step = false;  // each frame stands until a key is pressed
     bool walk = false;  // from a given start or to a given goal
     Rule rule = Rule::single;
@@ -43,10 +43,3 @@ struct Surroundings {
 
 // getopt_long may reorder argv.
 Options parseOptions(int argc, char *argv[], Surroundings surroundings);
-
-// The shortest command line that asks for the run or the game of options
-// (Action::run or Action::play): its start and goal, its rule, and a run's
-// pace. What is the default is left out: the ring count where a position
-// gives it or it is 7, a start that is the goal's usual one (all on, or all
-// off for -u), a goal of all off, a delay of 500 ms.
-std::string commandLineOf(const Options &options);

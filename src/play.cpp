@@ -15,9 +15,7 @@ namespace {
 // The session, and what the full screen keeps beside it.
 struct Screen {
     Session session;
-    Message message;
     GameLook look;
-    bool help;                     // the help screen is up
     bool shownFits;                // the screen last drawn showed the game, not "Too small"
     bool boxes;                    // box-drawing characters for the large rings
     std::vector<ClickSpot> spots;  // where a click on the screen last drawn acts as a key
@@ -58,10 +56,11 @@ ScreenSize screenSize()
 
 void drawScreen(Screen &screen)
 {
-    const Game &game = screen.session.game;
+    const Session &session = screen.session;
     const ScreenSize size = screenSize();
-    const GameScreen shown = screen.help ? helpScreen(game, size, gameKept(screen.session))
-                                         : gameScreen(game, screen.message, size, {screen.look.colour, screen.boxes});
+    const GameScreen shown = session.help ? helpScreen(session.game, size, gameKept(session))
+                                          : gameScreen(session.game, session.message, size,
+                                                       {screen.look.colour, screen.boxes});
     screen.shownFits = shown.fits;
     screen.spots = shown.spots;
     std::string text;
@@ -71,79 +70,12 @@ void drawScreen(Screen &screen)
     drawGameScreen(text.c_str());
 }
 
-// A step's words: the outcome's, or while the solve key plays its own;
-// what the save says of the change (it cannot be saved, another game holds
-// the save) takes their place.
-void showStep(Screen &screen, const Step &step, bool solving)
-{
-    screen.message = outcomeWords(screen.session.game, step.outcome);
-    if (solving && !solved(screen.session.game)) {
-        screen.message = solvingWords();
-    }
-    if (!step.saveSaid.empty()) {
-        screen.message = saveWords(screen.session.save, step.saveSaid);
-    }
-}
-
-enum class Next { play, leave };
-
-// The rest of the shortest way, one move per delay, until a key stops it.
-Next solveRest(Screen &screen)
-{
-    screen.message = solvingWords();
-    ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, screen.look.delay);
-    while (!solved(screen.session.game)) {
-        drawScreen(screen);
-        const int key = readGameKey(nextMoveAt);
-        switch (solveTurn(key)) {
-        case SolveTurn::move:
-            showStep(screen, solveStep(screen.session), true);
-            nextMoveAt = consoleBeatAfter(nextMoveAt, screen.look.delay);
-            break;
-        case SolveTurn::leave:
-            screen.lastKey = key;
-            return Next::leave;
-        case SolveTurn::stop:
-            screen.message = stoppedWords();
-            return Next::play;
-        case SolveTurn::wait:
-            break;
-        }
-    }
-    return Next::play;
-}
-
-Next takeScreenKey(Screen &screen, int key)
-{
-    screen.lastKey = key;
-    const KeyTurn turn = takeKey(screen.session, key, KeyFront::screen);
-    switch (turn.ask) {
-    case KeyAsk::leave:
-        return Next::leave;
-    case KeyAsk::unknown:
-        screen.message = unknownKeyWords();
-        break;
-    case KeyAsk::help:
-        screen.help = true;
-        break;
-    case KeyAsk::solve:
-        return solveRest(screen);
-    case KeyAsk::order:
-        showStep(screen, turn.step, false);
-        break;
-    case KeyAsk::nothing:
-    case KeyAsk::state:  // a key of the game in lines alone
-        break;
-    }
-    return Next::play;
-}
-
 // The key a click acts as, or 0 where it falls on none; any click leaves
 // the help screen.
 int keyOfClick(const Screen &screen, int click)
 {
-    if (screen.help) {
-        return click;
+    if (screen.session.help || screen.session.solving) {
+        return click;  // the key that takes the help away, or stops the solve
     }
     const auto spot = std::find_if(screen.spots.begin(), screen.spots.end(), [click](const ClickSpot &at) {
         return at.line == clickLine(click) && at.from <= clickColumn(click) && clickColumn(click) < at.to;
@@ -155,30 +87,45 @@ int keyOfClick(const Screen &screen, int click)
 
 RunEnd playOnScreen(const GameStart &start, GameLook look)
 {
-    Screen screen = {start.session, start.said, look, false, true, utf8Locale(), {}, 0};
+    Screen screen = {beginShowing(start, KeyFront::screen), look, true, utf8Locale(), {}, 0};
     openGameScreen(look.mouse);
-    Next next = Next::play;
-    while (next == Next::play) {
+    ConsoleDeadline nextMoveAt = noDeadline;  // while the solve key plays, its next beat
+    for (;;) {
         drawScreen(screen);
-        int key = readGameKey(noWait);
-        if (key == keyTimeout) {
+        const Session &session = screen.session;
+        int key = readGameKey(session.solving ? nextMoveAt : noWait);
+        if (key == keyTimeout && !session.solving) {
             key = readGameKey(noDeadline);
         }
         key = isClick(key) ? keyOfClick(screen, key) : key;
         if (key == 0) {
             continue;  // a click on nothing that acts
         }
-        if (screen.help && !endingKey(key)) {
-            screen.help = key == keyRedraw;  // any key goes back to the game
-            continue;
-        }
-        if (!screen.shownFits && !endingKey(key) && !isQuitKey(key)) {
+        if (!screen.shownFits && !session.help && !session.solving && !endingKey(key) && !isQuitKey(key)) {
             continue;  // too small: only leaving, until the terminal is large enough
         }
-        next = takeScreenKey(screen, key);
+        const KeyAsk ask = answerKey(screen.session, key);
+        screen.lastKey = key;
+        if (ask == KeyAsk::leave) {
+            break;
+        }
+        if (ask == KeyAsk::solve || ask == KeyAsk::move) {
+            nextMoveAt = consoleBeatAfter(ask == KeyAsk::solve ? noDeadline : nextMoveAt, look.delay);
+        }
     }
     closeGameScreen();
     const RunEnd end = endGame(screen.lastKey);
     leave(screen);
     return end;
+}
+
+RunEnd sayRefusal(const GameStart &start)
+{
+    if (!start.output.empty()) {
+        putLine(start.output.c_str());
+    }
+    if (!start.error.empty()) {
+        putMessage((start.error + "\n").c_str());
+    }
+    return start.end;
 }

@@ -12,3 +12,7 @@
 // up again. Ended by a signal, it says so with RunEnd::signalled once the
 // line is out.
 RunEnd playOnScreen(const GameStart &start, GameLook look);
+
+// A start that does not begin, said as the program says it: its line on
+// standard output or on standard error; the end it meets.
+RunEnd sayRefusal(const GameStart &start);

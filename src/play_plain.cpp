@@ -14,7 +14,7 @@ namespace {
 struct Lines {
     Session session;
     GameLook look;
-    LineInput input;
+    long saidCount;  // the session's lines said so far
     int lastKey;
 };
 
@@ -47,7 +47,7 @@ void say(const std::string &line)
 // refused here, as it has no command left to echo.
 int nextKey(const Lines &lines, std::string &command)
 {
-    if (lines.input == LineInput::keys) {
+    if (lines.session.input == LineInput::keys) {
         return readGameKey(noDeadline);
     }
     for (;;) {
@@ -69,95 +69,49 @@ int nextKey(const Lines &lines, std::string &command)
     }
 }
 
-void sayStep(const Lines &lines, const Step &step)
+// What the session said since the last time, if anything.
+void sayNews(Lines &lines)
 {
-    say(outcomeLine(lines.session.game, step.outcome));
-    if (!step.saveSaid.empty()) {
-        say(sentence(step.saveSaid));
-    }
-}
-
-enum class Next { play, leave };
-
-// The rest of the shortest way, one line a move at the -d pace: at the
-// terminal until a key stops it, from a pipe to the end or until a signal
-// asks the program to end.
-Next solveRest(Lines &lines)
-{
-    const bool keys = lines.input == LineInput::keys;
-    say(sentence(solvingWords()[keys ? 0 : 1]));
-    ConsoleDeadline nextMoveAt = consoleBeatAfter(noDeadline, lines.look.delay);
-    while (!solved(lines.session.game)) {
-        const int key = keys ? readGameKey(nextMoveAt) : holdUntil(nextMoveAt) ? keyTimeout : keyEndRequest;
-        switch (solveTurn(key)) {
-        case SolveTurn::move:
-            sayStep(lines, solveStep(lines.session));
-            nextMoveAt = consoleBeatAfter(nextMoveAt, lines.look.delay);
-            break;
-        case SolveTurn::leave:
-            lines.lastKey = key;
-            return Next::leave;
-        case SolveTurn::stop:
-            say(sentence(stoppedWords()[0]));
-            return Next::play;
-        case SolveTurn::wait:
-            break;
-        }
-    }
-    return Next::play;
-}
-
-Next takeLinesKey(Lines &lines, int key, const std::string &command)
-{
-    lines.lastKey = key;
-    const KeyTurn turn = takeKey(lines.session, key, KeyFront::lines);
-    switch (turn.ask) {
-    case KeyAsk::leave:
-        return Next::leave;
-    case KeyAsk::nothing:  // nothing is on the screen to draw again
-        break;
-    case KeyAsk::unknown:
-        say(refusalLine(lines.input, command));
-        break;
-    case KeyAsk::help:
-        for (const std::string &line : helpLines(lines.session.game, lines.input, gameKept(lines.session))) {
+    if (lines.session.saidCount != lines.saidCount) {
+        lines.saidCount = lines.session.saidCount;
+        for (const std::string &line : lines.session.said) {
             say(line);
         }
-        break;
-    case KeyAsk::state:
-        say(stateLine(lines.session.game));
-        break;
-    case KeyAsk::solve:
-        return solveRest(lines);
-    case KeyAsk::order:
-        sayStep(lines, turn.step);
-        break;
     }
-    return Next::play;
 }
 
 }  // namespace
 
 RunEnd playInLines(const GameStart &start, GameLook look)
 {
-    Lines lines = {start.session, look, consoleIsInteractive() ? LineInput::keys : LineInput::commands, 0};
-    if (lines.input == LineInput::keys) {
+    const LineInput input = consoleIsInteractive() ? LineInput::keys : LineInput::commands;
+    Lines lines = {beginShowing(start, KeyFront::lines, input), look, 0, 0};
+    if (input == LineInput::keys) {
         openGameLines();
     } else {
         openGameCommands();
     }
-    const Game &game = lines.session.game;
-    say(puzzleLine(game));
-    say(ruleLine(game));
-    say(keysLine(game, lines.input));
-    if (!start.said.empty()) {
-        say(sentence(start.said[0]));
-    }
-    Next next = Next::play;
+    sayNews(lines);
+    ConsoleDeadline nextMoveAt = noDeadline;  // while the solve key plays, its next beat
     std::string command;
-    while (next == Next::play) {
-        const int key = nextKey(lines, command);
-        next = takeLinesKey(lines, key, command);
+    for (;;) {
+        int key = 0;
+        if (!lines.session.solving) {
+            key = nextKey(lines, command);
+        } else if (input == LineInput::keys) {
+            key = readGameKey(nextMoveAt);
+        } else {
+            key = holdUntil(nextMoveAt) ? keyTimeout : keyEndRequest;  // from a pipe, to the end or a signal
+        }
+        const KeyAsk ask = answerKey(lines.session, key, command);
+        lines.lastKey = key;
+        sayNews(lines);
+        if (ask == KeyAsk::leave) {
+            break;
+        }
+        if (ask == KeyAsk::solve || ask == KeyAsk::move) {
+            nextMoveAt = consoleBeatAfter(ask == KeyAsk::solve ? noDeadline : nextMoveAt, look.delay);
+        }
     }
     closeGameScreen();
     const RunEnd end = endGame(lines.lastKey);

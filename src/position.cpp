@@ -15,11 +15,6 @@ int ringChangedAt(uint32_t place)
     return lowestBit(place) + 1;
 }
 
-uint32_t grayOf(uint32_t place)
-{
-    return place ^ (place >> 1);
-}
-
 // The double move links place p with p + 2 where p is 0 or 5 modulo 8: there
 // rings 1 and 2 are both off or both on and the places above are the same.
 bool shortcutUp(uint32_t place)
@@ -161,11 +156,6 @@ uint32_t placeOf(Position position)
         place ^= place >> shift;
     }
     return place;
-}
-
-Position positionAt(int rings, uint32_t place)
-{
-    return {rings, grayOf(place) & ringsMask(rings)};
 }
 
 // Under the double rule every shortcut that starts at or above the lower

@@ -97,8 +97,6 @@ Position moved(Position position, RingMove move);
 // Where the position lies on the line of 2^rings positions.
 uint32_t placeOf(Position position);
 
-Position positionAt(int rings, uint32_t place);
-
 // The length of the shortest way between two positions of the same rings.
 long movesBetween(Position from, Position to, Rule rule = Rule::single);
 

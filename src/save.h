@@ -66,6 +66,10 @@ struct SavedShape {
     size_t changes;  // the lines after the header
 };
 
+// The largest saved text read, and so the largest written: far more than
+// any game's history needs, far less than would make reading it slow.
+constexpr size_t largestSavedText = 64UL * 1024 * 1024;
+
 // Reads a saved game back: an empty text with record and shape filled in,
 // or what is wrong with it ("line 3: ...", any text from the file escaped)
 // and record untouched. A journal's last line without its newline was never

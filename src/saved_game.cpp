@@ -8,11 +8,6 @@
 #include "save_store.h"
 #include "shown_text.h"
 
-#ifdef CHINESE_RINGS_SAVE_HOLD
-#include <chrono>
-#include <thread>
-#endif
-
 namespace {
 
 // The largest save read, and so the largest written: far more than any
@@ -60,33 +55,6 @@ bool finished(const GameRecord &record)
 {
     return currentPosition(record) == record.goal;
 }
-
-#ifdef CHINESE_RINGS_SAVE_HOLD
-// Test builds only: a first save holds here, its claim taken and nothing
-// written yet, for as long as the file CHINESE_RINGS_SAVE_HOLD names is
-// there (up to ten seconds), having made that name with ".reached" after it.
-void holdFirstSave()
-{
-    const char *const hold = getenv("CHINESE_RINGS_SAVE_HOLD");
-    if (hold == nullptr || hold[0] == '\0') {
-        return;
-    }
-    FILE *reached = fopen((std::string(hold) + ".reached").c_str(), "w");
-    if (reached != nullptr) {
-        fclose(reached);
-    }
-    for (int waited = 0; waited < 1000; ++waited) {
-        FILE *still = fopen(hold, "r");
-        if (still == nullptr) {
-            return;
-        }
-        fclose(still);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-#else
-void holdFirstSave() {}
-#endif
 
 SaveState failed(std::string &message, const std::string &problem)
 {
@@ -156,7 +124,6 @@ SaveState startSave(const GameRecord &record, std::string &message)
         message = claim == Claim::held ? heldText() : "Cannot save the game: " + storeProblem();
         return claim == Claim::held ? SaveState::heldElsewhere : SaveState::writeFailed;
     }
-    holdFirstSave();
     bool locked = false;
     const Stored found = openStore(locked, held.unwritable);
     SaveState state = SaveState::saved;
@@ -202,12 +169,6 @@ SaveState appendChange(const GameRecord &record, Change change, std::string &mes
 }
 
 }  // namespace
-
-std::string savedGamePath()
-{
-    std::string missing;
-    return storeName(missing);
-}
 
 namespace {
 

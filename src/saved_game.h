@@ -15,8 +15,6 @@
 #include "save.h"
 #include "save_state.h"
 
-// The file's name, or an empty text when there is no place for it.
-std::string savedGamePath();
 
 // What the save is to a new game that may save, as it begins.
 struct SaveClaim {

@@ -15,6 +15,7 @@
 
 #include "console.h"
 #include "console_platform.h"
+#include "save_store.h"
 #include "saved_game.h"
 
 namespace {
@@ -275,6 +276,12 @@ TerminalSize terminalSize()
 bool consoleHasColours()
 {
     return false;
+}
+
+std::string savedGamePath()
+{
+    std::string missing;
+    return storeName(missing);
 }
 
 std::string emptyStateFolder()

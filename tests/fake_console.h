@@ -81,6 +81,10 @@ const std::string &sinkBytes();
 // the first call; every call empties it.
 std::string emptyStateFolder();
 
+// The saved game's file as the save's end names it, or an empty text when
+// there is no place for it.
+std::string savedGamePath();
+
 // Points the saved game's folder where none can be made, under a file,
 // until emptyStateFolder is called again.
 void breakStateFolder();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "console.h"
 #include "game_keys.h"
 #include "game_screen.h"
@@ -160,7 +161,7 @@ TEST(GameLines, positionsAreSaidAsTheRingsThatAreOn)
                 return takeOrder(played, {entryOfKey(played, key, KeyFront::lines)->command, ringOfKey(key)}).game;
             });
         const Session session = {game, SaveState::notYet};
-        const Leaving leaving = leavingParts(session, KeyFront::lines);
+        const Leaving leaving = leavingParts(session, KeyFront::lines, defaultDelay);
         EXPECT_EQ(leaving.where, c.leaving);
         // The command names the position by its digits, or, where it is all on
         // or all off, by the number of rings.
@@ -170,7 +171,7 @@ TEST(GameLines, positionsAreSaidAsTheRingsThatAreOn)
                   std::string::npos)
             << leaving.command;
         EXPECT_EQ(stateLine(game), c.state);
-        EXPECT_EQ(leavingParts(session).where.rfind("Left at " + positionText(current(game)) + " after ", 0), 0u)
+        EXPECT_EQ(leavingParts(session, KeyFront::screen, defaultDelay).where.rfind("Left at " + positionText(current(game)) + " after ", 0), 0u)
             << "the full screen keeps the digits";
     }
     EXPECT_EQ(linesAfter(newGame("1111111111", "0000000000"), "2"),

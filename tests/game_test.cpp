@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "frames.h"
 #include "game_keys.h"
 #include "game_screen.h"
@@ -182,7 +183,7 @@ TEST(Game, theCommandThatTakesALeftGameUpLeavesTheDefaultsOut)
         for (const Order &order : c.orders) {
             game = takeOrder(std::move(game), order).game;
         }
-        EXPECT_EQ(resumeCommand(game, c.saved), c.command) << c.from << " to " << c.to;
+        EXPECT_EQ(resumeCommand(game, c.saved, defaultDelay), c.command) << c.from << " to " << c.to;
     }
     // The solve key's pace goes with the command where it is not the default, as --continue takes it too.
     const Game fresh = newGame("1111", "0000");

@@ -362,13 +362,7 @@ TEST(Options, theCommandLineOfARunOrAGameLeavesTheDefaultsOut)
         {Action::play, "0110", "1011", Rule::single, false, 100, "chinese-rings --play --from 0110 --to 1011 -d 100"},
     };
     for (const auto &c : cases) {
-        Options asked;
-        asked.action = c.action;
-        asked.from = positionOf(c.from);
-        asked.to = positionOf(c.to);
-        asked.rule = c.rule;
-        asked.step = c.step;
-        asked.delay = c.delay;
+        const Asked asked = {c.action == Action::play, positionOf(c.from), positionOf(c.to), c.rule, c.step, c.delay};
         const std::string line = commandLineOf(asked);
         EXPECT_EQ(line, c.line);
         std::vector<std::string> words;

@@ -30,20 +30,11 @@
 
 namespace {
 
-// A game begun as main begins one, its refusal said as main says it, then
+// A game begun as main begins one, its refusal said by the same call, then
 // played on the full screen.
 RunEnd playStarted(const GameStart &start, GameLook look)
 {
-    if (!start.begins) {
-        if (!start.output.empty()) {
-            putLine(start.output.c_str());
-        }
-        if (!start.error.empty()) {
-            putMessage((start.error + "\n").c_str());
-        }
-        return start.end;
-    }
-    return playOnScreen(start, look);
+    return start.begins ? playOnScreen(start, look) : sayRefusal(start);
 }
 
 RunEnd playGame(int ringCount, Position from, Position to, GameLook look, Rule rule = Rule::single)
@@ -674,14 +665,21 @@ TEST(Play, theSolveKeysMovesAreCountedApart)
 
 TEST(Play, solveReachesTheGoalInToGoMovesAtTheChosenPace)
 {
-    for (const auto &[from, to, rule] :
-         std::vector<std::tuple<std::string, std::string, Rule>>{{"1111111", "0000000", Rule::single},
-                                                                 {"0110100", "1111111", Rule::single},
-                                                                 {"0110100", "1011001", Rule::single},
-                                                                 {"1", "0", Rule::single},
-                                                                 {"1111111", "0000000", Rule::withDouble},
-                                                                 {"0110100", "1011001", Rule::withDouble},
-                                                                 {"00", "11", Rule::withDouble}}) {
+    const std::vector<std::tuple<std::string, std::string, Rule, std::string>> cases = {
+        {"1111111", "0000000", Rule::single,
+         "Solved 7 rings in 85 moves (85 by the solve key); the shortest way takes 85."},
+        {"0110100", "1111111", Rule::single,
+         "Solved 7 rings in 58 moves (58 by the solve key); the shortest way takes 58."},
+        {"0110100", "1011001", Rule::single,
+         "Solved 7 rings in 91 moves (91 by the solve key); the shortest way takes 91."},
+        {"1", "0", Rule::single, "Solved 1 ring in 1 move (1 by the solve key); the shortest way takes 1."},
+        {"1111111", "0000000", Rule::withDouble,
+         "Solved 7 rings in 64 moves (64 by the solve key); the shortest way takes 64."},
+        {"0110100", "1011001", Rule::withDouble,
+         "Solved 7 rings in 69 moves (69 by the solve key); the shortest way takes 69."},
+        {"00", "11", Rule::withDouble, "Solved 2 rings in 1 move (1 by the solve key); the shortest way takes 1."},
+    };
+    for (const auto &[from, to, rule, solvedLine] : cases) {
         SCOPED_TRACE(from + " to " + to + (rule == Rule::withDouble ? " with the double move" : ""));
         const long shortest = movesBetween(positionOf(from), positionOf(to), rule);
         const Played played = play(from, to, keysOf("s"), 40, {80, 24}, false, rule);
@@ -699,10 +697,7 @@ TEST(Play, solveReachesTheGoalInToGoMovesAtTheChosenPace)
         for (size_t i = 0; i < beats.size(); ++i) {
             EXPECT_EQ(beats[i], 40 * static_cast<long long>(i + 1));
         }
-        EXPECT_EQ(played.ending, "Solved " + std::to_string(from.size()) + " ring" + (from.size() == 1 ? "" : "s") +
-                                     " in " + std::to_string(shortest) + " move" + (shortest == 1 ? "" : "s") + " (" +
-                                     std::to_string(shortest) + " by the solve key); the shortest way takes " +
-                                     std::to_string(shortest) + ".\n");
+        EXPECT_EQ(played.ending, solvedLine + "\n");
         EXPECT_EQ(played.end, RunEnd::over);
     }
     EXPECT_EQ(playDouble("1111111", "0000000", keysOf("s"), 40).ending,

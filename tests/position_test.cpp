@@ -278,6 +278,13 @@ TEST(Positions, walksBetweenArbitraryPositionsAreShortestAndLegal)
     }
 }
 
+// The position at a place of the line, as the reflected Gray code orders
+// them: the line's neighbours differ in one ring.
+Position positionAt(int rings, uint32_t place)
+{
+    return {rings, (place ^ (place >> 1)) & ((uint32_t{1} << rings) - 1)};
+}
+
 TEST(Positions, placesAreAOneToOneLine)
 {
     for (int rings = 1; rings <= maxItems; ++rings) {

@@ -362,7 +362,7 @@ void putInTheSavesPlace(There there)
         return;
     }
     GameStart older = startNewGame(4, allOn(4), allOff(4), Rule::single, SaveChoice::replace);
-    takeStep(older.session, {Command::moveRing, 1});
+    takeAndSave(older.session, {Command::moveRing, 1});
     endGame(0);
     if (there == There::damaged) {
         FILE *file = fopen(savedGamePath().c_str(), "wb");
@@ -408,7 +408,7 @@ TEST(Save, aNewGameReplacesTheSavedOneOnlyAsChosen)
         GameStart start = startNewGame(3, allOn(3), allOff(3), Rule::single, c.choice);
         EXPECT_EQ(start.begins, c.begins) << start.error;
         if (start.begins) {
-            takeStep(start.session, {Command::moveRing, 1});
+            takeAndSave(start.session, {Command::moveRing, 1});
             endGame(0);
             EXPECT_EQ(start.session.save, c.state);
             const std::string said = start.said.empty() ? "" : start.said[0];

@@ -18,24 +18,19 @@
 #include "game_lines.h"
 #include "game_screen.h"
 #include "game_session.h"
+#include "game_view.h"
 #include "game_words.h"
 #include "key_codes.h"
 #include "options.h"
 #include "save.h"
-#include "saved_game.h"
 
 namespace {
 
 // The session, and what the page keeps beside it.
 struct Page {
     Session session;
-    Message message;
-    bool help;
-    bool solving;
-    std::vector<std::string> live;  // the lines --plain says for the last change
-    long said;                      // how many times live was set: the same lines again are news too
-    std::string addressProblem;     // why the address's game was not begun
-    std::string saveNote;           // why this game is not saved, where it is not
+    std::string addressProblem;  // why the address's game was not begun
+    long saidBefore;             // the lines said by the sessions before this one
 };
 
 Page page;
@@ -84,60 +79,32 @@ std::string truth(bool value)
     return value ? "true" : "false";
 }
 
+// Lines said outside the session's answers (a file refused): the same
+// count goes on.
 void say(std::vector<std::string> lines)
 {
-    page.live = std::move(lines);
-    ++page.said;
+    page.session.said = std::move(lines);
+    ++page.session.saidCount;
 }
 
-const char *saveName(SaveState save)
-{
-    switch (save) {
-    case SaveState::notYet:
-        return "notYet";
-    case SaveState::saved:
-        return "saved";
-    case SaveState::heldElsewhere:
-        return "heldElsewhere";
-    case SaveState::writeFailed:
-        return "writeFailed";
-    case SaveState::keptDamaged:
-        return "keptDamaged";
-    case SaveState::unsaved:
-        return "unsaved";
-    }
-    return "";
-}
-
-// The help's keys, as the full screen's help lists them, less leaving:
-// a page is left as any page is.
-std::vector<std::string> helpLines(const Game &game)
-{
-    std::vector<std::string> lines;
-    for (size_t i = 0; i < keyTableSize; ++i) {
-        const KeyEntry &entry = keyTable[i];
-        if (*entry.names != '\0' && !entry.linesOnly && entry.action != KeyAction::leave &&
-            (!entry.doubleOnly || withDouble(game))) {
-            lines.push_back(entryNames(game, entry) + ": " + entryHelp(game, entry));
-        }
-    }
-    return lines;
-}
-
-// The page's buttons: the key table's entries listed now, but for the ring
-// keys (the rings are buttons), choosing (the rings are chosen by a click
-// or by focus) and leaving.
-std::string buttons(const Game &game)
+std::string ringsJson(const GameView &view)
 {
     std::string json = "[";
-    for (size_t i = 0; i < keyTableSize; ++i) {
-        const KeyEntry &entry = keyTable[i];
-        const bool choosing = entry.command == Command::chooseLeft || entry.command == Command::moveChosen;
-        if (entryListed(game, entry, KeyFront::screen) && !isRingEntry(entry) && entry.action != KeyAction::leave &&
-            !(entry.action == KeyAction::order && choosing)) {
-            json += std::string(json.size() > 1 ? "," : "") + "{\"label\":" + quoted(entry.label) +
-                    ",\"names\":" + quoted(entry.names) + ",\"key\":" + number(entry.keys[0]) + "}";
-        }
+    for (const RingView &ring : view.rings) {
+        json += std::string(json.size() > 1 ? "," : "") + "{\"on\":" + truth(ring.on) +
+                field("mayMove", truth(ring.mayMove)) + field("together", truth(ring.onlyWithRingOne)) +
+                field("chosen", truth(ring.chosen)) + field("moved", truth(ring.moved)) +
+                field("key", number(ring.key)) + field("name", quoted(ring.name)) + "}";
+    }
+    return json + "]";
+}
+
+std::string buttonsJson(const GameView &view)
+{
+    std::string json = "[";
+    for (const KeyView &key : view.keys) {
+        json += std::string(json.size() > 1 ? "," : "") + "{\"text\":" + quoted(key.button) +
+                field("name", quoted(key.firstName)) + field("key", number(key.key)) + "}";
     }
     return json + "]";
 }
@@ -161,31 +128,63 @@ std::string addressOf(const Game &game)
 const std::string &view()
 {
     const Game &game = page.session.game;
-    const Position at = current(game);
-    reply = "{\"rings\":" + number(at.rings);
-    reply += field("on", number(at.on)) + field("movable", number(movableRings(game))) +
-             field("together", number(movableOnlyTogether(game))) + field("chosen", number(chosenMark(game))) +
-             field("arrows", number(game.arrows)) + field("solved", truth(solved(game))) +
-             field("solving", truth(page.solving)) + field("help", truth(page.help)) +
-             field("double", truth(withDouble(game)));
-    reply += field("title", quoted(titleForms(game)[0])) + field("rule", quoted(ruleForms(game)[0])) +
-             field("counts", quoted(countForms(game)[0])) + field("toGo", number(toGo(game))) +
-             field("moves", number(movesMade(game.record))) +
-             field("message", quoted(page.message.empty() ? "" : page.message[0]));
-    reply += field("way", "{\"start\":0,\"goal\":" + number(shortestWay(game)) +
-                              ",\"now\":" + number(wayCoordinate(game, at)) + "}");
-    reply += field("live", quotedList(page.live)) + field("said", number(page.said)) +
-             field("save", quoted(saveName(page.session.save))) + field("addressProblem", quoted(page.addressProblem)) +
-             field("saveNote", quoted(page.saveNote)) + field("address", quoted(addressOf(game))) +
-             field("start", quoted(positionText(game.record.start))) +
+    const GameView shown = gameView(page.session);
+    reply = "{\"rings\":" + ringsJson(shown);
+    reply += field("solved", truth(shown.solved)) + field("solving", truth(shown.solving)) +
+             field("help", truth(shown.help)) + field("double", truth(shown.withDouble));
+    reply += field("title", quoted(shown.title[0])) + field("rule", quoted(shown.rule[0])) +
+             field("counts", quoted(shown.counts[0])) +
+             field("message", quoted(shown.message.empty() ? "" : shown.message[0]));
+    reply += field("way", "{\"start\":0,\"goal\":" + number(shown.way.goal) + ",\"now\":" + number(shown.way.now) +
+                              ",\"name\":" + quoted(shown.way.name) + ",\"startMark\":" + quoted(wayStartMark) +
+                              ",\"goalMark\":" + quoted(wayGoalMark) + "}");
+    reply += field("live", quotedList(shown.said)) + field("said", number(page.saidBefore + shown.saidCount)) +
+             field("kept", truth(shown.save == SaveState::keptDamaged)) + field("saveLine", quoted(shown.saveLine)) +
+             field("saveNote", quoted(shown.saveNote)) + field("addressProblem", quoted(page.addressProblem)) +
+             field("address", quoted(addressOf(game))) + field("start", quoted(positionText(game.record.start))) +
              field("goal", quoted(positionText(game.record.goal)));
-    reply += field("helpLines", quotedList(helpLines(game))) + field("buttons", buttons(game)) +
-             field("ringKeys", quoted(ringKeys));
-    reply +=
-        field("keys", "{\"left\":" + number(keyLeft) + ",\"right\":" + number(keyRight) + ",\"up\":" + number(keyUp) +
-                          ",\"down\":" + number(keyDown) + ",\"escape\":" + number(keyEscape) +
-                          ",\"f1\":" + number(keyF1) + ",\"other\":" + number(keyOther) + "}");
+    reply += field("helpLines", quotedList(shown.helpKeys)) + field("buttons", buttonsJson(shown)) +
+             field("closeKey", number(keyEscape)) + field("stopKey", number(keyOther)) +
+             field("mostRings", number(maxItems)) + field("watchRings", number(defaultRings));
     return reply += "}";
+}
+
+// A value of an address with its %XX escapes read as the bytes they stand
+// for, and the other way: what is not a letter or a digit escaped.
+std::string unescaped(const std::string &value)
+{
+    std::string text;
+    for (size_t at = 0; at < value.size(); ++at) {
+        const auto digit = [&](size_t i) {
+            const char c = i < value.size() ? value[i] : ' ';
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                          : -1;
+        };
+        if (value[at] == '%' && digit(at + 1) >= 0 && digit(at + 2) >= 0) {
+            text += static_cast<char>(digit(at + 1) * 16 + digit(at + 2));
+            at += 2;
+        } else {
+            text += value[at];
+        }
+    }
+    return text;
+}
+
+std::string escaped(const std::string &text)
+{
+    constexpr char hex[] = "0123456789ABCDEF";
+    std::string value;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            value += c;
+        } else {
+            value += std::string("%") + hex[byte >> 4] + hex[byte & 0xf];
+        }
+    }
+    return value;
 }
 
 // The options the address gives ("rings=9&from=110110100&double"), read as
@@ -200,7 +199,7 @@ Options addressOptions(const std::string &query)
         const std::string name = part.substr(0, equals);
         const std::string value = equals == std::string::npos ? "" : part.substr(equals + 1);
         if (name == "rings" || name == "from" || name == "to") {
-            words.push_back("--" + name + "=" + value);
+            words.push_back("--" + name + "=" + unescaped(value));
         } else if (name == "double" || name == "up") {
             words.push_back("--" + name);
         }
@@ -215,22 +214,8 @@ Options addressOptions(const std::string &query)
 // said of the save.
 void begin(const GameStart &start)
 {
-    page.session = start.session;
-    page.help = false;
-    page.solving = false;
-    page.message = start.said;
-    const bool replaces = start.session.save == SaveState::notYet && !start.said.empty();
-    if (replaces) {
-        page.message = pageReplacesWords();
-    }
-    page.saveNote = start.session.save == SaveState::heldElsewhere || start.session.save == SaveState::keptDamaged
-                        ? start.said[0]
-                        : "";
-    std::vector<std::string> lines = {puzzleLine(start.session.game)};
-    if (!page.message.empty()) {
-        lines.push_back(sentence(page.message[0]));
-    }
-    say(lines);
+    page.saidBefore += page.session.saidCount;
+    page.session = beginShowing(start, KeyFront::page);
 }
 
 // A new game as the address asks; where it refuses one, the usual game.
@@ -251,67 +236,50 @@ void beginNew(const std::string &query)
     begin(start);
 }
 
-// A step's words, as the full screen words it; the live region's lines, as
-// --plain says them.
-void showStep(const Step &step)
+// The game's key for a key the browser names (KeyboardEvent.key), with
+// Ctrl or another modifier held; 0 for none of the game's. Ctrl-R is the
+// game's Ctrl-R, where the browser would reload.
+int keyNamed(const std::string &name, bool control, bool otherModifier)
 {
-    const Game &game = page.session.game;
-    page.message = outcomeWords(game, step.outcome);
-    if (page.solving && !solved(game)) {
-        page.message = solvingWords();
+    if (control && (name == "r" || name == "R")) {
+        return 'R' & 0x1f;
     }
-    if (!step.saveSaid.empty()) {
-        page.message = saveWords(page.session.save, step.saveSaid);
-        page.saveNote = step.saveSaid;
+    if (control || otherModifier) {
+        return 0;
     }
-    std::vector<std::string> lines;
-    if (!page.solving || solved(game)) {
-        lines.push_back(outcomeLine(game, step.outcome, false));  // a page is not left by a key
+    constexpr std::pair<const char *, int> named[] = {
+        {"ArrowLeft", keyLeft}, {"ArrowRight", keyRight}, {"ArrowUp", keyUp}, {"ArrowDown", keyDown},
+        {"Escape", keyEscape},  {"Enter", '\r'},          {"F1", keyF1},      {"Backspace", 127},
+    };
+    for (const auto &[keyName, key] : named) {
+        if (name == keyName) {
+            return key;
+        }
     }
-    if (!step.saveSaid.empty()) {
-        lines.push_back(sentence(step.saveSaid));
-    }
-    if (!lines.empty()) {
-        say(lines);
-    }
+    return name.size() == 1 ? static_cast<unsigned char>(name[0]) : 0;  // a character: ASCII's keys are the game's
 }
 
-void takePageKey(int key)
+// Whether the browser's name is a key's own (Tab, Home), not a character's
+// (a, é) or a modifier's alone.
+bool namedKey(const std::string &name)
 {
-    if (page.help) {
-        page.help = false;  // any key goes back to the game
-        return;
+    const bool character =
+        !name.empty() && (name.size() == 1 || (static_cast<unsigned char>(name[0]) >= 0xc0 && name.size() <= 4));
+    return !character && name != "Shift" && name != "Control" && name != "Alt" && name != "Meta";
+}
+
+// What is wrong with a file of size bytes as a saved game, or an empty
+// text and record filled in. bytes is null where the script did not read
+// it: a file larger than any save, or one there was no room for.
+std::string readLoaded(const char *bytes, double size, GameRecord &record)
+{
+    if (size > static_cast<double>(largestSavedText)) {
+        return "it is far too large for a saved game";
     }
-    if (page.solving) {
-        if (solveTurn(key) == SolveTurn::stop) {
-            page.solving = false;
-            page.message = stoppedWords();
-            say({sentence(stoppedWords()[0])});
-        }
-        return;
+    if (bytes == nullptr) {
+        return "there is no room to read it";
     }
-    const KeyTurn turn = takeKey(page.session, key, KeyFront::screen);
-    switch (turn.ask) {
-    case KeyAsk::unknown:
-        page.message = unknownKeyWords();
-        say({refusalLine(LineInput::keys, "")});
-        break;
-    case KeyAsk::help:
-        page.help = true;
-        break;
-    case KeyAsk::solve:
-        page.solving = true;
-        page.message = solvingWords();
-        say({sentence(solvingWords()[0])});
-        break;
-    case KeyAsk::order:
-        showStep(turn.step);
-        break;
-    case KeyAsk::leave:  // q and Esc leave nothing here: the page stays
-    case KeyAsk::nothing:
-    case KeyAsk::state:
-        break;
-    }
+    return readSavedText(std::string(bytes, static_cast<size_t>(size)), record);
 }
 
 }  // namespace
@@ -322,11 +290,9 @@ extern "C" {
 // where it was left (unless another page holds the save).
 EMSCRIPTEN_KEEPALIVE const char *pageBegin(const char *query)
 {
-    page.said = 0;
-    std::string said;
-    std::string refusal;
-    const SaveState save = lookAtSave(said, refusal);
-    if (save == SaveState::notYet && !said.empty()) {
+    page.saidBefore = 0;
+    page.session.saidCount = 0;
+    if (gameToTakeUp()) {
         const GameStart start = startSavedGame();
         if (start.begins) {
             begin(start);
@@ -338,23 +304,49 @@ EMSCRIPTEN_KEEPALIVE const char *pageBegin(const char *query)
     return view().c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char *pageNewGame(const char *query)
+// A new game as the page's form asks for it: its rings, where it starts
+// and ends (empty: the usual), its rule.
+EMSCRIPTEN_KEEPALIVE const char *pageNewGame(int rings, const char *from, const char *to, int withDouble)
 {
-    beginNew(query);
+    std::string query = "rings=" + number(rings);
+    query += *from != '\0' ? "&from=" + escaped(from) : "";
+    query += *to != '\0' ? "&to=" + escaped(to) : "";
+    beginNew(query + (withDouble != 0 ? "&double" : ""));
     return view().c_str();
 }
 
 // The save that cannot be read is dropped, and a new game begun.
 EMSCRIPTEN_KEEPALIVE const char *pageAfresh(const char *query)
 {
-    dropSave();
+    dropDamagedSave();
     beginNew(query);
     return view().c_str();
 }
 
+// The game's key for a key pressed, or 0 where the page leaves it to the
+// browser: none of the game's, or Tab (moving the focus) while the solve
+// does not play. While it plays, any key stops it.
+EMSCRIPTEN_KEEPALIVE int pageKeyOf(const char *name, int control, int otherModifier)
+{
+    const std::string keyName = name;
+    const int key = keyNamed(keyName, control != 0, otherModifier != 0);
+    if (!page.session.solving) {
+        return keyName == "Tab" ? 0 : key;
+    }
+    return key == 0 && namedKey(keyName) ? keyOther : key;
+}
+
+// Whether a key pressed while the program's frames play stops them: the
+// game's leave keys, but for the shifted Q.
+EMSCRIPTEN_KEEPALIVE int pageStopsWatching(const char *name)
+{
+    const int key = keyNamed(name, false, false);
+    return key == keyEscape || key == 'q' ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE const char *pageKey(int key)
 {
-    takePageKey(key);
+    answerKey(page.session, key);  // q and Esc leave nothing here: the page stays
     return view().c_str();
 }
 
@@ -362,10 +354,9 @@ EMSCRIPTEN_KEEPALIVE const char *pageKey(int key)
 // one where the page shows no delay between them.
 EMSCRIPTEN_KEEPALIVE const char *pageSolveBeat(int moves)
 {
-    for (int move = 0; move < moves && page.solving && !solved(page.session.game); ++move) {
-        showStep(solveStep(page.session));
+    for (int move = 0; move < moves && page.session.solving; ++move) {
+        answerKey(page.session, keyTimeout);
     }
-    page.solving = page.solving && !solved(page.session.game);
     return view().c_str();
 }
 
@@ -384,26 +375,30 @@ EMSCRIPTEN_KEEPALIVE const char *pageSavedText()
 // The stored text as it is, for a copy of a save that cannot be read.
 EMSCRIPTEN_KEEPALIVE const char *pageStoredText()
 {
-    reply = page.session.save == SaveState::saved ? savedText(page.session.game.record) : keptText();
+    reply = storedText(page.session);
     return reply.c_str();
 }
 
-// A saved game from a file, taken up where it was left and saved here;
-// one that cannot be read is refused with its reason.
-EMSCRIPTEN_KEEPALIVE const char *pageLoad(const char *text)
+// The most bytes a file may have for the page to read it as a saved game,
+// as for the terminal.
+EMSCRIPTEN_KEEPALIVE double pageLargestLoad()
+{
+    return static_cast<double>(largestSavedText);
+}
+
+// A saved game from a file of size bytes, read as the terminal reads one,
+// a NUL and what follows it too, and so taken up where it was left and
+// saved here, or refused with its reason.
+EMSCRIPTEN_KEEPALIVE const char *pageLoad(const char *bytes, double size)
 {
     GameRecord record = {};
-    const std::string damage = readSavedText(text, record);
+    const std::string damage = readLoaded(bytes, size, record);
     if (!damage.empty()) {
-        page.message = {"That file holds no saved game: " + damage};
-        say({sentence(page.message[0])});
+        page.session.message = {"That file holds no saved game: " + damage};
+        say({sentence(page.session.message[0])});
         return view().c_str();
     }
-    GameStart start = {true, RunEnd::over, {gameOf(record), page.session.save}, {}, "", ""};
-    std::string said;
-    start.session.save = keepWhole(start.session.save, record, said);
-    start.said = said.empty() ? takenUpWords(start.session.game) : saveWords(start.session.save, said);
-    begin(start);
+    begin(startLoadedGame(record, page.session.save));
     return view().c_str();
 }
 

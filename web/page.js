@@ -1,6 +1,7 @@
-// The page's script: it turns clicks, taps and keys into the game's keys,
-// hands them to the game (page.cpp), and draws the view it answers with.
-// It paces the solve and the program's frames, as the game cannot wait.
+// The page's script: it hands clicks, taps and keys to the game (page.cpp),
+// which maps them by its key table, and draws the view it answers with: the
+// words, labels and names all come in the view. It paces the solve and the
+// program's frames, as the game cannot wait.
 "use strict";
 (function () {
     const svg = "http://www.w3.org/2000/svg";
@@ -56,35 +57,30 @@
         element("ellipse", {cx: 50, rx: 36, ry: 26, class: "hoop"}, drawing, svg);
         element("path", {class: "arrow"}, drawing, svg);
         element("span", {class: "number"}, button).textContent = ring;
-        button.addEventListener("click", () => takeKey(view.ringKeys.charCodeAt(ring - 1)));
+        button.addEventListener("click", () => takeKey(view.rings[ring - 1].key));
         return button;
     }
 
     function drawRings() {
         const rings = byId("rings");
-        while (rings.children.length !== view.rings) {
-            if (rings.children.length < view.rings) {
+        while (rings.children.length !== view.rings.length) {
+            if (rings.children.length < view.rings.length) {
                 rings.appendChild(ringButton(rings.children.length + 1));
             } else {
                 rings.lastChild.remove();
             }
         }
-        for (let ring = 1; ring <= view.rings; ring++) {
-            const bit = 1 << (ring - 1);
-            const on = (view.on & bit) !== 0;
-            const movable = (view.movable & bit) !== 0;
-            const together = (view.together & bit) !== 0;
-            const moved = (view.arrows & bit) !== 0;
-            const button = rings.children[ring - 1];
-            button.classList.toggle("on", on);
-            button.classList.toggle("movable", movable);
-            button.classList.toggle("together", together);
-            button.classList.toggle("chosen", view.chosen === ring);
-            button.setAttribute("aria-label", "Ring " + ring + ", " + (on ? "on" : "off") +
-                (movable ? ", may move" : together ? ", moves only with ring 1" : ""));
-            button.querySelector("ellipse").setAttribute("cy", on ? 60 : 150);
-            button.querySelector(".arrow").setAttribute("d", !moved ? "" : on ? "M50 92 l-10 16 h20 z" : "M50 118 l-10 -16 h20 z");
-        }
+        view.rings.forEach((ring, at) => {
+            const button = rings.children[at];
+            button.classList.toggle("on", ring.on);
+            button.classList.toggle("movable", ring.mayMove);
+            button.classList.toggle("together", ring.together);
+            button.classList.toggle("chosen", ring.chosen);
+            button.setAttribute("aria-label", ring.name);
+            button.querySelector("ellipse").setAttribute("cy", ring.on ? 60 : 150);
+            button.querySelector(".arrow").setAttribute("d", !ring.moved ? ""
+                : ring.on ? "M50 92 l-10 16 h20 z" : "M50 118 l-10 -16 h20 z");
+        });
     }
 
     // The road map: the start (S), the goal (G), where the rings are, and
@@ -97,10 +93,10 @@
         const x = (at) => 30 + (at - low) * 940 / Math.max(high - low, 1);
         element("line", {x1: x(low), y1: 20, x2: x(high), y2: 20, class: "road"}, way, svg);
         element("line", {x1: x(0), y1: 20, x2: x(view.way.now), y2: 20, class: "walked"}, way, svg);
-        element("text", {x: x(0), y: 26, class: "end"}, way, svg).textContent = "S";
-        element("text", {x: x(view.way.goal), y: 26, class: "end"}, way, svg).textContent = "G";
+        element("text", {x: x(0), y: 26, class: "end"}, way, svg).textContent = view.way.startMark;
+        element("text", {x: x(view.way.goal), y: 26, class: "end"}, way, svg).textContent = view.way.goalMark;
         element("circle", {cx: x(view.way.now), cy: 20, r: 9, class: "here"}, way, svg);
-        way.setAttribute("aria-label", "Way: " + view.moves + " moves made, " + view.toGo + " to go");
+        way.setAttribute("aria-label", view.way.name);
     }
 
     function drawButtons() {
@@ -112,10 +108,10 @@
         const buttons = byId("buttons");
         buttons.replaceChildren();
         for (const entry of view.buttons) {
-            const button = element("button", {type: "button", "data-key": entry.key,
-                                              "aria-keyshortcuts": entry.names.split(" ")[0]}, buttons);
-            button.textContent = entry.label.charAt(0).toUpperCase() + entry.label.slice(1) + " ";
-            element("kbd", {}, button).textContent = entry.names.split(" ")[0];
+            const button = element("button", {type: "button", "data-key": entry.key, "aria-keyshortcuts": entry.name},
+                                   buttons);
+            button.textContent = entry.text + " ";
+            element("kbd", {}, button).textContent = entry.name;
             button.addEventListener("click", () => takeKey(entry.key));
         }
     }
@@ -143,10 +139,9 @@
         const problem = byId("problem");
         problem.hidden = view.addressProblem === "";
         problem.textContent = view.addressProblem;
-        byId("kept").hidden = view.save !== "keptDamaged";
+        byId("kept").hidden = !view.kept;
         byId("kept-text").textContent = view.saveNote;
-        byId("save").textContent = view.save === "saved" ? "Saved in this browser as you play."
-            : view.saveNote !== "" ? "Not saved: " + view.saveNote : "";
+        byId("save").textContent = view.saveLine;
         drawRings();
         drawWay();
         drawButtons();
@@ -199,21 +194,11 @@
         show(call("pageKey", key));
     }
 
-    // The game's key for a key pressed, or 0 for none of the game's.
+    // The game's key for a key pressed (the game maps it), or 0 where the
+    // browser keeps it.
     function keyOf(event) {
-        const keys = view.keys;
-        if (event.ctrlKey && (event.key === "r" || event.key === "R")) {
-            return 18;
-        }
-        if (event.ctrlKey || event.metaKey || event.altKey) {
-            return 0;
-        }
-        const named = {ArrowLeft: keys.left, ArrowRight: keys.right, ArrowUp: keys.up, ArrowDown: keys.down,
-                       Escape: keys.escape, Enter: 13, F1: keys.f1, Backspace: 127};
-        if (event.key in named) {
-            return named[event.key];
-        }
-        return event.key.length === 1 ? event.key.charCodeAt(0) : 0;
+        return game.ccall("pageKeyOf", "number", ["string", "number", "number"],
+                          [event.key, event.ctrlKey ? 1 : 0, event.metaKey || event.altKey ? 1 : 0]);
     }
 
     function onKey(event) {
@@ -221,7 +206,7 @@
             return;
         }
         if (watch) {
-            if (event.key === "Escape" || event.key === "q") {
+            if (game.ccall("pageStopsWatching", "number", ["string"], [event.key])) {
                 stopWatching();
                 event.preventDefault();
             }
@@ -235,11 +220,8 @@
         if ((event.key === " " || event.key === "Enter") && target.closest && target.closest("button") && !view.solving) {
             return;  // presses the button in focus
         }
-        let key = keyOf(event);
-        if (view.solving && key === 0 && event.key.length > 1 && !["Shift", "Control", "Alt", "Meta"].includes(event.key)) {
-            key = view.keys.other;  // any key stops the solve
-        }
-        if (key === 0 || (event.key === "Tab" && !view.solving)) {
+        const key = keyOf(event);  // while the solve plays, any key: it stops the solve
+        if (key === 0) {
             return;
         }
         event.preventDefault();
@@ -251,7 +233,7 @@
         if (view && view.solving) {
             event.preventDefault();
             event.stopPropagation();
-            takeKey(view.keys.other);
+            takeKey(view.stopKey);
         }
     }
 
@@ -262,13 +244,28 @@
         link.remove();
     }
 
-    function newGameAddress() {
-        let address = "rings=" + byId("new-rings").value;
-        const from = byId("new-from").value.trim();
-        const to = byId("new-to").value.trim();
-        address += (from ? "&from=" + encodeURIComponent(from) : "") + (to ? "&to=" + encodeURIComponent(to) : "");
-        return address + (byId("new-double").checked ? "&double" : "");
+    // A file's bytes, all of them, for the game to read as the terminal reads
+    // a save; one larger than any save is refused by its size, unread.
+    function load(file) {
+        const loaded = (bytes, size) => show(JSON.parse(game.ccall("pageLoad", "string", ["number", "number"],
+                                                                   [bytes, size])));
+        if (file.size > game.ccall("pageLargestLoad", "number", [], [])) {
+            loaded(0, file.size);
+            return;
+        }
+        file.arrayBuffer().then((content) => {
+            const bytes = game._malloc(Math.max(content.byteLength, 1));
+            if (bytes) {
+                game.HEAPU8.set(new Uint8Array(content), bytes);
+            }
+            try {
+                loaded(bytes, content.byteLength);
+            } finally {
+                game._free(bytes);
+            }
+        });
     }
+
 
     // The program's own frames, each held as the program holds it.
     function showFrame() {
@@ -311,7 +308,7 @@
     }
 
     function fillRingChoices(select, chosen) {
-        for (let rings = 1; rings <= 12; rings++) {
+        for (let rings = 1; rings <= view.mostRings; rings++) {
             element("option", {value: rings}, select).textContent = rings;
         }
         select.value = chosen;
@@ -320,20 +317,22 @@
     function wire() {
         document.addEventListener("keydown", onKey);
         document.addEventListener("click", onClickWhileSolving, true);
-        byId("help-close").addEventListener("click", () => takeKey(view.keys.escape));
+        byId("help-close").addEventListener("click", () => takeKey(view.closeKey));
         byId("kept-download").addEventListener("click", () => download(text("pageStoredText"), "game"));
         byId("kept-afresh").addEventListener("click", () => show(call("pageAfresh", location.search)));
         byId("download").addEventListener("click", () => download(text("pageSavedText"), "game"));
         byId("load").addEventListener("change", (event) => {
             const file = event.target.files[0];
             if (file) {
-                file.text().then((content) => show(call("pageLoad", content)));
+                load(file);
             }
             event.target.value = "";
         });
         byId("new").addEventListener("submit", (event) => {
             event.preventDefault();
-            show(call("pageNewGame", newGameAddress()));
+            show(JSON.parse(game.ccall("pageNewGame", "string", ["number", "string", "string", "number"],
+                                       [Number(byId("new-rings").value), byId("new-from").value.trim(),
+                                        byId("new-to").value.trim(), byId("new-double").checked ? 1 : 0])));
         });
         byId("watch").addEventListener("click", startWatching);
         byId("watch-stop").addEventListener("click", stopWatching);
@@ -342,22 +341,113 @@
                 watch.frames = framesAt(pace());
             }
         });
-        fillRingChoices(byId("new-rings"), view.rings);
-        fillRingChoices(byId("watch-rings"), 7);
+        fillRingChoices(byId("new-rings"), view.rings.length);
+        fillRingChoices(byId("watch-rings"), view.watchRings);
         byId("new-from").value = view.start;
         byId("new-to").value = view.goal;
         byId("new-double").checked = view.double;
     }
 
     function begin() {
-        ringsModule().then((compiled) => {
-            game = compiled;
-            show(call("pageBegin", location.search));
-            wire();
-        });
+        show(call("pageBegin", location.search));
+        wire();
     }
 
-    // The save is this page's while it holds the lock, which it asks for
+    // A claim on the save kept in the storage, where the browser has no Web
+    // Locks (a page served over plain http): this page's id and a heartbeat,
+    // renewed each second while it holds the claim and let go when the page
+    // is left. One held by another page is free where that page does not
+    // answer on a BroadcastChannel (a page left or stopped), or, without one,
+    // where its heartbeat is a few seconds old. As two pages may take a free
+    // claim at once, each takes it, waits a moment and looks again: the page
+    // whose id is there then holds it. The store checks each write besides,
+    // so that a page that lost the claim never writes over another's.
+    function claimInStorage(name, claimed) {
+        const key = name + "-claim";
+        const id = Date.now().toString(36) + Math.random().toString(36).slice(2);
+        const channel = typeof BroadcastChannel === "function" ? new BroadcastChannel(key) : null;
+        let holding = false;
+        let answered = false;
+        let heartbeat = 0;
+        const holder = () => {
+            try {
+                const claim = JSON.parse(localStorage.getItem(key));
+                return claim && typeof claim.id === "string" && typeof claim.beat === "number" ? claim : null;
+            } catch (error) {
+                return null;  // none, or not one of ours: free
+            }
+        };
+        const beat = () => localStorage.setItem(key, JSON.stringify({id: id, beat: Date.now()}));
+        const keep = () => {
+            const claim = holder();
+            holding = claim === null || claim.id === id;
+            if (holding) {
+                try {
+                    beat();
+                } catch (error) {
+                    // storage that refuses the beat (full) keeps the last one; the game's writes say what is wrong
+                }
+            } else {
+                clearInterval(heartbeat);  // taken by a page that found this one gone: its game is not saved now
+                globalThis.ringsClaimed = false;
+            }
+        };
+        const take = (then) => {
+            beat();
+            setTimeout(() => {
+                const claim = holder();
+                holding = claim !== null && claim.id === id;
+                if (holding) {
+                    heartbeat = setInterval(keep, 1000);
+                }
+                then(holding);
+            }, 200);
+        };
+        const ask = (then) => {
+            const claim = holder();
+            if (claim === null || claim.id === id) {
+                take(then);
+            } else if (channel) {
+                answered = false;
+                channel.postMessage("held?");
+                setTimeout(() => answered ? then(false) : take(then), 300);
+            } else if (Date.now() - claim.beat > 5000) {
+                take(then);
+            } else {
+                then(false);
+            }
+        };
+        if (channel) {
+            channel.onmessage = (event) => {
+                if (event.data === "held?" && holding) {
+                    channel.postMessage("held");
+                    keep();
+                }
+                answered = answered || event.data === "held";
+            };
+        }
+        addEventListener("pagehide", () => {
+            if (holding && (holder() || {}).id === id) {
+                localStorage.removeItem(key);
+            }
+            holding = false;
+            clearInterval(heartbeat);
+        });
+        addEventListener("pageshow", (event) => {
+            if (event.persisted && globalThis.ringsClaimed) {  // back from the browser's cache: held again, if free
+                ask((got) => {
+                    globalThis.ringsClaimed = got;
+                });
+            }
+        });
+        try {
+            ask(claimed);
+        } catch (error) {
+            claimed(true);  // storage that cannot be used: the game's first change says so
+        }
+    }
+
+    // The save is this page's while it holds the claim, which it asks for
     // only if it is free: a second page on the same save plays unsaved.
     let begun = false;
     const beginOnce = (claimed) => {
@@ -367,12 +457,16 @@
             begin();
         }
     };
-    if (navigator.locks && navigator.locks.request) {
-        navigator.locks.request("chinese-rings/game", {ifAvailable: true}, (lock) => {
-            beginOnce(lock !== null);
-            return lock === null ? undefined : new Promise(() => {});
-        }).catch(() => beginOnce(true));
-    } else {
-        beginOnce(true);
-    }
+    ringsModule().then((compiled) => {
+        game = compiled;
+        const name = text("pageStoreName");
+        if (navigator.locks && navigator.locks.request) {
+            navigator.locks.request(name, {ifAvailable: true}, (lock) => {
+                beginOnce(lock !== null);
+                return lock === null ? undefined : new Promise(() => {});
+            }).catch(() => beginOnce(true));
+        } else {
+            claimInStorage(name, beginOnce);
+        }
+    });
 })();

@@ -4,11 +4,9 @@ not at all; an empty file, which is no saved game; two games that begin to
 save at the same moment; standard descriptors closed at start, whose
 output must never reach the save; and a new game over an unfinished saved
 game, from a pipe, at a terminal, with --save and with --no-save.
-Usage: save_test.py BINARY CASE HELD_BINARY FAULTS   (or --list for the case names)
-HELD_BINARY is the program built with a hold in its first save: it waits
-there while the file that CHINESE_RINGS_SAVE_HOLD names exists. FAULTS is
-the library preloaded to make file calls fail or to watch them
-(file_faults.cpp).
+Usage: save_test.py BINARY CASE FAULTS   (or --list for the case names)
+FAULTS is the library preloaded to make file calls fail, to watch them, or
+to hold a game at its first save (file_faults.cpp).
 """
 import os
 import resource
@@ -21,7 +19,7 @@ import time
 from ptyterm import Terminal, check, run_cases, state_home, test_environment
 from terminal_test import GAME_DRAWN, game_screens, message_of, play_keys
 
-HELD_BINARY = []
+FAULTS = []
 HELD_NOTICE = "A game in another terminal holds the save: this one is not saved."
 
 
@@ -127,12 +125,11 @@ def case_save_too_large_for_memory_is_kept(binary):
 def case_first_save_held(binary):
     """Two new games that begin to save at once: the first holds the save from before its first byte, so
     the second is told it is not saved, its leaving line offers no --continue, and the save is the first's."""
-    held = HELD_BINARY[0]
     hold = os.path.join(state_home(), "hold")
     open(hold, "w").close()
     env = test_environment()
-    first = subprocess.Popen([held, "--play", "--plain", "-n", "3"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, env=dict(env, CHINESE_RINGS_SAVE_HOLD=hold))
+    first = subprocess.Popen([binary, "--play", "--plain", "-n", "3"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=faults_environment(RINGS_HOLD_SAVE=hold))
     try:
         first.stdin.write(b"1\n")
         first.stdin.flush()
@@ -141,7 +138,7 @@ def case_first_save_held(binary):
                 break
             time.sleep(0.01)
         check(os.path.exists(hold + ".reached"), "the first game never reached its first save")
-        status, lines, errors = run_game(held, ["--play", "--plain", "-n", "3"], "1\n3\nq\n", env)
+        status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3"], "1\n3\nq\n", env)
         check(status == 0 and errors == "", "second game: %r %r" % (status, errors))
         check(lines.count(HELD_NOTICE) == 1, "the second game was not told: %r" % lines)
         check(lines[-2] == "Left with ring 2 on, after 2 moves, 3 to go: chinese-rings --play --from 010",
@@ -240,7 +237,7 @@ def case_two_games_on_one_save(binary):
 
 def faults_environment(**faults):
     """The test's environment with the file calls' faults preloaded and set."""
-    return dict(test_environment(), LD_PRELOAD=HELD_BINARY[1], **faults)
+    return dict(test_environment(), LD_PRELOAD=FAULTS[0], **faults)
 
 
 def two_at_once(binary, args, commands, env=None):
@@ -523,4 +520,4 @@ CASES = {name[len("case_"):]: function for name, function in globals().items() i
 
 
 if __name__ == "__main__":
-    sys.exit(run_cases(CASES, sys.argv, HELD_BINARY.extend))
+    sys.exit(run_cases(CASES, sys.argv, FAULTS.extend))

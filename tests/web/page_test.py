@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The page (build-web/chinese-rings.html) in a real browser: headless
-Chromium through chromedriver, offline, from file://. Each case is one
-CTest test; the terminal game (the real binary, --plain) gives the words the
-page must say.
+Chromium through chromedriver, offline, from file:// (or, for the cases that
+say so, from Python's http.server on this machine, as http://rings.test:PORT/,
+an origin that is not secure). Each case is one CTest test; the terminal game
+(the real binary, --plain) gives the words the page must say.
 
 page_test.py --list
 page_test.py PAGE BINARY CASE ARTEFACTS
@@ -10,6 +11,8 @@ page_test.py PAGE BINARY CASE ARTEFACTS
 Without selenium, Chromium or chromedriver a case is reported as not run
 (status 77), except under CI=1, where that is a failure.
 """
+import functools
+import http.server
 import json
 import os
 import pathlib
@@ -17,6 +20,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SKIP = 77
@@ -51,12 +55,14 @@ class Browser:
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
         self.page = page
+        self.address = page.as_uri()  # where the page is opened from
         self.artefacts = artefacts
         self.profile = tempfile.mkdtemp(prefix="rings-web-")
         self.downloads = tempfile.mkdtemp(prefix="rings-downloads-")
         options = webdriver.ChromeOptions()
         for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update", "--disable-sync"):
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--no-proxy-server", "--host-resolver-rules=MAP rings.test 127.0.0.1"):  # see over_http
             options.add_argument(flag)
         options.add_argument("--user-data-dir=" + self.profile)
         if os.geteuid() == 0:
@@ -73,7 +79,7 @@ class Browser:
         shutil.rmtree(self.downloads, ignore_errors=True)
 
     def open(self, query=""):
-        self.driver.get(self.page.as_uri() + query)
+        self.driver.get(self.address + query)
         self.wait_ready()
 
     def wait_ready(self):
@@ -130,6 +136,41 @@ def plain(binary, commands, rings=4, extra=(), state=None):
                             input="".join(c + "\n" for c in commands), capture_output=True, text=True, env=env,
                             timeout=60)
     return result.stdout.splitlines()
+
+
+def terminal_refusal(binary, make):
+    """Why the terminal's --continue refuses the saved game that make(path) writes, in its words after the save's
+    name; and the save's path."""
+    state = pathlib.Path(tempfile.mkdtemp(prefix="rings-state-"))
+    saved = state / "chinese-rings" / "game"
+    saved.parent.mkdir()
+    make(saved)
+    result = subprocess.run([binary, "--plain", "--continue"], input="", capture_output=True, text=True,
+                            env=dict(os.environ, XDG_STATE_HOME=str(state)), timeout=60)
+    prefix = "chinese-rings: cannot continue the game saved in %s: " % saved
+    check(result.returncode != 0 and result.stderr.startswith(prefix), "the terminal says %r" % result.stderr)
+    return result.stderr[len(prefix):].rstrip("\n"), saved
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *arguments):
+        pass
+
+
+def over_http(case):
+    """The case with the page served by Python's http.server on a free port, opened as http://rings.test:PORT/
+    (the browser maps rings.test to this machine): an origin that is not secure, so the browser has no Web Locks."""
+    def served(browser, binary):
+        handler = functools.partial(QuietHandler, directory=str(browser.page.parent))
+        with http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler) as server:
+            threading.Thread(target=server.serve_forever, daemon=True).start()
+            browser.address = "http://rings.test:%d/%s" % (server.server_address[1], browser.page.name)
+            try:
+                case(browser, binary)
+            finally:
+                server.shutdown()
+    served.__doc__ = case.__doc__
+    return served
 
 
 def on_page(line):
@@ -310,20 +351,81 @@ def case_damaged_kept(browser, binary):
     check(browser.stored() is not None and browser.stored() != damaged, "afresh is not saved")
 
 
-def case_second_tab_unsaved(browser, binary):
-    """A second page on the same save plays unsaved and says so."""
+def second_tab(browser, binary, locks):
+    """Two tabs on the same save, moves made in both: one saves, the other plays unsaved and says so; the saving
+    tab's reload takes its game up."""
     browser.open("?rings=4")
+    check(browser.js("return navigator.locks !== undefined") == locks,
+          "Web Locks: %r" % browser.js("return navigator.locks"))
     browser.click_ring(1)
     stored = browser.stored()
     first = browser.driver.current_window_handle
     browser.driver.switch_to.new_window("tab")
+    second = browser.driver.current_window_handle
     browser.open("?rings=4")
-    check(browser.text("save").startswith("Not saved: A game in another tab holds the save"),
-          "second page: " + browser.text("save"))
-    browser.click_ring(2)
-    check(browser.stored() == stored, "the second page wrote the save")
+    for tab, ring in ((second, 2), (first, 3), (second, 1)):  # each ring may move in each tab's game
+        browser.driver.switch_to.window(tab)
+        browser.click_ring(ring)
+        said = browser.text("save")
+        if tab == first:
+            check(browser.stored() != stored, "the first page did not save its move: %r" % browser.stored())
+            check(said == "Saved in this browser as you play.", "first page: " + said)
+            stored = browser.stored()
+        else:
+            check(browser.stored() == stored, "the second page wrote the save: %r" % browser.stored())
+            check(said.startswith("Not saved: A game in another tab holds the save"), "second page: " + said)
     browser.driver.switch_to.window(first)
-    check(browser.text("save") == "Saved in this browser as you play.", browser.text("save"))
+    counts = browser.text("counts")
+    browser.driver.get(browser.address + "?rings=3")
+    browser.wait_ready()
+    check((browser.text("counts"), browser.text("message")) == (counts, "Taken up where it was left: 2 moves made"),
+          "after the reload: %r %r, before %r" % (browser.text("counts"), browser.text("message"), counts))
+    check(browser.text("save") == "Saved in this browser as you play.", "after the reload: " + browser.text("save"))
+
+
+def case_second_tab_unsaved(browser, binary):
+    """A second page on the same save plays unsaved and says so (the save is claimed by a Web Lock)."""
+    second_tab(browser, binary, True)
+
+
+@over_http
+def case_second_tab_unsaved_http(browser, binary):
+    """The same where the browser has no Web Locks: the save is claimed in the storage."""
+    second_tab(browser, binary, False)
+
+
+def case_storage_changed(browser, binary):
+    """Between two moves the stored game is removed (by another tab, or the browser's tools), or written by
+    another tab: the next move writes the game whole again, or stops saving and says why, never appending to a
+    journal it did not write; a reload takes up what is stored."""
+    other = "chinese-rings saved game 3\nrings 4\nrule single\nstart 1111\ngoal 0000\nm 0111\nm 0101\n"
+    wrote = "Cannot save the game: another tab has written the saved game since"
+    table = [  # what is done to the storage, then what the move says, what is stored, what the reload says
+        ("localStorage.removeItem('chinese-rings/game')", "", "Saved in this browser as you play.", None,
+         "Taken up where it was left: 3 moves made"),
+        ("localStorage.setItem('chinese-rings/game', arguments[0]);"
+         "localStorage.setItem('chinese-rings/game-writer', 'another-tab 1')", wrote, "Not saved: " + wrote, other,
+         "Taken up where it was left: 2 moves made"),
+    ]
+    for change, message, save, stored, reloaded in table:
+        browser.open("?rings=4")
+        browser.js("localStorage.clear()")
+        browser.open("?rings=4")
+        browser.click_ring(1)
+        browser.click_ring(3)
+        before = browser.stored()
+        browser.js(change, other)
+        browser.click_ring(1)
+        check((browser.text("message"), browser.text("save")) == (message, save),
+              "after %s: %r %r" % (change, browser.text("message"), browser.text("save")))
+        now = browser.stored()
+        if stored is None:
+            check(now is not None and now.startswith(before) and len(now) > len(before), "after %s: %r" % (change, now))
+        else:
+            check(now == stored, "after %s: %r" % (change, now))
+        browser.driver.get(browser.address + "?rings=3")
+        browser.wait_ready()
+        check(browser.text("message") == reloaded, "after %s, the reload: %r" % (change, browser.text("message")))
 
 
 def case_storage_full(browser, binary):
@@ -360,6 +462,30 @@ def case_save_to_terminal(browser, binary):
     browser.wait(lambda: browser.text("counts") == "Moves: 5   To go: 18", "loaded: " + browser.text("counts"))
     check(browser.text("message") == "Taken up where it was left: 5 moves made", browser.text("message"))
     check(browser.stored() == saved.read_text(), "the loaded game is not stored as it was")
+
+
+def case_load_refused(browser, binary):
+    """A file that holds no saved game is refused with the terminal's reason, its bytes read as the terminal reads
+    them: a NUL and what follows it, a binary file, a file larger than any save (refused by its size, unread)."""
+    journal = b"chinese-rings saved game 3\nrings 4\nrule single\nstart 1111\ngoal 0000\nm 0111\n"
+    files = [  # how each file is made
+        lambda path: path.write_bytes(journal + b"\0junk\n"),
+        lambda path: path.write_bytes(bytes(range(256)) * 100),
+        lambda path: (path.write_bytes(journal), os.truncate(path, 70 * 1024 * 1024)),  # sparse
+    ]
+    browser.open("?rings=5")
+    browser.click_ring(1)
+    before = (browser.text("counts"), browser.stored())
+    browser.driver.find_element("id", "more").click()
+    for make in files:
+        reason, saved = terminal_refusal(binary, make)
+        browser.js("document.getElementById('message').textContent = ''")
+        browser.driver.find_element("id", "load").send_keys(str(saved))
+        browser.wait(lambda: browser.text("message") != "", "the load said nothing")
+        check(browser.text("message") == "That file holds no saved game: " + reason,
+              "the page says %r, the terminal %r" % (browser.text("message"), reason))
+        check((browser.text("counts"), browser.stored()) == before, "the refused file changed the game")
+        shutil.rmtree(saved.parent.parent)
 
 
 def case_live_as_plain(browser, binary):
