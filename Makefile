@@ -6,7 +6,7 @@ CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exit
 	--inline-suppr --std=c++17 --quiet -I src
 
 .PHONY: all deps check-deps test-deps package-deps windows-deps configure build web run check test asan fuzz bench paced-run step-latency \
-	play-latency first-screen transcript-time animation icon windows windows-zip install uninstall package lint clean
+	play-latency first-screen instructions transcript-time animation icon windows windows-zip install uninstall package lint clean
 
 all: build
 
@@ -101,6 +101,11 @@ play-latency: test-deps build
 
 first-screen: test-deps build
 	python3 bench/first_screen.py build/chinese-rings $(if $(REFERENCE),--reference $(REFERENCE))
+
+# The instructions of the longest ways, the twelve-ring run and --version,
+# counted by valgrind, beside REFERENCE's where it is given.
+instructions: test-deps build
+	python3 bench/instructions.py build/chinese-rings $(if $(REFERENCE),--reference $(REFERENCE))
 
 transcript-time: test-deps build
 	python3 bench/transcript_time.py build/chinese-rings

@@ -1,12 +1,12 @@
 #include "board.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
 #include "console.h"
 #include "position.h"
 #include "rings_drawing.h"
+#include "step_guide.h"
 
 int32_t flagArray[maxItems];
 int32_t totalItems;
@@ -22,21 +22,9 @@ static size_t frameLength;
 static long guidedMoves;  // the moves of a run step by step at a terminal, or 0
 static bool leftRun;      // the run was left: nothing more is drawn
 
-// Step by step, every frame shown since the start, so that keys can go back
-// over them and forward again without touching flagArray, which only
-// drawRing changes: for each the rings on after its move and the move, in
-// four bytes. Frame 0 is the start; frame s, for s from 1, is
-// shownMoves[s - 1]. No run is longer than the longest way of maxItems
-// rings, 4095 moves.
-struct ShownMove {
-    uint16_t on;        // bit i for ring i + 1
-    uint8_t ring;       // the ring moved, or 0 for rings 1 and 2 together
-    uint8_t direction;  // 0 down, 1 up
-};
-static_assert(sizeof(ShownMove) == 4, "a frame shown in four bytes");
-constexpr long longestWay = (1L << maxItems) - 1;
-static uint16_t startOn;
-static ShownMove shownMoves[longestWay];
+// Step by step the frames shown are noted (step_guide.h), so that keys can
+// go back over them and forward again without touching flagArray, which
+// only drawRing writes during a run.
 static int backSteps;  // how many frames the one on the screen is before stepCounter's
 
 bool refuseTooManyItems(int ringCount)
@@ -128,12 +116,6 @@ bool runLeft()
     return leftRun;
 }
 
-// "1 move", "2 moves".
-static const char *movesWord(long count)
-{
-    return count == 1 ? "move" : "moves";
-}
-
 // The rings of the run that are on in flags, as bits.
 static uint16_t ringsOn(const int32_t flags[])
 {
@@ -144,30 +126,12 @@ static uint16_t ringsOn(const int32_t flags[])
     return static_cast<uint16_t>(on);
 }
 
-// Where the rings are at the end of the way, which the last frame shows:
-// all off, all on, or the goal that the run was given.
-static const char *endWords()
-{
-    const unsigned on = ringsOn(flagArray);
-    return on == 0 ? "all off" : on == (1U << totalItems) - 1 ? "all on" : "goal reached";
-}
-
-// The line under frame step, step by step: where the run is, and the keys.
+// The line under frame step, step by step: where the run is, and the keys;
+// at the last frame the rings are where flagArray has them.
 static void writeGuide(int step, bool nothingBefore)
 {
-    char guide[96];
-    int length = 0;
-    if (step == 0) {
-        length = snprintf(guide, sizeof guide, "start, %ld %s to go   %sany key: first move   q: quit\n", guidedMoves,
-                          movesWord(guidedMoves), nothingBefore ? "nothing to take back   " : "");
-    } else if (step < guidedMoves) {
-        length =
-            snprintf(guide, sizeof guide, "move %d of %ld   any key: next   b: back   q: quit\n", step, guidedMoves);
-    } else {
-        length = snprintf(guide, sizeof guide, "move %d of %ld   %s: the end of the way   any key: done   b: back\n",
-                          step, guidedMoves, endWords());
-    }
-    putFrame(guide, static_cast<size_t>(length));
+    char guide[guideRoom];
+    putFrame(guide, writeGuideLine(guide, step, guidedMoves, nothingBefore, {totalItems, ringsOn(flagArray)}));
 }
 
 // Step by step, the rings' numbers under their columns: one line of units,
@@ -190,17 +154,29 @@ static char *writeRuler(char *out)
     return out;
 }
 
+// Four slots of flags as bits, the first lowest.
+static uint32_t fourBits(const int32_t four[])
+{
+    return static_cast<uint32_t>((four[0] & 1) | (four[1] & 1) << 1 | (four[2] & 1) << 2 | (four[3] & 1) << 3);
+}
+
+// The rings of the run that are on in flags (all maxItems slots of them),
+// as bits: the slots four at a time, with no loop over the rings, which
+// cost as much as drawing the rows.
+static uint32_t runBits(const int32_t flags[])
+{
+    static_assert(maxItems == 12, "three times four slots");
+    const uint32_t all = fourBits(flags) | fourBits(flags + 4) << 4 | fourBits(flags + 8) << 8;
+    return all & ((uint32_t{1} << totalItems) - 1);
+}
+
 // The two rows of flags after the header, arrows at arrowRings, step by
 // step the ruler, and the whole frame sent on.
 static void sendFrame(const int32_t flags[], uint32_t arrowRings)
 {
     char *top = frameText + frameLength;
     char *bottom = top + totalItems + 1;
-    Position shown = {totalItems, 0};
-    for (int ring = 0; ring < totalItems; ++ring) {
-        shown.on |= static_cast<uint32_t>(flags[ring] & 1) << ring;
-    }
-    drawRows(shown, arrowRings, top, bottom);
+    drawRows({totalItems, runBits(flags)}, arrowRings, top, bottom);
     top[totalItems] = '\n';
     bottom[totalItems] = '\n';
     char *end = writeRuler(bottom + totalItems + 1);
@@ -224,9 +200,19 @@ static void drawStart(const int32_t flags[], bool nothingBefore)
 
 void drawRing(int ringNo, int direction)
 {
-    const int col = ringNo - 1;
-    flagArray[col] = direction;
-    sendFrame(flagArray, uint32_t{1} << col);
+    drawRing(RingMove{ringNo, direction, false});
+}
+
+// The one body of both: the only writes of flagArray during a run. A double
+// move writes both rings' slots and draws the rows once, with both arrows.
+void drawRing(RingMove move)
+{
+    const int col = move.ring - 1;
+    flagArray[col] = move.direction;
+    if (move.both) {
+        flagArray[1] = move.direction;
+    }
+    sendFrame(flagArray, move.both ? 3U : uint32_t{1} << col);
 }
 
 // The header of frame step: the ring, or "1+2" for both rings' move, and
@@ -243,24 +229,11 @@ static void writeMoveHeader(int step, RingMove move)
     }
 }
 
-// Both rings' move, recorded in flagArray, with an arrow in both columns.
-static void drawBothRings(int direction)
-{
-    writeMoveHeader(stepCounter, {1, direction, true});
-    flagArray[0] = direction;
-    flagArray[1] = direction;
-    sendFrame(flagArray, 3);
-}
-
 void drawMove(RingMove move)
 {
     clearScreen();
-    if (move.both) {
-        drawBothRings(move.direction);
-    } else {
-        writeHeader(stepCounter, move.ring, directStr[move.direction]);
-        drawRing(move.ring, move.direction);
-    }
+    writeMoveHeader(stepCounter, move);
+    drawRing(move);
     if (guidedMoves != 0) {
         writeGuide(stepCounter, false);
     }
@@ -280,37 +253,19 @@ static unsigned ringsMoved(RingMove move)
     return move.both ? 3U : 1U << (move.ring - 1);
 }
 
-static uint16_t shownOn(int step)
-{
-    return step == 0 ? startOn : shownMoves[step - 1].on;
-}
-
-// Notes move as frame stepCounter, step by step.
-static void rememberMove(RingMove move)
-{
-    if (stepCounter > longestWay) {
-        return;
-    }
-    const unsigned before = shownOn(stepCounter - 1);
-    const unsigned on = move.direction == 1 ? before | ringsMoved(move) : before & ~ringsMoved(move);
-    shownMoves[stepCounter - 1] = {static_cast<uint16_t>(on), static_cast<uint8_t>(move.both ? 0 : move.ring),
-                                   static_cast<uint8_t>(move.direction)};
-}
-
 // Frame step, shown before, drawn again from what was noted of it.
 static void drawShown(int step, bool nothingBefore)
 {
+    const NotedFrame noted = notedFrame(step);
     int32_t flags[maxItems];
-    setFlags(shownOn(step), flags);
+    setFlags(noted.position.on, flags);
     if (step == 0) {
         drawStart(flags, nothingBefore);
         return;
     }
-    const ShownMove &shown = shownMoves[step - 1];
-    const RingMove move = {shown.ring == 0 ? 1 : shown.ring, shown.direction, shown.ring == 0};
     clearScreen();
-    writeMoveHeader(step, move);
-    sendFrame(flags, ringsMoved(move));
+    writeMoveHeader(step, noted.move);
+    sendFrame(flags, ringsMoved(noted.move));
     writeGuide(step, nothingBefore);  // only step by step are frames drawn again
 }
 
@@ -356,7 +311,7 @@ static inline void holdShown()
 
 void printStart()
 {
-    startOn = ringsOn(flagArray);
+    noteStart({totalItems, ringsOn(flagArray)});
     drawStart(flagArray, false);
     holdShown();
 }
@@ -370,7 +325,7 @@ void printMove(RingMove move)
     }
     ++stepCounter;
     if (guidedMoves != 0) {
-        rememberMove(move);
+        noteMove(stepCounter, move);
     }
     drawMove(move);
     holdShown();
@@ -385,7 +340,7 @@ void printRing(int ringNo, int direction)
     }
     ++stepCounter;
     if (guidedMoves != 0) {
-        rememberMove({ringNo, direction});
+        noteMove(stepCounter, {ringNo, direction});
     }
     drawMove({ringNo, direction});
     holdShown();
@@ -394,5 +349,5 @@ void printRing(int ringNo, int direction)
 ShownFrame shownFrame()
 {
     const int step = stepCounter - backSteps;
-    return {step, {totalItems, backSteps == 0 ? ringsOn(flagArray) : shownOn(step)}};
+    return {step, backSteps == 0 ? Position{totalItems, ringsOn(flagArray)} : notedFrame(step).position};
 }

@@ -28,8 +28,13 @@ bool refuseTooManyItems(int ringCount);
 // returns at once.
 void printRing(int ringNo, int direction);
 
-// Records the move in flagArray and draws the two rows of the frame.
+// Records the move in flagArray and draws the two rows of the frame. During
+// a run nothing else writes flagArray.
 void drawRing(int ringNo, int direction);
+
+// The same for any move: a double move records rings 1 and 2 both and draws
+// the rows once, with an arrow in both columns.
+void drawRing(RingMove move);
 
 // Starts the frames of a run. With totalMoves more than 0 it goes step by
 // step at a terminal, for a person following the moves on a real puzzle:

@@ -1,12 +1,14 @@
 // The console's policy, the same on every platform: standard output's one
 // buffer, when a frame is cleared and held, the pace, the step key, the
-// prompt, the end of a run whose output fails and a game's redraws. The
-// platform's end (console_platform.h) does the terminal's part.
+// prompt, the end of a run whose output fails, a game's redraws and the
+// reads of its commands (made lines by command_reader.h). The platform's
+// end (console_platform.h) does the terminal's part.
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "command_reader.h"
 #include "console.h"
 #include "console_platform.h"
 #include "console_screen.h"
@@ -34,24 +36,7 @@ bool drawWhole = true;                 // the next screen is drawn whole: the fi
 bool clicksAsked;                      // the terminal was asked for clicks: only then is a click a key
 bool linesOnly;                        // a game in lines: no screen to draw again, the cursor left shown
 
-// Standard input's bytes read for a game's commands and not yet taken:
-// commandBytes[commandStart] on, commandCount of them. Fixed, as is the
-// longest line kept, so that no input makes the program grow.
-char commandBytes[4096];
-size_t commandStart;
-size_t commandCount;
-bool inputEnded;  // the end of input was read: it is not read again
-
-// Standard input's text as its first bytes tell: a UTF-8 byte-order mark
-// (Notepad's) is skipped; UTF-16 with its mark (what Windows PowerShell
-// 5.1's > writes) is read as UTF-16, made UTF-8.
-enum class InputText { unknown, utf8, utf16le, utf16be };
-InputText inputText;
-// Standard input's bytes as read and not yet made commandBytes: the first
-// few, until they tell the encoding, or an odd byte of UTF-16. Two thirds
-// of commandBytes, since UTF-16 takes up to half as much room again as UTF-8.
-unsigned char rawBytes[sizeof commandBytes * 2 / 3];
-size_t rawCount;
+CommandReader commandReader;  // standard input's bytes made a game's commands
 
 [[noreturn]] void endForWriteError(int error)
 {
@@ -326,126 +311,31 @@ void openGameCommands()
 {
     linesOnly = true;
     clicksAsked = false;
-    commandStart = 0;
-    commandCount = 0;
-    inputEnded = false;
-    inputText = InputText::unknown;
-    rawCount = 0;
+    startCommands(commandReader);
     platformOpen(ConsoleUse::commands);
 }
 
 namespace {
-
-constexpr unsigned char utf8Mark[] = {0xef, 0xbb, 0xbf};
-constexpr unsigned char utf16leMark[] = {0xff, 0xfe};
-constexpr unsigned char utf16beMark[] = {0xfe, 0xff};
-
-template <size_t size> bool startsWith(const unsigned char (&mark)[size])
-{
-    return rawCount >= size && memcmp(rawBytes, mark, size) == 0;
-}
-
-// Whether the bytes read so far may still be the start of a mark.
-template <size_t size> bool mayBegin(const unsigned char (&mark)[size])
-{
-    return rawCount < size && memcmp(rawBytes, mark, rawCount) == 0;
-}
-
-void dropRaw(size_t count)
-{
-    memmove(rawBytes, rawBytes + count, rawCount - count);
-    rawCount -= count;
-}
-
-// The UTF-8 of one UTF-16 unit (a surrogate on its own, as it is no
-// command's, comes out as the three bytes that messages escape).
-void putUnit(unsigned unit)
-{
-    char *const out = commandBytes + commandCount;
-    if (unit < 0x80) {
-        out[0] = static_cast<char>(unit);
-        commandCount += 1;
-    } else if (unit < 0x800) {
-        out[0] = static_cast<char>(0xc0 | unit >> 6);
-        out[1] = static_cast<char>(0x80 | (unit & 0x3f));
-        commandCount += 2;
-    } else {
-        out[0] = static_cast<char>(0xe0 | unit >> 12);
-        out[1] = static_cast<char>(0x80 | (unit >> 6 & 0x3f));
-        out[2] = static_cast<char>(0x80 | (unit & 0x3f));
-        commandCount += 3;
-    }
-}
-
-// Makes what was read commandBytes: once the first bytes tell the
-// encoding, its mark dropped; UTF-16 a unit at a time, an odd byte kept for
-// the next read (and dropped at the end of input).
-void decodeInput()
-{
-    if (inputText == InputText::unknown) {
-        if (!inputEnded && (mayBegin(utf8Mark) || mayBegin(utf16leMark) || mayBegin(utf16beMark))) {
-            return;
-        }
-        inputText = startsWith(utf16leMark)   ? InputText::utf16le
-                    : startsWith(utf16beMark) ? InputText::utf16be
-                                              : InputText::utf8;
-        dropRaw(startsWith(utf8Mark) ? sizeof utf8Mark : inputText == InputText::utf8 ? 0 : sizeof utf16leMark);
-    }
-    if (inputText == InputText::utf8) {
-        memcpy(commandBytes + commandCount, rawBytes, rawCount);
-        commandCount += rawCount;
-        dropRaw(rawCount);
-        return;
-    }
-    const bool little = inputText == InputText::utf16le;
-    size_t used = 0;
-    for (; used + 1 < rawCount; used += 2) {
-        putUnit(little ? rawBytes[used] | rawBytes[used + 1] << 8 : rawBytes[used] << 8 | rawBytes[used + 1]);
-    }
-    dropRaw(inputEnded ? rawCount : used);
-}
 
 // Reads more of standard input once what was read has been taken, after
 // what is written has been put out. Returns false once a signal has asked
 // the program to end.
 bool readMoreCommands()
 {
-    if (commandCount > 0 || inputEnded) {
+    if (!wantsInput(commandReader)) {
         return true;
     }
     flushFrame();
-    commandStart = 0;
-    while (commandCount == 0 && !inputEnded) {
-        const long got = platformReadInput(reinterpret_cast<char *>(rawBytes) + rawCount, sizeof rawBytes - rawCount);
+    while (wantsInput(commandReader)) {
+        size_t room = 0;
+        char *const into = inputRoom(commandReader, room);
+        const long got = platformReadInput(into, room);
         if (got < 0) {
             return false;
         }
-        rawCount += static_cast<size_t>(got);
-        inputEnded = got == 0;
-        decodeInput();
+        addInput(commandReader, static_cast<size_t>(got));
     }
     return true;
-}
-
-// Takes what was read, up to the line's newline, into line, as much as the
-// longest line and the CR of a CRLF end can be; past that the line is too
-// long, and its bytes are dropped instead. Returns whether the newline was
-// reached.
-bool takeLinePart(std::string &line, bool &tooLong)
-{
-    const char *const from = commandBytes + commandStart;
-    const auto *const newline = static_cast<const char *>(memchr(from, '\n', commandCount));
-    const size_t length = newline != nullptr ? static_cast<size_t>(newline - from) : commandCount;
-    tooLong = tooLong || line.size() + length > longestCommandLine + 1;
-    if (tooLong) {
-        line.clear();
-    } else {
-        line.append(from, length);
-    }
-    const size_t taken = newline != nullptr ? length + 1 : length;
-    commandStart += taken;
-    commandCount -= taken;
-    return newline != nullptr;
 }
 
 }  // namespace
@@ -458,18 +348,15 @@ CommandRead readCommandLine(std::string &line)
         if (platformEndRequested() || !readMoreCommands()) {
             return CommandRead::endRequest;
         }
-        if (commandCount == 0 && line.empty() && !tooLong) {
+        switch (takeCommandLine(commandReader, line, tooLong)) {
+        case LineTaken::part:
+            break;
+        case LineTaken::line:
+            return CommandRead::line;
+        case LineTaken::tooLong:
+            return CommandRead::tooLong;
+        case LineTaken::end:
             return CommandRead::end;
-        }
-        if (commandCount == 0 || takeLinePart(line, tooLong)) {  // the last line may end without its newline
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();  // a CRLF line end: the CR is no part of the line
-            }
-            tooLong = tooLong || line.size() > longestCommandLine;
-            if (tooLong) {
-                line.clear();
-            }
-            return tooLong ? CommandRead::tooLong : CommandRead::line;
         }
     }
 }

@@ -200,7 +200,7 @@ std::vector<std::string> helpLines(const Game &game, LineInput input, bool gameK
 std::string refusalLine(LineInput input, const std::string &command)
 {
     if (input == LineInput::keys) {
-        return sentence(unknownKeyWords[0]);
+        return sentence(unknownKeyWords()[0]);
     }
     std::string echo;
     for (const char c : command.substr(0, longestEcho)) {

@@ -90,7 +90,7 @@ Session beginShowing(const GameStart &start, KeyFront front, LineInput input)
     }
     if (front == KeyFront::page) {
         if (start.replaces) {
-            session.message = pageReplacesWords;  // there a reload, not --continue, takes the game up
+            session.message = pageReplacesWords();  // there a reload, not --continue, takes the game up
         }
         if (session.save == SaveState::heldElsewhere || session.save == SaveState::keptDamaged) {
             session.saveNote = start.said[0];
@@ -158,7 +158,7 @@ void show(Session &session, const Taken &taken)
     const Game &game = session.game;
     session.message = outcomeWords(game, taken.outcome);
     if (session.solving && !solved(game)) {
-        session.message = solvingWords;
+        session.message = solvingWords();
     }
     if (!taken.saveSaid.empty()) {
         session.message = saveWords(session.save, taken.saveSaid);
@@ -190,9 +190,9 @@ KeyAsk answerWhileSolving(Session &session, int key)
         return KeyAsk::leave;
     case SolveTurn::stop:
         session.solving = false;
-        session.message = stoppedWords;
+        session.message = stoppedWords();
         if (session.front != KeyFront::screen) {
-            say(session, {sentence(stoppedWords[0])});
+            say(session, {sentence(stoppedWords()[0])});
         }
         return KeyAsk::nothing;
     case SolveTurn::wait:
@@ -226,7 +226,7 @@ KeyAsk answerKey(Session &session, int key, const std::string &command)
     const bool lines = session.front == KeyFront::lines;
     const KeyEntry *entry = entryOfKey(session.game, key, session.front);
     if (entry == nullptr) {
-        session.message = unknownKeyWords;
+        session.message = unknownKeyWords();
         if (session.front != KeyFront::screen) {
             say(session, {refusalLine(lines ? session.input : LineInput::keys, command)});
         }
@@ -247,9 +247,9 @@ KeyAsk answerKey(Session &session, int key, const std::string &command)
         return KeyAsk::state;
     case KeyAction::solve:
         session.solving = true;
-        session.message = solvingWords;
+        session.message = solvingWords();
         if (session.front != KeyFront::screen) {
-            say(session, {sentence(solvingWords[lines && session.input == LineInput::commands ? 1 : 0])});
+            say(session, {sentence(solvingWords()[lines && session.input == LineInput::commands ? 1 : 0])});
         }
         return KeyAsk::solve;
     case KeyAction::order:

@@ -77,18 +77,37 @@ Message eventWords(const Game &game, const Outcome &outcome)
     case Event::alreadyAtStart:
         return {"Already at the start", "At the start"};
     case Event::solveStep:
-        return solvingWords;
+        return solvingWords();
     }
     return {};
 }
 
-const Message pageReplacesWords = {
-    "A game left unfinished is saved: a reload takes it up. Your first move here replaces it.",
-    "A move here replaces the saved game", "A move replaces the saved game"};
-const Message solvingWords = {"Solving: any key stops", "Solving"};
-const Message stoppedWords = {"Stopped: the rings are yours again", "Stopped"};
-const Message unknownKeyWords = {"That key does nothing here: ? or F1 shows the keys", "? or F1 shows the keys",
-                                 "?: the keys"};
+const Message &pageReplacesWords()
+{
+    static const Message words = {
+        "A game left unfinished is saved: a reload takes it up. Your first move here replaces it.",
+        "A move here replaces the saved game", "A move replaces the saved game"};
+    return words;
+}
+
+const Message &solvingWords()
+{
+    static const Message words = {"Solving: any key stops", "Solving"};
+    return words;
+}
+
+const Message &stoppedWords()
+{
+    static const Message words = {"Stopped: the rings are yours again", "Stopped"};
+    return words;
+}
+
+const Message &unknownKeyWords()
+{
+    static const Message words = {"That key does nothing here: ? or F1 shows the keys", "? or F1 shows the keys",
+                                  "?: the keys"};
+    return words;
+}
 
 std::string counted(long count, const char *thing)
 {

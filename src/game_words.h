@@ -78,7 +78,7 @@ std::string leavingHelpText(bool kept);
 
 // What a game begun on the page says of a save that it may replace: there a
 // reload, not --continue, takes it up.
-extern const Message pageReplacesWords;
+const Message &pageReplacesWords();
 
 // The full screen's labels and legends: under the goal, before the road,
 // beside the marks under the rings (the second where ring 2 moves only with
@@ -121,7 +121,8 @@ std::string buttonText(const std::string &label);
 std::string pageSaveLine(SaveState save, const std::string &note);
 
 // What the loop says of its own: while the solve key plays, once a key
-// stopped it, and to a key that does nothing.
-extern const Message solvingWords;
-extern const Message stoppedWords;
-extern const Message unknownKeyWords;
+// stopped it, and to a key that does nothing. Each is made when first
+// asked for, so that a run that plays no game never builds them.
+const Message &solvingWords();
+const Message &stoppedWords();
+const Message &unknownKeyWords();

@@ -11,12 +11,14 @@
 
 // The index of the lowest set bit of bits (0 for bit 0), which is not 0:
 // the one way the program finds it. The lowest bit alone, times a de Bruijn
-// number, puts a different five bits at the top for each index.
+// number, puts a different five bits at the top for each index. The table
+// lies outside the function: inside it, it was built on the stack at every
+// call, some fifty instructions for each move of a walk.
+inline constexpr int lowestBitIndex[32] = {0,  1,  28, 2,  29, 14, 24, 3, 30, 22, 20, 15, 25, 17, 4,  8,
+                                           31, 27, 13, 23, 21, 19, 16, 7, 26, 12, 18, 6,  11, 5,  10, 9};
 constexpr int lowestBit(uint32_t bits)
 {
-    constexpr int indexOf[32] = {0,  1,  28, 2,  29, 14, 24, 3, 30, 22, 20, 15, 25, 17, 4,  8,
-                                 31, 27, 13, 23, 21, 19, 16, 7, 26, 12, 18, 6,  11, 5,  10, 9};
-    return indexOf[((bits & (0U - bits)) * 0x077CB531U) >> 27];
+    return lowestBitIndex[((bits & (0U - bits)) * 0x077CB531U) >> 27];
 }
 
 // The most rings a position can hold: one bit each.

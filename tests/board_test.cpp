@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <string>
 
 #include "board.h"
 #include "driver.h"
@@ -118,6 +120,50 @@ TEST(Board, theDoubleMoveIsOneFrameWithBothArrows)
     EXPECT_EQ(consoleLog().size(), 1u) << "a clear, and no hold";
     EXPECT_EQ(captureOutput([] { printRing(2, 1); }), "1001 ------- 2 Up   -------\n\n O O\nO^O \n\n")
         << "a one-ring frame after it is drawn as ever";
+}
+
+// drawRing, for one ring or both, writes the slots of the rings it moves
+// and no other, and draws the rows once, an arrow at each ring moved.
+TEST(Board, drawRingWritesTheSlotsOfItsMoveAndDrawsTheRowsOnce)
+{
+    const struct {
+        const char *before;  // flagArray's slots, ring 1 first; the run is as long as its rings
+        int rings;
+        RingMove move;
+        const char *rows;
+        const char *after;
+    } cases[] = {
+        {"000000000001", 3, {1, 1, false}, "O  \n^OO\n\n", "100000000001"},
+        {"111000000000", 3, {3, 0, false}, "OOv\n  O\n\n", "110000000000"},
+        {"000000000000", 12, {12, 1, false}, "           O\nOOOOOOOOOOO^\n\n", "000000000001"},
+        {"000011111111", 4, {1, 1, true}, "OO  \n^^OO\n\n", "110011111111"},
+        {"110100000000", 4, {1, 0, true}, "vv O\nOOO \n\n", "000100000000"},
+        {"11", 2, {1, 0, true}, "vv\nOO\n\n", "00"},
+    };
+    for (const auto &c : cases) {
+        const auto setBefore = [&] {
+            totalItems = c.rings;
+            std::fill(std::begin(flagArray), std::end(flagArray), 0);
+            for (int slot = 0; c.before[slot] != '\0'; ++slot) {
+                flagArray[slot] = c.before[slot] - '0';
+            }
+        };
+        const auto flags = [&] {
+            std::string shown;
+            for (size_t slot = 0; slot < strlen(c.after); ++slot) {
+                shown += static_cast<char>('0' + flagArray[slot]);
+            }
+            return shown;
+        };
+        setBefore();
+        EXPECT_EQ(captureOutput([&] { drawRing(c.move); }), c.rows) << c.before << " by the move";
+        EXPECT_EQ(flags(), c.after) << c.before << " by the move";
+        if (!c.move.both) {
+            setBefore();
+            EXPECT_EQ(captureOutput([&] { drawRing(c.move.ring, c.move.direction); }), c.rows) << c.before;
+            EXPECT_EQ(flags(), c.after) << c.before;
+        }
+    }
 }
 
 TEST(Board, directionWordsAreFourCharactersWide)
