@@ -24,10 +24,10 @@ std::vector<RingView> ringViews(const Game &game)
     for (int ring = 1; ring <= at.rings; ++ring) {
         const uint32_t bit = uint32_t{1} << (ring - 1);
         const bool on = ringIsOn(at, ring);
-        const bool mayMove = (movable & bit) != 0;
+        const bool movesNow = (movable & bit) != 0;
         const bool onlyWithRingOne = (together & bit) != 0;
-        rings.push_back({on, mayMove, onlyWithRingOne, ring == chosen, (game.arrows & bit) != 0, ringKeys[ring - 1],
-                         ringName(ring, on, mayMove, onlyWithRingOne)});
+        rings.push_back({on, movesNow, onlyWithRingOne, ring == chosen, (game.arrows & bit) != 0, ringKeys[ring - 1],
+                         ringName(ring, on, movesNow, onlyWithRingOne)});
     }
     return rings;
 }

@@ -133,7 +133,8 @@ TEST(Game, theKeyTableAnswersEachKeyItLists)
         for (const int key : entry.keys) {
             if (key != 0) {
                 EXPECT_EQ(entryOfKey(game, key, KeyFront::lines), &entry) << entry.names << " key " << key;
-                EXPECT_EQ(entryOfKey(game, key), entry.listedFor == KeyFor::lines ? nullptr : &entry) << entry.names << " key " << key;
+                EXPECT_EQ(entryOfKey(game, key), entry.listedFor == KeyFor::lines ? nullptr : &entry)
+                    << entry.names << " key " << key;
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -260,10 +261,8 @@ TEST(GameView, namesTheRingsTheRoadAndTheHelpsKeys)
     answerKey(page, 's');
     answerKey(page, keyTimeout);
     const GameView view = gameView(page);
-    std::vector<std::string> names;
-    for (const RingView &ring : view.rings) {
-        names.push_back(ring.name);
-    }
+    std::vector<std::string> names(view.rings.size());
+    std::transform(view.rings.begin(), view.rings.end(), names.begin(), [](const RingView &ring) { return ring.name; });
     EXPECT_EQ(names, (std::vector<std::string>{"Ring 1, off, may move", "Ring 2, off, moves only with ring 1",
                                                "Ring 3, on", "Ring 4, off, may move"}));
     EXPECT_EQ(view.way.name, "Way: 1 moves made, 5 to go");
