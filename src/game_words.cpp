@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "platform_words.h"
 #include "game_keys.h"
 
 namespace {
@@ -226,7 +227,7 @@ std::string movableLegend(bool onlyWithRingOne)
 
 std::string tooSmallText(int columns, int lines)
 {
-    return "Too small: make the terminal at least " + std::to_string(columns) + "x" + std::to_string(lines);
+    return "Too small: make " THE_TERMINAL_WINDOW " at least " + std::to_string(columns) + "x" + std::to_string(lines);
 }
 
 const char helpBackText[] = "Help: any key goes back to the game.";

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform_words.h"
 #include "position.h"
 #include "shown_text.h"
 
@@ -25,23 +26,17 @@ constexpr int plainOption = 0x101;    // long only
 constexpr int saveOption = 0x102;     // long only
 constexpr int noSaveOption = 0x103;   // long only
 
-// What --help says where the platforms differ: where the game is saved,
-// what the program runs in, that Windows looks at no TERM, and how Ctrl-C
-// ends it (as each platform ends a program so).
+// What --help says where the platforms differ: where the game is saved
+// and how Ctrl-C ends it (as each platform ends a program so); what the
+// program runs in is platform_words.h's.
 #ifdef _WIN32
 #define SAVE_PLACE "%LOCALAPPDATA%\\" CHINESE_RINGS_NAME "\\game"
-#define A_TERMINAL "the console"
-#define THE_TERMINAL "the console"
-#define IN_LINES "TERM is not looked at on Windows."
 #define REPORT_BUGS "Report bugs: see README.txt, beside " CHINESE_RINGS_NAME ".exe.\n"
 #define ENDED_BY_CTRL_C                                                                                                \
     "2 for bad usage; 0xC000013A (STATUS_CONTROL_C_EXIT, -1073741510 in cmd) when\n"                                   \
     "Ctrl-C or Ctrl-Break ended it, as Windows ends a program so.\n"
 #else
 #define SAVE_PLACE "$XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game (~/.local/state/" CHINESE_RINGS_NAME "/game)"
-#define A_TERMINAL "a terminal"
-#define THE_TERMINAL "the terminal"
-#define IN_LINES "A game plays in lines where TERM is dumb or unset."
 #define REPORT_BUGS "Report bugs: see README.md, or the package's /usr/share/doc/" CHINESE_RINGS_NAME "/.\n"
 #define ENDED_BY_CTRL_C "2 for bad usage; 128+N when signal N ended it (130 for Ctrl-C).\n"
 #endif
@@ -76,7 +71,7 @@ constexpr char usage[] =
     "given. --plain plays in lines: from keys, or from a pipe one command a line.\n"
     "--step cannot go with --delay or --play, nor --up with --to. --continue goes\n"
     "only with --delay, --no-mouse and --plain. --save and --no-save go only with\n"
-    "--play. " IN_LINES "\n"
+    "--play." IN_LINES_WHERE "\n"
     "\n"
     "A game is saved after every move, for --continue to take up. A game holds\n"
     "the save from its first screen until it is left, solved or not; a second\n"
@@ -312,10 +307,10 @@ std::string combinationProblem(const Options &options, const PositionTexts &text
     }
     const char *game = options.action == Action::resume ? "--continue" : "--play";
     if (play && !options.plain && !surroundings.atTerminal) {
-        return std::string(game) + " needs a terminal on standard input and output; --plain plays in lines from a pipe";
+        return std::string(game) + " needs " A_TERMINAL " on standard input and output; --plain plays in lines from a pipe";
     }
     if (options.step && !surroundings.atTerminal) {
-        return "--step needs a terminal on standard input and output";
+        return "--step needs " A_TERMINAL " on standard input and output";
     }
     return "";
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "save_file.h"
+#include "platform_words.h"
 #include "save_store.h"
 #include "shown_text.h"
 
@@ -175,7 +176,7 @@ Stored openStore(bool &locked, std::string &unwritable)
         const Opened opened = savePath().empty() ? Opened::none : openExisting(savePath(), store.file, unwritable);
         if (opened != Opened::file) {
             store.problem =
-                opened == Opened::notRegular ? shownPath(savePath()) + " is not a regular file" : systemProblem();
+                opened == Opened::notRegular ? shownPath(savePath()) + " " NOT_A_FILE : systemProblem();
             return opened == Opened::none         ? Stored::none
                    : opened == Opened::notRegular ? Stored::notRegular
                                                   : Stored::failed;

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "platform_words.h"
 #include "save_store.h"
 #include "shown_text.h"
 
@@ -211,7 +212,7 @@ void lookAtClaimed(SaveClaim &claim)
     if (found == Stored::notRegular || found == Stored::failed) {
         claim.state = SaveState::keptDamaged;
         claim.refusal =
-            found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " is not a regular file" : "";
+            found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " " NOT_A_FILE : "";
         claim.message = found == Stored::failed ? unreadableText(storeProblem()) : "";
     } else if (found == Stored::save && !locked) {  // a game of an older release, which locks only the save
         claim.state = SaveState::heldElsewhere;
@@ -280,7 +281,7 @@ std::string takeUpSave(GameRecord &record, std::string &notice)
     }
     const std::string cannot = CHINESE_RINGS_NAME ": cannot continue the game saved in " + shownName() + ": ";
     if (found != Stored::save) {
-        return found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " is not a regular file"
+        return found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " " NOT_A_FILE
                                            : cannot + problem;
     }
     const Claim claimed = locked ? claimStore() : Claim::held;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frames.h"  // positionOf
+#include "platform_words.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST(Options, positionsAreFilledInAndSetTheRingCount)
 TEST(Options, playNeedsATerminalOrPlain)
 {
     const char *const needsTerminal =
-        "needs a terminal on standard input and output; --plain plays in lines from a pipe";
+        "needs " A_TERMINAL " on standard input and output; --plain plays in lines from a pipe";
     const struct {
         std::vector<std::string> argv;
         bool atTerminal;
@@ -298,7 +299,7 @@ TEST(Options, theSaveIsReplacedOnlyWhereThatWasSeenOrAskedFor)
 TEST(Options, stepByStepNeedsATerminal)
 {
     EXPECT_EQ(parse({"--step"}, true).action, Action::run);
-    EXPECT_EQ(parse({"--step"}, false).text, refusal("--step needs a terminal on standard input and output"));
+    EXPECT_EQ(parse({"--step"}, false).text, refusal("--step needs " A_TERMINAL " on standard input and output"));
     EXPECT_EQ(parse({"-n", "3"}, false).action, Action::run);  // only step by step needs one
 }
 

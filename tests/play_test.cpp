@@ -16,6 +16,7 @@
 #include "fake_console.h"
 #include "frames.h"
 #include "options.h"
+#include "platform_words.h"
 #include "position.h"
 #include "save.h"
 #include "saved_game.h"
@@ -291,10 +292,11 @@ TEST(Play, tooSmallNamesTheLeastSizeThatShowsTheGame)
             const std::string screen = firstScreen({60, 3});
             int columns = 0;
             int lines = 0;
-            ASSERT_EQ(sscanf(screen.c_str(), "Too small: make the terminal at least %dx%d", &columns, &lines), 2)
+            ASSERT_EQ(
+                sscanf(screen.c_str(), "Too small: make " THE_TERMINAL_WINDOW " at least %dx%d", &columns, &lines), 2)
                 << screen;
-            EXPECT_EQ(screen,
-                      "Too small: make the terminal at least " + std::to_string(columns) + "x" + std::to_string(lines));
+            EXPECT_EQ(screen, "Too small: make " THE_TERMINAL_WINDOW " at least " + std::to_string(columns) + "x" +
+                                  std::to_string(lines));
             EXPECT_EQ(firstScreen({columns, lines}).find("Too small"), std::string::npos);
             EXPECT_NE(firstScreen({columns - 1, lines}).find("Too small"), std::string::npos);
             EXPECT_NE(firstScreen({columns, lines - 1}).find("Too small"), std::string::npos);

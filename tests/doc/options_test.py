@@ -35,9 +35,9 @@ BY_SIGNAL = (("--help", "128+N when signal N ended it (130 for Ctrl-C)"),
 # What the Windows build's --help says, and does not, where the builds differ; and the manual's "On Windows"
 # sentences for the same.
 WINDOWS_HELP_SAYS = ("0xC000013A (STATUS_CONTROL_C_EXIT, -1073741510 in cmd) when Ctrl-C or Ctrl-Break ended it",
-                     "TERM is not looked at on Windows", "The save is in %LOCALAPPDATA%\\chinese-rings\\game.",
+                     "The save is in %LOCALAPPDATA%\\chinese-rings\\game.",
                      "leave the mouse to the console")
-WINDOWS_HELP_NOT = ("128+N", "130", "dumb", "XDG_STATE_HOME", "terminal")
+WINDOWS_HELP_NOT = ("128+N", "130", "dumb", "XDG_STATE_HOME", "terminal", "TERM")
 WINDOWS_MANUAL_SAYS = ("0xC000013A On Windows, ended by Ctrl-C or Ctrl-Break (STATUS_CONTROL_C_EXIT, which cmd shows as"
                        " -1073741510)", "On Windows it is not looked at", "(on Windows, \"another window\")")
 

@@ -170,6 +170,27 @@ def check_help(wine, exe, env, source):
     return "--help as the Windows build does, and /?, -? and /h as --help, other slashes operands"
 
 
+def check_windows_words(wine, exe, env, prefix):
+    """The messages that name the program's surroundings say them in Windows' words: the console, a file;
+    never a terminal, TERM or a regular file (the help's words are check_help's)."""
+    folder = os.path.join(prefix, "drive_c", "words-case")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(os.path.join(folder, "chinese-rings", "game"))  # a folder where the save would be
+    cases = [  # the command line, then what its standard error says
+        (["--step"], "chinese-rings: --step needs the console on standard input and output\n"),
+        (["--play"], "chinese-rings: --play needs the console on standard input and output; --plain plays in lines "
+                     "from a pipe\n"),
+        (["--plain", "-c"], "chinese-rings: C:\\words-case\\chinese-rings\\game is not a file\n"),
+    ]
+    for argv, said in cases:
+        status, out, err = run(wine, exe, env, argv, folder="C:\\words-case")
+        check(err.startswith(said) and status in (1, 2), "%s: status %d, errors %r" % (" ".join(argv), status, err))
+        for posix in ("terminal", "TERM", "regular file"):
+            check(posix not in out + err, "%s says %r: %r" % (" ".join(argv), posix, out + err))
+    shutil.rmtree(folder, ignore_errors=True)
+    return "the console and a file in Windows' words, in the refusals of --step, --play and a save that is a folder"
+
+
 def check_commands_files(wine, exe, env, prefix):
     """A commands file as Notepad saves it (a UTF-8 byte-order mark, CRLF line ends) and as Windows PowerShell
     5.1's > writes it (UTF-16LE with its mark) is read as its lines, from a file and from a pipe."""
@@ -388,5 +409,6 @@ def check_cases(wine, exe, env, source):
     prefix = env["WINEPREFIX"]
     return [check_same_bytes(exe, source), check_shipped(exe, source), check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix),
             check_read_only_save(wine, exe, env, prefix), check_marked_save(wine, exe, env, prefix),
-            check_help(wine, exe, env, source), check_commands_files(wine, exe, env, prefix),
+            check_help(wine, exe, env, source), check_windows_words(wine, exe, env, prefix),
+            check_commands_files(wine, exe, env, prefix),
             check_zip(wine, exe, env, source)]
