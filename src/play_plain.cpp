@@ -6,6 +6,7 @@
 #include "console.h"
 #include "game_lines.h"
 #include "game_session.h"
+#include "game_view.h"
 #include "word_wrap.h"
 
 namespace {
@@ -72,9 +73,10 @@ int nextKey(const Lines &lines, std::string &command)
 // What the session said since the last time, if anything.
 void sayNews(Lines &lines)
 {
-    if (lines.session.saidCount != lines.saidCount) {
-        lines.saidCount = lines.session.saidCount;
-        for (const std::string &line : lines.session.said) {
+    const GameView view = gameView(lines.session);
+    if (view.saidCount != lines.saidCount) {
+        lines.saidCount = view.saidCount;
+        for (const std::string &line : view.said) {
             say(line);
         }
     }
