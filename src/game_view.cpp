@@ -14,7 +14,9 @@ KeyView keyView(const Game &game, const KeyEntry &entry)
             isRingEntry(entry)};
 }
 
-std::vector<RingView> ringViews(const Game &game)
+// The rings; their accessible names where the front end shows them (the
+// page).
+std::vector<RingView> ringViews(const Game &game, bool named)
 {
     const Position at = current(game);
     const uint32_t movable = movableRings(game);
@@ -27,7 +29,7 @@ std::vector<RingView> ringViews(const Game &game)
         const bool movesNow = (movable & bit) != 0;
         const bool onlyWithRingOne = (together & bit) != 0;
         rings.push_back({on, movesNow, onlyWithRingOne, ring == chosen, (game.arrows & bit) != 0, ringKeys[ring - 1],
-                         ringName(ring, on, movesNow, onlyWithRingOne)});
+                         named ? ringName(ring, on, movesNow, onlyWithRingOne) : ""});
     }
     return rings;
 }
@@ -92,7 +94,7 @@ GameView gameView(const Session &session)
     GameView view = {current(game),
                      game.record.goal,
                      game.arrows,
-                     ringViews(game),
+                     ringViews(game, session.front == KeyFront::page),
                      titleForms(game),
                      ruleForms(game),
                      countForms(game),
@@ -113,7 +115,7 @@ GameView gameView(const Session &session)
                      session.save,
                      pageSaveLine(session.save, session.saveNote),
                      session.saveNote};
-    if (session.front != KeyFront::lines) {
+    if (session.front == KeyFront::page || (session.front == KeyFront::screen && session.help)) {
         view.helpKeys = helpKeyLines(game, session.front, kept);
         view.helpEntries = helpEntries(game, session.front);
     }

@@ -18,7 +18,7 @@ struct RingView {
     bool chosen;           // Space moves it
     bool moved;            // the last change moved it: an arrow marks it
     char key;              // the key that moves it
-    std::string name;      // its accessible name: "Ring 3, on, may move"
+    std::string name;      // its accessible name on the page: "Ring 3, on, may move"
 };
 
 // An entry of the key line, or a button: the key table's, as listed now.
@@ -51,10 +51,12 @@ struct GameView {
     long moves;
     long toGo;
     WayView way;
-    std::vector<KeyView> keys;          // the key line's entries, or the page's buttons
-    std::vector<std::string> helpKeys;  // the help's list of keys, one "NAMES: WHAT IT DOES" each
-    std::vector<KeyView> helpEntries;   // the entries the help names, for its short list
-    std::vector<std::string> said;      // the lines said for the last change
+    std::vector<KeyView> keys;  // the key line's entries, or the page's buttons
+    // While the help is up (on the page, always): its list of keys, one
+    // "NAMES: WHAT IT DOES" each, and the entries it names, for its short list.
+    std::vector<std::string> helpKeys;
+    std::vector<KeyView> helpEntries;
+    std::vector<std::string> said;  // the lines said for the last change
     long saidCount;
     bool solved;
     bool solving;

@@ -18,6 +18,13 @@
 
 namespace {
 
+// A session with its help up.
+Session helpUp(Session session)
+{
+    session.help = true;
+    return session;
+}
+
 Game newGame(const std::string &from, const std::string &to, Rule rule = Rule::single)
 {
     Position start = {};
@@ -264,7 +271,7 @@ TEST(GameLines, theHelpOfAGameNotSavedNeverSaysItIsKept)
         }
         std::string screen;
         for (const std::string &line :
-             helpScreen(gameView({game, kept ? SaveState::saved : SaveState::unsaved}), {80, 40}).lines) {
+             helpScreen(gameView(helpUp({game, kept ? SaveState::saved : SaveState::unsaved})), {80, 40}).lines) {
             screen += line + "\n";
         }
         for (const std::string &help : {lines, screen}) {

@@ -25,7 +25,9 @@ GameScreen gameScreenOf(const Game &game, const Message &message, ScreenSize siz
 
 GameScreen helpScreenOf(const Game &game, ScreenSize size, bool kept = true)
 {
-    return helpScreen(gameView({game, kept ? SaveState::saved : SaveState::unsaved}), size);
+    Session session = {game, kept ? SaveState::saved : SaveState::unsaved};
+    session.help = true;
+    return helpScreen(gameView(session), size);
 }
 
 Game newGame(const std::string &from, const std::string &to, Rule rule = Rule::single)

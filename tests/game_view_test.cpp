@@ -271,12 +271,16 @@ TEST(GameView, namesTheRingsTheRoadAndTheHelpsKeys)
     EXPECT_EQ(view.helpKeys.back(), "s: solve: the rest of the way, a move at a time; any key stops it");
 
     start.session.save = SaveState::unsaved;
-    const GameView screen = gameView(beginShowing(start, KeyFront::screen));
+    Session shown = beginShowing(start, KeyFront::screen);
+    EXPECT_TRUE(gameView(shown).helpKeys.empty()) << "the full screen's help is made while it is up";
+    answerKey(shown, '?');
+    const GameView screen = gameView(shown);
     EXPECT_EQ(screen.helpKeys.size(), view.helpKeys.size() + 2);
     EXPECT_EQ(screen.helpKeys[screen.helpKeys.size() - 2], "q Esc: leave; this game is not saved");
     start.session.save = SaveState::saved;
-    EXPECT_EQ(gameView(beginShowing(start, KeyFront::screen)).helpKeys[screen.helpKeys.size() - 2],
-              "q Esc: leave; the game is kept");
+    Session kept = beginShowing(start, KeyFront::screen);
+    answerKey(kept, '?');
+    EXPECT_EQ(gameView(kept).helpKeys[screen.helpKeys.size() - 2], "q Esc: leave; the game is kept");
 }
 
 }  // namespace
