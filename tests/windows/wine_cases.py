@@ -43,9 +43,10 @@ def solved(by_key):
     return "Ring 1 off. " + line + " Keys that still work: u undo, r restart, q leave.\n" + line + "\n"
 
 
-def check_solve_in_lines(wine, exe, env, prefix):
+def check_solve_in_lines(w):
     """The solve key in lines, its commands not keys at the console: from a pipe, from a file, and in a game
     taken up by --continue; the clock needs no console opened."""
+    wine, exe, env, prefix = w.wine, w.exe, w.env, w.env["WINEPREFIX"]
     shutil.rmtree(os.path.join(prefix, "drive_c", "solve-case"), ignore_errors=True)
     os.makedirs(os.path.join(prefix, "drive_c", "solve-case"))
     with tempfile.TemporaryFile() as commands:
@@ -63,10 +64,11 @@ def check_solve_in_lines(wine, exe, env, prefix):
     return "the solve in lines from a pipe, from a file and under --continue"
 
 
-def check_unwritable_save(wine, exe, env, prefix):
+def check_unwritable_save(w):
     """A save that cannot be written (immutable: under Wine as root only chattr +i stops writes) is read and
     taken up, and the game played on unsaved, saying so, as on POSIX. Skipped where chattr fails; the flag is
     always taken off again, since an immutable file left behind keeps the build folder from being removed."""
+    wine, exe, env, prefix = w.wine, w.exe, w.env, w.env["WINEPREFIX"]
     folder = os.path.join(prefix, "drive_c", "unwritable-case")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -90,9 +92,10 @@ def check_unwritable_save(wine, exe, env, prefix):
     return "an unwritable save taken up and played on unsaved"
 
 
-def check_help(wine, exe, env, source):
+def check_help(w):
     """--help says what the Windows build does where the builds differ (the doc test's check of it); /? is
     --help, as with Windows' own programs."""
+    wine, exe, env, source = w.wine, w.exe, w.env, w.source
     status, out, err = run(wine, exe, env, ["--help"])
     problems = options_test.windows_help_problems(out, os.path.join(source, "doc", "chinese-rings.6.in"))
     check(status == 0 and err == "" and not problems, "--help: status %d, %s" % (status, "; ".join(problems)))
@@ -102,9 +105,10 @@ def check_help(wine, exe, env, source):
     return "--help as the Windows build does, and /? as --help"
 
 
-def check_commands_files(wine, exe, env, prefix):
+def check_commands_files(w):
     """A commands file as Notepad saves it (a UTF-8 byte-order mark, CRLF line ends) and as Windows PowerShell
     5.1's > writes it (UTF-16LE with its mark) is read as its lines, from a file and from a pipe."""
+    wine, exe, env, prefix = w.wine, w.exe, w.env, w.env["WINEPREFIX"]
     commands = "1\r\nfoo\r\nq\r\n"
     wanted = ("Ring 1 off. Now rings 2 and 3 on. 4 to go.\nNot a command here: foo. ? or help lists the commands.\n"
               "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue\n")
@@ -143,8 +147,9 @@ def version_resource(exe):
     return (numbers[1], numbers[0], numbers[3], numbers[2]) if numbers else (), strings
 
 
-def check_shipped(exe, source):
+def check_shipped(w):
     """The exe as Windows programs ship: a version resource from the project's version, the icon, stripped."""
+    exe, source = w.exe, w.source
     with open(os.path.join(source, "CMakeLists.txt")) as lists:
         version = re.search(r"^\s*VERSION (\d+)\.(\d+)\.(\d+)$", lists.read(), re.M).groups()
     numbers, strings = version_resource(exe)
@@ -165,9 +170,10 @@ def check_shipped(exe, source):
     return "a version resource of %s and the icon, stripped (%d bytes)" % (".".join(version), os.path.getsize(exe))
 
 
-def check_zip(wine, exe, env, source):
+def check_zip(w):
     """The zip a Windows user downloads (tools/windows-zip): the exe, README.txt, the licence and the manual
     as text, the texts with CRLF line ends; unpacked, the exe runs from it."""
+    wine, exe, env, source = w.wine, w.exe, w.env, w.source
     folder = os.path.join(env["WINEPREFIX"], "drive_c", "zip-case")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -197,11 +203,3 @@ def check_zip(wine, exe, env, source):
     status, out, err = run(wine, unpacked, env, ["--play", "--plain", "-n", "3"], b"s\r\n", "C:\\zip-case")
     check(status == 0 and out.endswith(solved(5)), "a game from the zip: %d, %r, %r" % (status, out[-300:], err))
     return "the zip's exe, README.txt, licence and manual, with CRLF, run from it unpacked"
-
-
-def check_cases(wine, exe, env, source):
-    """Runs every case; returns what was seen, for the test's summary."""
-    prefix = env["WINEPREFIX"]
-    return [check_shipped(exe, source), check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix),
-            check_help(wine, exe, env, source), check_commands_files(wine, exe, env, prefix),
-            check_zip(wine, exe, env, source)]
