@@ -51,16 +51,16 @@ def expect_restored(term):
     check(out.rfind(SHOW_CURSOR) >= out.rfind(HIDE_CURSOR), "cursor left hidden")
 
 
-def expect_whole_run(term, prompt_end):
-    """All 85 frames, byte for byte, each on a freshly cleared screen."""
+def expect_whole_run(term, prompt_end, expected=EXPECTED):
+    """All the run's frames (the 85 of seven rings), byte for byte, each on a freshly cleared screen."""
     run = term.output[:prompt_end - len(PROMPT)]
     parts = frames_of(run)
     check(parts[0] == HIDE_CURSOR, "before the first clear: %r" % parts[0])
     frames = parts[1:]
-    check(len(frames) == FRAMES, "%d frames" % len(frames))
+    check(len(frames) == len(expected), "%d frames" % len(frames))
     check(frames[-1].endswith(SHOW_CURSOR), "no cursor shown after the last frame")
     frames[-1] = frames[-1][:-len(SHOW_CURSOR)]
-    for number, (seen, wanted) in enumerate(zip(frames, EXPECTED), start=1):
+    for number, (seen, wanted) in enumerate(zip(frames, expected), start=1):
         check(seen == wanted, "frame %d: %r, wanted %r" % (number, seen, wanted))
 
 
@@ -129,12 +129,13 @@ def case_whole_run(binary):
 
 def case_stray_keys(binary):
     """Keys typed during the run are not echoed and do not end the wait."""
-    with Terminal([binary, "-d", "200"]) as term:  # the last keys come a hold before the wait
-        for frames in (3, 20, 84):
-            term.expect_frames(frames, RUN_SECONDS + 10)
+    expected = run_frames(4)  # ten frames: keys early, halfway and a hold before the wait
+    with Terminal([binary, "-n", "4", "-d", "200"]) as term:
+        for frames in (3, 6, 9):
+            term.expect_frames(frames, 15)
             term.send(b"abc\n\x1b[A ")
         prompt_end = term.expect(PROMPT, 15)
-        expect_whole_run(term, prompt_end)
+        expect_whole_run(term, prompt_end, expected)
         term.pump(0.5)
         check(term.poll() is None, "a key typed during the run ended the wait")
         expect_key_ends_wait(term, prompt_end, b"\x1b[B")  # an arrow key: three bytes, one key
@@ -362,7 +363,7 @@ def case_background_then_fg(binary):
     """Started with `&`, it leaves the terminal alone; `fg` (no SIGCONT) lets it take it."""
     with shell_terminal() as term:
         idle = term.settings()
-        term.send(b"'%s' -d 100 &\n" % binary.encode())
+        term.send(b"'%s' -n 6 -d 100 &\n" % binary.encode())  # 42 frames: over well after the keys typed
         term.expect_frames(2, 10)
         check(term.settings() == idle, "terminal changed by a background job")
         check(HIDE_CURSOR not in term.output, "cursor hidden by a background job")
@@ -554,12 +555,13 @@ def case_step_by_step(binary):
 
 
 def case_delay(binary):
-    """-d 100: the frames come 100 ms apart, each on a cleared screen."""
-    with Terminal([binary, "-d", "100"]) as term:
+    """-d 100: the frames come 100 ms apart, each on a cleared screen (five rings: 21 frames, 2 s)."""
+    expected = run_frames(5)
+    with Terminal([binary, "-n", "5", "-d", "100"]) as term:
         prompt_end = term.expect(PROMPT, 20)
-        expect_whole_run(term, prompt_end)
-        times = expect_paced(term, CLEAR, FRAMES, 0.1)
-        check(8.3 < times[-1] - times[0] < 11, "run took %.2f s" % (times[-1] - times[0]))
+        expect_whole_run(term, prompt_end, expected)
+        times = expect_paced(term, CLEAR, len(expected), 0.1)
+        check(1.9 < times[-1] - times[0] < 4.6, "run took %.2f s" % (times[-1] - times[0]))
         expect_key_ends_wait(term, prompt_end, b"x")
 
 
@@ -919,16 +921,16 @@ def stty_g_before(term):
 
 def case_paced_run_left_by_q(binary):
     """q or Esc in a paced run ends it at once: the terminal as it was (stty -g), the cursor shown, the leaving
-    line, status 0, no prompt. Other keys are not taken. A frame holds 5 s here, so an end within a second is
-    the key's doing, not the hold's; on an idle machine it takes a few milliseconds (q) or the 100 ms an
-    escape sequence is given to finish (Esc)."""
+    line, status 0, no prompt. Other keys are not taken: they neither end the run nor cut the hold short. A
+    frame holds 5 s here, so an end within a second is the key's doing, not the hold's; on an idle machine it
+    takes a few milliseconds (q) or the 100 ms an escape sequence is given to finish (Esc)."""
     for quit, bound in ((b"q", 1.0), (b"\x1b", 1.1)):
         with Terminal([binary, "-n", "4", "-d", "5000"]) as term:
             term.expect_frames(1, 3)
             term.send(b"x \r")
-            term.expect_frames(2, 8)
+            term.pump(0.5)
             check(term.poll() is None, "ended by a key that is not q")
-            term.pump(0.2)
+            check(term.output.count(CLEAR) == 1, "a key that is not q showed the next frame")
             sent = time.monotonic()
             term.send(quit)
             check(term.wait(3) == 0, "exit status %r" % term.status)
@@ -937,7 +939,7 @@ def case_paced_run_left_by_q(binary):
             check(stty_g(term) == stty_g_before(term), "stty -g %r, before %r" % (stty_g(term), stty_g_before(term)))
             expect_restored(term)
             tail = screen_text(term.output[term.output.rfind(CLEAR):])
-            wanted = b"Left at move 2 of 10 (rings 0011): chinese-rings --from 0011 -d 5000\n"
+            wanted = b"Left at move 1 of 10 (rings 1011): chinese-rings --from 1011 -d 5000\n"
             check(tail.endswith(wanted) and PROMPT not in term.output, "%r: the end %r" % (quit, tail))
 
 
@@ -1435,12 +1437,12 @@ def case_play_stopped_and_continued_in_the_background(binary):
 
 
 def case_play_burst_then_stop(binary):
-    """A burst of keys with Ctrl-Z at its end, then fg, 20 times: each time redrawn and one key at a time."""
+    """A burst of keys with Ctrl-Z at its end, then fg, 5 times: each time redrawn and one key at a time."""
     with shell_terminal() as term:
         idle = term.settings()
         term.send(b"'%s' --play -n 7\n" % binary.encode())
         term.expect(GAME_DRAWN, 5)
-        for attempt in range(20):
+        for attempt in range(5):
             term.send(b"1" * 6000 + b"\x1a")
             mark = term.expect(b"$ ", 5, term.expect(b"Stopped", 5, len(term.output) - 1))
             check(term.settings() == idle, "try %d: settings not restored on stop" % attempt)

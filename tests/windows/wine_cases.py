@@ -45,9 +45,10 @@ def solved(by_key):
     return "Ring 1 off. " + line + " Keys that still work: u undo, r restart, q leave.\n" + line + "\n"
 
 
-def check_solve_in_lines(wine, exe, env, prefix):
+def check_solve_in_lines(w):
     """The solve key in lines, its commands not keys at the console: from a pipe, from a file, and in a game
     taken up by --continue; the clock needs no console opened."""
+    wine, exe, env, prefix = w.wine, w.exe, w.env, w.env["WINEPREFIX"]
     shutil.rmtree(os.path.join(prefix, "drive_c", "solve-case"), ignore_errors=True)
     os.makedirs(os.path.join(prefix, "drive_c", "solve-case"))
     with tempfile.TemporaryFile() as commands:
@@ -65,10 +66,11 @@ def check_solve_in_lines(wine, exe, env, prefix):
     return "the solve in lines from a pipe, from a file and under --continue"
 
 
-def check_unwritable_save(wine, exe, env, prefix):
+def check_unwritable_save(w):
     """A save that cannot be written (immutable: under Wine as root only chattr +i stops writes) is read and
     taken up, and the game played on unsaved, saying so, as on POSIX. Skipped where chattr fails; the flag is
     always taken off again, since an immutable file left behind keeps the build folder from being removed."""
+    wine, exe, env, prefix = w.wine, w.exe, w.env, w.env["WINEPREFIX"]
     folder = os.path.join(prefix, "drive_c", "unwritable-case")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -92,10 +94,11 @@ def check_unwritable_save(wine, exe, env, prefix):
     return "an unwritable save taken up and played on unsaved"
 
 
-def check_read_only_save(wine, exe, env, prefix):
+def check_read_only_save(w):
     """A save made read-only (attrib +r) is never replaced or removed: -c takes it up and plays unsaved, saying
     why; a new game's first move leaves it, from a pipe with --save too; a game solved from it says once that
     it stays. After each, the save holds the game as it was, still read-only, and -c takes that up."""
+    wine, exe, env, prefix = w.wine, w.exe, w.env, w.env["WINEPREFIX"]
     folder = os.path.join(prefix, "drive_c", "read-only-case")
     save = os.path.join(folder, "chinese-rings", "game")
     shown = "C:\\read-only-case\\chinese-rings\\game"
@@ -135,9 +138,10 @@ def check_read_only_save(wine, exe, env, prefix):
     return "a read-only save taken up, played over and solved from, never replaced or removed"
 
 
-def check_marked_save(wine, exe, env, prefix):
+def check_marked_save(w):
     """A save edited in Notepad and saved as "UTF-8 with BOM" (its mark first, CRLF line ends or not) is taken
     up by -c as it was written."""
+    wine, exe, env, prefix = w.wine, w.exe, w.env, w.env["WINEPREFIX"]
     folder = os.path.join(prefix, "drive_c", "marked-save-case")
     journal = "chinese-rings saved game 3\nrings 3\nrule single\nstart 111\ngoal 000\nm 011\n"
     for what, data in (("LF", b"\xef\xbb\xbf" + journal.encode()),
@@ -153,9 +157,10 @@ def check_marked_save(wine, exe, env, prefix):
     return "a save with Notepad's UTF-8 mark taken up, with LF and CRLF"
 
 
-def check_help(wine, exe, env, source):
+def check_help(w):
     """--help says what the Windows build does where the builds differ (the doc test's check of it); /? is
     --help, as with Windows' own programs."""
+    wine, exe, env, source = w.wine, w.exe, w.env, w.source
     status, out, err = run(wine, exe, env, ["--help"])
     problems = options_test.windows_help_problems(out, os.path.join(source, "doc", "chinese-rings.6.in"))
     check(status == 0 and err == "" and not problems, "--help: status %d, %s" % (status, "; ".join(problems)))
@@ -170,9 +175,10 @@ def check_help(wine, exe, env, source):
     return "--help as the Windows build does, and /?, -? and /h as --help, other slashes operands"
 
 
-def check_windows_words(wine, exe, env, prefix):
+def check_windows_words(w):
     """The messages that name the program's surroundings say them in Windows' words: the console, a file;
     never a terminal, TERM or a regular file (the help's words are check_help's)."""
+    wine, exe, env, prefix = w.wine, w.exe, w.env, w.env["WINEPREFIX"]
     folder = os.path.join(prefix, "drive_c", "words-case")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(os.path.join(folder, "chinese-rings", "game"))  # a folder where the save would be
@@ -191,9 +197,10 @@ def check_windows_words(wine, exe, env, prefix):
     return "the console and a file in Windows' words, in the refusals of --step, --play and a save that is a folder"
 
 
-def check_commands_files(wine, exe, env, prefix):
+def check_commands_files(w):
     """A commands file as Notepad saves it (a UTF-8 byte-order mark, CRLF line ends) and as Windows PowerShell
     5.1's > writes it (UTF-16LE with its mark) is read as its lines, from a file and from a pipe."""
+    wine, exe, env, prefix = w.wine, w.exe, w.env, w.env["WINEPREFIX"]
     commands = "1\r\nfoo\r\nq\r\n"
     wanted = ("Ring 1 off. Now rings 2 and 3 on. 4 to go.\nNot a command here: foo. ? or help lists the commands.\n"
               "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue\n")
@@ -265,8 +272,9 @@ def icon_problems(images):
     return problems
 
 
-def check_shipped(exe, source):
+def check_shipped(w):
     """The exe as Windows programs ship: a version resource from the project's version, the icon, stripped."""
+    exe, source = w.exe, w.source
     with open(os.path.join(source, "CMakeLists.txt")) as lists:
         version = re.search(r"^\s*VERSION (\d+)\.(\d+)\.(\d+)$", lists.read(), re.M).groups()
     numbers, strings = version_resource(exe)
@@ -313,9 +321,10 @@ def windows_manual_problems(manual):
     return problems + ["a word is split at the end of %r" % line for line in split]
 
 
-def check_zip(wine, exe, env, source):
+def check_zip(w):
     """The zip a Windows user downloads (tools/windows-zip): the exe, README.txt, the licence and the manual
     as text, the texts with CRLF line ends; unpacked, the exe runs from it."""
+    wine, exe, env, source = w.wine, w.exe, w.env, w.source
     folder = os.path.join(env["WINEPREFIX"], "drive_c", "zip-case")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -358,10 +367,11 @@ def check_zip(wine, exe, env, source):
     return "the zip's exe, README.txt, licence and manual, with CRLF, run from it unpacked"
 
 
-def check_same_bytes(exe, source):
+def check_same_bytes(w):
     """The release can be checked: the exe linked again, and the zip made again from it, are the same bytes,
     and SHA256SUMS beside the zip holds the zip's sum as sha256sum -c reads it. The second link is the build's
     own link line with its output elsewhere, so that the exe other cases run is never away."""
+    exe, source = w.exe, w.source
     with open(exe, "rb") as linked:
         first = linked.read()
     build = os.path.dirname(exe)
@@ -402,13 +412,3 @@ def check_same_bytes(exe, source):
         time.sleep(1.1)
     check(zips[0] == zips[1], "the zip made twice differs")
     return "the exe linked twice and the zip made twice the same bytes, SHA256SUMS beside it"
-
-
-def check_cases(wine, exe, env, source):
-    """Runs every case; returns what was seen, for the test's summary."""
-    prefix = env["WINEPREFIX"]
-    return [check_same_bytes(exe, source), check_shipped(exe, source), check_solve_in_lines(wine, exe, env, prefix), check_unwritable_save(wine, exe, env, prefix),
-            check_read_only_save(wine, exe, env, prefix), check_marked_save(wine, exe, env, prefix),
-            check_help(wine, exe, env, source), check_windows_words(wine, exe, env, prefix),
-            check_commands_files(wine, exe, env, prefix),
-            check_zip(wine, exe, env, source)]

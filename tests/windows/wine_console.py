@@ -154,8 +154,10 @@ def clear(pane):
     pane.wait_for(lambda s: s[0] == SHELL_PROMPT.rstrip() and not any(s[1:]), 5, "no clear screen")
 
 
-def check_step(pane, exe, wine, before):
-    """--step: the start first, each key one more frame, an arrow one key, then the prompt; q ends at once."""
+def check_step(w):
+    """--step: the start first, each key one more frame, an arrow one key, then the prompt; q ends at once;
+    Esc ends a paced run."""
+    pane, exe, wine, before = w.pane, w.exe, w.wine, w.before
     guided = step_frames("111", run_frames(3))
     frames = [frame_lines(frame) for frame in guided]
     clear(pane)
@@ -196,12 +198,15 @@ def check_step(pane, exe, wine, before):
     check("status=0" in screen and any(line.startswith("Left at move 1 of 5 (rings 011): ") for line in screen),
           "after Esc: %r" % screen)
     pane.given_back(before, "the paced run left by Esc")
+    return "--step a frame a key, back and forth, q ends it saying where; Esc ends a paced run"
 
 
-def check_play(pane, exe, wine, before):
+def check_play(w):
     """--play: a three-ring game by its keys (a refused move, a hint, undo, an arrow and Enter) to the
     solved screen; q in a second game, which --continue then takes up in a small window; the screen,
     cursor and settings as before, the line left."""
+    pane, exe, wine, before = w.pane, w.exe, w.wine, w.before
+
     def message(screen):
         return (screen[10] + " " + screen[11]).strip()
 
@@ -258,11 +263,14 @@ def check_play(pane, exe, wine, before):
     finally:
         pane.resize(80, 24)
         time.sleep(1)  # Wine's console can take the new size a moment after the terminal has it
+    return "a game played to its end, and one left with q and taken up by --continue in a 40x12 window"
 
 
-def check_double_play(pane, exe, wine, before):
+def check_double_play(w):
     """--play --double: rings 1 and 2 by d, a refusal, a hint, to the solved screen; then a double game left
     with q, which --continue takes up under its rule."""
+    pane, exe, wine, before = w.pane, w.exe, w.wine, w.before
+
     def message(screen):
         return (screen[10] + " " + screen[11]).strip()
 
@@ -305,6 +313,7 @@ def check_double_play(pane, exe, wine, before):
     pane.type("q")
     screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "q did not leave")
     check(screen[0] == "Left at 111 after 2 moves, 4 to go: chinese-rings --continue", "ending %r" % screen)
+    return "a double game solved, and one taken up by --continue under its rule"
 
 
 def shell(pane, line, seconds=10):
@@ -320,19 +329,28 @@ def status_of(screen):
     return next(line[line.index("status="):] for line in screen if "status=" in line)
 
 
-def check_closed_pipe(pane, exe, wine):
+def check_closed_pipe(w):
     """A reader that leaves early: no message, status 1 as on POSIX with SIGPIPE ignored (Windows has none)."""
+    pane, exe, wine = w.pane, w.exe, w.wine
     screen = shell(pane, "%s %s -n 12 -d 0 | head -2; echo status=${PIPESTATUS[0]}" % (wine, exe))
     check(screen[:3] == ["001 ------- 2 Down -------", "", "status=1"], "into a pipe closed early: %r" % screen[:4])
+    return "a closed pipe quiet with status 1"
 
 
-def check_cyrillic_save(pane, exe, wine, env):
-    """A game saved under a LOCALAPPDATA outside the code page is found there and taken up."""
-    folder = os.path.join(env["WINEPREFIX"], "drive_c", CYRILLIC_FOLDER)
+def cyrillic_folder(w):
+    """The folder outside the code page that LOCALAPPDATA names, made empty, and the shell line (with %s for the
+    program's arguments) that runs the exe through cmd with LOCALAPPDATA there."""
+    folder = os.path.join(w.env["WINEPREFIX"], "drive_c", CYRILLIC_FOLDER)
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
-    windows_exe = "Z:" + exe.replace("/", "\\")
-    line = "%s cmd /c 'set LOCALAPPDATA=C:\\%s&& %s %%s'; echo status=$?" % (wine, CYRILLIC_FOLDER, windows_exe)
+    windows_exe = "Z:" + w.exe.replace("/", "\\")
+    return folder, "%s cmd /c 'set LOCALAPPDATA=C:\\%s&& %s %%s'; echo status=$?" % (w.wine, CYRILLIC_FOLDER, windows_exe)
+
+
+def check_cyrillic_save(w):
+    """A game saved under a LOCALAPPDATA outside the code page is found there and taken up."""
+    pane = w.pane
+    folder, line = cyrillic_folder(w)
     clear(pane)
     pane.type("clear; " + line % "--play -n 3", enter=True)
     pane.wait_for(lambda s: s[2] == "OOO", 15, "no game under the Cyrillic folder")
@@ -349,13 +367,14 @@ def check_cyrillic_save(pane, exe, wine, env):
     pane.type("q")
     screen = pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 5, "q did not leave")
     check(screen[:2] == [left, "status=0"], "leaving the game taken up: %r" % screen[:3])
-    return folder, line
+    return "a game saved and taken up under C:\\" + CYRILLIC_FOLDER
 
 
-def check_save_claimed_by_its_lock(pane, exe, wine, env):
+def check_save_claimed_by_its_lock(w):
     """A game's claim on the save is its lock file, not the save's name: -c is refused while a game holds the
     save, in another window; with the save taken away from under a game that holds it (as another game's
     rename would), a second game is still told it is not saved."""
+    pane, exe, wine, env = w.pane, w.exe, w.wine, w.env
     folder = os.path.join(env["WINEPREFIX"], "drive_c", "lock-case")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -385,6 +404,8 @@ def check_save_claimed_by_its_lock(pane, exe, wine, env):
     screen = pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 5, "q did not leave")
     check(screen[:2] == ["Left at 011 after 1 move, 4 to go: chinese-rings --continue", "status=0"],
           "leaving the first game: %r" % screen[:3])
+    return ("-c refused while a game holds the save, in another window; a second game told the save is held by the"
+            " first's lock file, with the save's name taken away")
 
 
 def written_whole(log, first, last):
@@ -393,11 +414,14 @@ def written_whole(log, first, last):
         return any(b"write" in entry and first in entry and last in entry for entry in writes)
 
 
-def check_message_in_one_write(pane, folder, line):
+def check_message_in_one_write(w):
     """A message leaves in one write: a save that cannot be read, refused by -c, reaches the terminal in one
     write of the console (MinGW's fprintf on an unbuffered stderr writes a character at a time); so does --help
     on standard output, through the console's one write path (fwrite to an unbuffered stdout writes a character
     at a time too)."""
+    pane = w.pane
+    folder, line = cyrillic_folder(w)
+    os.makedirs(os.path.join(folder, "chinese-rings"))
     with open(os.path.join(folder, "chinese-rings", "game"), "w") as save:
         save.write("not a saved game\n")
     log = os.path.join(folder, "..", "..", "writes.log")
@@ -412,11 +436,13 @@ def check_message_in_one_write(pane, folder, line):
     check(status_of(screen) == "status=0", "--help under strace: %r" % screen)
     check(written_whole(log, b"Usage: chinese-rings", b"2 for bad usage"),
           "--help reached the terminal in pieces, not in one write")
+    return "a message and --help each in one write"
 
 
-def check_solve_typed_output_piped(pane, exe, wine):
+def check_solve_typed_output_piped(w):
     """The solve in lines from commands typed at the console while the output goes to a pipe: the clock needs
     no console opened for keys."""
+    pane, exe, wine = w.pane, w.exe, w.wine
     clear(pane)
     pane.type("clear; %s %s --play --plain -n 3 -d 50 | tail -2; echo status=${PIPESTATUS[0]}" % (wine, exe),
               enter=True)
@@ -427,19 +453,23 @@ def check_solve_typed_output_piped(pane, exe, wine):
     screen = pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 30, "the solve typed did not end")
     solved = "Solved 3 rings in 5 moves (5 by the solve key); the shortest way takes 5."
     check(status_of(screen) == "status=0" and solved in screen, "the solve typed, output piped: %r" % screen[:6])
+    return "the solve typed with the output piped"
 
 
-def check_command_lines(pane, exe, wine):
+def check_command_lines(w):
     """Lookalike characters are refused as on POSIX, and what was typed is quoted as typed."""
+    pane, exe, wine = w.pane, w.exe, w.wine
     for argument, said in (("-n３", "invalid ring count '３'"), ("‐‐help", "extra operand '‐‐help'"),
                            ("－n 3", "extra operand '－n'"), ("--日本", "unrecognized option '--日本'")):
         screen = shell(pane, "%s %s %s -d 0; echo status=$?" % (wine, exe, argument))
         check("".join(screen[:2]).startswith("chinese-rings: " + said) and status_of(screen) == "status=2",
               "%s: %r" % (argument, screen[:4]))
+    return "lookalikes refused with status 2 and quoted as typed"
 
 
-def check_help(pane, exe, wine):
-    """--help names where the Windows program saves, and only that."""
+def check_help(w):
+    """--help names where the Windows program saves, and only that; a failed write of it is told."""
+    pane, exe, wine = w.pane, w.exe, w.wine
     screen = shell(pane, "%s %s --help; echo status=$?" % (wine, exe))
     check(any(line.endswith("in %LOCALAPPDATA%\\chinese-rings\\game.") for line in screen) and "XDG_STATE_HOME" not in "\n".join(screen)
           and status_of(screen) == "status=0", "--help: %r" % screen)
@@ -449,10 +479,12 @@ def check_help(pane, exe, wine):
     screen = shell(pane, "%s %s --version > /dev/full; echo status=$?" % (wine, exe))
     check(screen[:2] == ["chinese-rings: write error: No space left on device", "status=1"],
           "--version into a full device: %r" % screen[:3])
+    return "--help names %LOCALAPPDATA%, and a failed write of it or of --version is told"
 
 
-def check_prompt_interrupted(pane, exe, wine, before):
+def check_prompt_interrupted(w):
     """Ctrl-C at the prompt ends its line, so that the shell's next line starts on one of its own."""
+    pane, exe, wine, before = w.pane, w.exe, w.wine, w.before
     clear(pane)
     run(pane, exe, wine, ["-n", "1", "-d", "0"])
     pane.wait_for(lambda s: PROMPT in "\n".join(s), 10, "no prompt")
@@ -461,18 +493,23 @@ def check_prompt_interrupted(pane, exe, wine, before):
     at = next(i for i, l in enumerate(screen) if PROMPT in l)
     check(screen[at] == PROMPT and screen[at + 1].startswith("status="), "after Ctrl-C at the prompt: %r" % screen)
     pane.given_back(before, "Ctrl-C at the prompt")
+    return "Ctrl-C at the prompt ends its line"
 
 
-def check_screen_buffer(pane, wine, buffer_check, before):
+def check_screen_buffer(w):
     """In process: the user's buffer after a game as before it (screen_buffer_check.cpp)."""
+    pane, wine, before = w.pane, w.wine, w.before
+    buffer_check = os.path.join(w.build, "tests", "screen_buffer_check.exe")
     screen = shell(pane, "%s %s; echo status=$?" % (wine, buffer_check))
     check("screen buffer check passed" in screen and status_of(screen) == "status=0",
           "the screen buffer check: %r" % [line for line in screen if line])
     pane.given_back(before, "the game's buffer")
+    return "the user's screen buffer as before after a game, clicks read only while the game's buffer shows"
 
 
-def check_game_interrupted(pane, exe, wine, before):
+def check_game_interrupted(w):
     """Ctrl-C in a game leaves it as q does, from the game's buffer back to the user's; twice, at once."""
+    pane, exe, wine, before = w.pane, w.exe, w.wine, w.before
     for moved, keys in ((True, ["C-c"]), (False, ["C-c", "C-c"])):
         clear(pane)
         pane.type("clear; %s %s --play -n 3; echo status=$?" % (wine, exe), enter=True)
@@ -490,6 +527,7 @@ def check_game_interrupted(pane, exe, wine, before):
         check(status_of(screen) != "status=0" and (not moved or screen[0] == left),
               "after %s in a game: %r" % (" ".join(keys), screen[:4]))
         pane.given_back(before, "Ctrl-C in a game")
+    return "the user's screen buffer shown again after Ctrl-C in a game, once and twice"
 
 
 def foregrounds(line):
@@ -513,10 +551,11 @@ def foregrounds(line):
     return cells
 
 
-def check_colour_and_title(pane, exe, wine):
+def check_colour_and_title(w):
     """A three-ring game draws rings 1 and 2, which may move, in green and ring 3 plain, by the console's
     attributes; NO_COLOR set draws none in colour. The window's title names the game while its buffer is up,
     and not once it is left."""
+    pane, exe, wine = w.pane, w.exe, w.wine
     green = (32, 92)
     for prefix, coloured in (("", True), ("NO_COLOR=1 ", False), ("NO_COLOR= ", True)):
         clear(pane)
@@ -541,69 +580,40 @@ def check_colour_and_title(pane, exe, wine):
         while pane.tmux(["display", "-p", "-t", "wine", "#{pane_title}"]).strip() == title:
             check(time.monotonic() < deadline, "%s: the game's title stays after it" % row)
             time.sleep(0.05)
+    return "the rings that may move in green, none under NO_COLOR, the title the game's while it is up"
 
 
-def check_windows_faults(exe, wine, env, buffer_check):
-    """The Windows program as a Windows user meets it, in a terminal: each case one that 1.3.0 got wrong."""
-    pane = Pane(env)
-    try:
-        before = pane.settings()
-        check_closed_pipe(pane, exe, wine)
-        check_solve_typed_output_piped(pane, exe, wine)
-        check_command_lines(pane, exe, wine)
-        check_colour_and_title(pane, exe, wine)
-        check_help(pane, exe, wine)
-        check_prompt_interrupted(pane, exe, wine, before)
-        folder, line = check_cyrillic_save(pane, exe, wine, env)
-        check_message_in_one_write(pane, folder, line)
-        check_save_claimed_by_its_lock(pane, exe, wine, env)
-        check_screen_buffer(pane, wine, buffer_check, before)
-        check_game_interrupted(pane, exe, wine, before)
-    finally:
-        pane.close()
-    print("in a terminal: a closed pipe quiet with status 1; the solve typed with the output piped; lookalikes refused with status 2 and quoted as typed;"
-          " the rings that may move in green, none under NO_COLOR, the title the game's while it is up;"
-          " --help names %LOCALAPPDATA% and a failed write of it is told; Ctrl-C at the prompt ends its line;"
-          " a game saved and taken up under C:\\" + CYRILLIC_FOLDER + "; a message and --help each in one write;"
-          " -c refused while a game holds the save, in another window;"
-          " a second game told the save is held by the first's lock file, with the save's name taken away;"
-          " the user's screen buffer as before after a game, and shown again after Ctrl-C in one")
-
-
-def check_console(exe, wine, env, rings=5, delay=400):
+def check_paced_run(w, rings=5, delay=400):
+    """The paced run: each frame alone on a cleared screen, every header in order, keys typed during the run
+    neither shown nor ending the wait, the cursor hidden until the prompt; one key ends it."""
+    pane, exe, wine, before = w.pane, w.exe, w.wine, w.before
     frames = run_frames(rings)
-    pane = Pane(env)
-    try:
-        before = pane.settings()
-        run(pane, exe, wine, ["-n", str(rings), "-d", str(delay)])
-        seen, screen = watch_run(pane, frames, typed_at=(3, 10, len(frames) - 1))
-        check(seen == [frame_lines(frame)[0] for frame in frames], "headers seen: %r" % seen)
-        check(screen[:4] == frame_lines(frames[-1]) and screen[5] == PROMPT, "at the prompt: %r" % screen)
-        check("typed" not in "\n".join(screen), "keys typed during the run shown: %r" % screen)
-        time.sleep(1.0)
-        screen, cursor = pane.sample()
-        check(not any("status=" in line for line in screen), "keys typed during the run ended the wait: %r" % screen)
-        check(cursor, "cursor hidden at the prompt")
-        pane.type("k")
-        screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not end it")
-        check("status=0" in screen, "exit status: %r" % screen)
-        pane.given_back(before, "the run")
+    clear(pane)
+    run(pane, exe, wine, ["-n", str(rings), "-d", str(delay)])
+    seen, screen = watch_run(pane, frames, typed_at=(3, 10, len(frames) - 1))
+    check(seen == [frame_lines(frame)[0] for frame in frames], "headers seen: %r" % seen)
+    check(screen[:4] == frame_lines(frames[-1]) and screen[5] == PROMPT, "at the prompt: %r" % screen)
+    check("typed" not in "\n".join(screen), "keys typed during the run shown: %r" % screen)
+    time.sleep(1.0)
+    screen, cursor = pane.sample()
+    check(not any("status=" in line for line in screen), "keys typed during the run ended the wait: %r" % screen)
+    check(cursor, "cursor hidden at the prompt")
+    pane.type("k")
+    screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "a key did not end it")
+    check("status=0" in screen, "exit status: %r" % screen)
+    pane.given_back(before, "the run")
+    return "%d frames alone on the screen in order, typed keys unseen, one key ends it" % len(frames)
 
-        clear(pane)
-        run(pane, exe, wine, [])
-        pane.wait_for(lambda s: s[0].startswith("003 -------"), 10, "the run did not start")
-        check(not pane.sample()[1], "cursor shown during the run")
-        pane.key("C-c")
-        screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "Ctrl-C did not end it")
-        check(not any(line.startswith("status=0") for line in screen), "Ctrl-C ended it with status 0")
-        pane.given_back(before, "Ctrl-C")
 
-        check_step(pane, exe, wine, before)
-        check_play(pane, exe, wine, before)
-        check_double_play(pane, exe, wine, before)
-    finally:
-        pane.close()
-    print("in a terminal: %d frames alone on the screen in order, typed keys unseen, one key ends it;"
-          " Ctrl-C leaves cursor and settings right; --step a frame a key, back and forth, q ends it saying where;"
-          " Esc ends a paced run; a game played to its end"
-          " and one left with q; a double game solved, and one taken up by --continue" % len(frames))
+def check_run_interrupted(w):
+    """Ctrl-C during the run ends it, not with status 0, the cursor and the settings given back."""
+    pane, exe, wine, before = w.pane, w.exe, w.wine, w.before
+    clear(pane)
+    run(pane, exe, wine, [])
+    pane.wait_for(lambda s: s[0].startswith("003 -------"), 10, "the run did not start")
+    check(not pane.sample()[1], "cursor shown during the run")
+    pane.key("C-c")
+    screen = pane.wait_for(lambda s: any(line.startswith("status=") for line in s), 5, "Ctrl-C did not end it")
+    check(not any(line.startswith("status=0") for line in screen), "Ctrl-C ended it with status 0")
+    pane.given_back(before, "Ctrl-C")
+    return "Ctrl-C in the run leaves cursor and settings right"

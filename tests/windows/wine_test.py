@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""The Windows build, cross-compiled with MinGW-w64 and run under Wine.
+"""The Windows build, cross-compiled with MinGW-w64 and run under Wine: its cases in groups, each group a CTest
+test of its own, so that the groups run side by side in one Wine prefix.
 
-Usage: wine_test.py SOURCE_DIR
+Usage: wine_test.py SOURCE_DIR setup|GROUP|cleanup   (or --list for the groups)
 
-Builds the `windows` preset, checks that chinese-rings.exe imports only
-Windows system DLLs, runs it with stdin from /dev/null and stdout a pipe and
-checks the 85 frames, their pace and the exit status; runs a few command
-lines, and the cases of pipes and files (wine_cases.py); runs it in a terminal (wine_console.py) and checks the screen; then
-runs the in-process tests, cross-built with the stand-in console, under Wine
-as well.
+setup, a CTest fixture run before the groups, builds the `windows` preset, checks that chinese-rings.exe imports
+only Windows system DLLs, makes the prefix and starts its wineserver and Wine's own processes, kept running until
+cleanup stops them: each Wine started by a case then starts at once, and no process of Wine's outlives a case
+holding its pipes open. A GROUP runs its cases in order and stops at the first that fails.
+
+To add a case, write a function of one argument, the Prefix below (w.exe, w.wine, w.env, w.source, w.build,
+and w.pane, a tmux pane opened for the group when a case first asks for it, with w.before its settings then),
+that checks with check() or fail() and returns a few words on what it saw; then put it in its group in GROUPS.
+Cases of a group run one after the other, groups at once: a case that uses the default save (LOCALAPPDATA
+left as Wine sets it) goes in `games`, any other game saves in a folder of its own.
 """
 import os
 import re
@@ -65,8 +70,9 @@ def read_paced(argv, env):
 HOLD = 0.2  # the run through the pipe holds each frame this long (-d 200)
 
 
-def check_run(exe, wine, env):
-    status, chunks = read_paced([wine, exe, "-d", "%d" % (HOLD * 1000)], env)
+def check_run(w):
+    """The run with stdin from /dev/null and stdout a pipe: the 85 frames, their pace and the exit status."""
+    status, chunks = read_paced([w.wine, w.exe, "-d", "%d" % (HOLD * 1000)], w.env)
     output = b"".join(data for _, data in chunks)
     if status != 0:
         fail("exit status %d" % status)
@@ -85,11 +91,12 @@ def check_run(exe, wine, env):
     ahead = max(HOLD * k - (t - headers[0]) for k, t in enumerate(headers))
     if ahead > HOLD / 4:  # this reader may be late to see the first
         fail("a frame arrived %.3f s ahead of its beat, not paced" % ahead)
-    print("85 frames byte for byte, %.3f to %.3f s apart, exit status 0" % (min(gaps), max(gaps)))
+    return "85 frames byte for byte, %.3f to %.3f s apart, exit status 0" % (min(gaps), max(gaps))
 
 
-def check_options(exe, wine, env):
+def check_options(w):
     """The command line works on Windows too: a put-on run at once, and a bad option."""
+    exe, wine, env = w.exe, w.wine, w.env
     run = subprocess.run([wine, exe, "-n", "3", "-u", "-d", "0"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
     if run.returncode != 0 or run.stdout.replace(b"\r\n", b"\n") != b"".join(run_frames(3, up=True)):
         fail("-n 3 -u -d 0: status %d, output %r" % (run.returncode, run.stdout))
@@ -113,55 +120,122 @@ def check_options(exe, wine, env):
     run = subprocess.run([wine, exe, "-n", "13"], env=env, stdin=subprocess.DEVNULL, capture_output=True)
     if run.returncode != 1 or run.stdout.replace(b"\r\n", b"\n") != b"Too many items\n":
         fail("-n 13: status %d, output %r" % (run.returncode, run.stdout))
-    print("options: -n 3 -u -d 0, --from/--to and two --double walks exact, nothing to do, --bogus refused with status 2,"
-          " -n 13 with status 1")
+    return ("-n 3 -u -d 0, --from/--to and two --double walks exact, nothing to do, --bogus refused with status 2,"
+            " -n 13 with status 1")
 
 
-def main(source):
-    wine = find_wine()
-    missing = [tool for tool, found in (("x86_64-w64-mingw32-g++-posix", shutil.which("x86_64-w64-mingw32-g++-posix")),
-                                        ("wine64", wine), ("tmux", shutil.which("tmux"))) if not found]
+def check_unit_tests(w):
+    """The in-process tests, cross-built with the stand-in console, under Wine as well."""
+    tests = subprocess.run([w.wine, os.path.join(w.build, "tests", "rings_tests.exe"), "--gtest_brief=1"],
+                           env=w.env, stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    if tests.returncode != 0:
+        fail(tests.stdout[-3000:])
+    return "; ".join(line for line in tests.stdout.splitlines() if "PASSED" in line or "FAILED" in line)
+
+
+# The groups, each a CTest test (windows.NAME); each group's cases in the order they run.
+GROUPS = {
+    "unit": [check_unit_tests, wine_console.check_screen_buffer],
+    "command_line": [check_options, wine_cases.check_help, wine_cases.check_windows_words,
+                     wine_console.check_command_lines, wine_console.check_help],
+    "pipes": [check_run, wine_console.check_closed_pipe, wine_cases.check_commands_files],
+    "saves": [wine_cases.check_solve_in_lines, wine_cases.check_unwritable_save, wine_cases.check_read_only_save,
+              wine_cases.check_marked_save, wine_console.check_cyrillic_save,
+              wine_console.check_message_in_one_write, wine_console.check_save_claimed_by_its_lock],
+    "console": [wine_console.check_colour_and_title, wine_console.check_paced_run, wine_console.check_run_interrupted, wine_console.check_step,
+                wine_console.check_prompt_interrupted],
+    "games": [wine_console.check_play, wine_console.check_double_play, wine_console.check_solve_typed_output_piped,
+              wine_console.check_game_interrupted],
+    "shipped": [wine_cases.check_shipped, wine_cases.check_zip, wine_cases.check_same_bytes],
+}
+FAILURES = (wine_cases.Failure, wine_console.Failure)
+
+
+class Prefix:
+    """What each case is given: the exe, wine and the environment that runs it in the prefix, the source and
+    build folders; and the group's tmux pane, opened at its first use, with the pane's settings then."""
+
+    def __init__(self, source):
+        self.source = source
+        self.build = os.path.join(source, "build-windows")
+        self.exe = os.path.join(self.build, "chinese-rings.exe")
+        self.wine = find_wine()
+        self.env = dict(os.environ, WINEPREFIX=os.path.join(self.build, "wineprefix"), WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.server = os.path.join(os.path.dirname(self.wine), "wineserver") if self.wine else None
+        self.opened = None
+        self.settings = None
+
+    def open_pane(self):
+        if self.opened is None:
+            self.opened = wine_console.Pane(self.env)
+            self.settings = self.opened.settings()
+
+    @property
+    def pane(self):
+        self.open_pane()
+        return self.opened
+
+    @property
+    def before(self):
+        self.open_pane()
+        return self.settings
+
+
+def missing_tools(w):
+    """The tools the Windows cases need that this machine lacks."""
+    return [tool for tool, found in (("x86_64-w64-mingw32-g++-posix", shutil.which("x86_64-w64-mingw32-g++-posix")),
+                                     ("wine64", w.wine), ("tmux", shutil.which("tmux"))) if not found]
+
+
+def setup(w):
+    """Builds the exe and the cross-built checks, then makes the prefix with its wineserver running: persistent
+    (until cleanup, or five idle minutes where cleanup never comes), started with no pipe of a case's."""
+    for step in (["cmake", "--preset", "windows"],
+                 ["cmake", "--build", "--preset", "windows", "--target", "all", "rings_tests", "screen_buffer_check"]):
+        subprocess.run(step, cwd=w.source, check=True, stdout=subprocess.DEVNULL)
+    foreign = imported_dlls(w.exe) - SYSTEM_DLLS
+    if foreign:
+        fail("chinese-rings.exe imports non-system DLLs: %s" % sorted(foreign))
+    quiet = dict(env=w.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run([w.server, "-k"], **quiet)  # one left by a run cut short
+    subprocess.run([w.server, "-p300"], check=True, **quiet)
+    subprocess.run([w.wine, "wineboot", "--init"], check=True, **quiet)
+    print("chinese-rings.exe built, importing only system DLLs; the prefix made, its wineserver running")
+
+
+def case_name(case):
+    """The case as its file and function name it: wine_console.check_help, not the other check_help."""
+    return "%s.%s" % ("wine_test" if case.__module__ == "__main__" else case.__module__, case.__name__)
+
+
+def main(argv):
+    if argv[1:] == ["--list"]:
+        print(";".join(GROUPS))
+        return 0
+    w, group = Prefix(os.path.abspath(argv[1])), argv[2]
+    missing = missing_tools(w)
     if missing:
         print("Windows check NOT run: %s not found; tools/install-deps installs them" % ", ".join(missing))
         return 1 if os.environ.get("CI") else SKIP
-
-    build = os.path.join(source, "build-windows")
-    for step in (["cmake", "--preset", "windows"], ["cmake", "--build", "--preset", "windows", "--target", "all", "rings_tests",
-                                                                 "screen_buffer_check"]):
-        subprocess.run(step, cwd=source, check=True, stdout=subprocess.DEVNULL)
-    exe = os.path.join(build, "chinese-rings.exe")
-
-    foreign = imported_dlls(exe) - SYSTEM_DLLS
-    if foreign:
-        fail("chinese-rings.exe imports non-system DLLs: %s" % sorted(foreign))
-
-    env = dict(os.environ, WINEPREFIX=os.path.join(build, "wineprefix"), WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-    subprocess.run([wine, "wineboot", "--init"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    if group == "setup":
+        setup(w)
+        return 0
+    if group == "cleanup":
+        subprocess.run([w.server, "-k"], env=w.env)
+        return 0
     try:
-        check_run(exe, wine, env)
-        check_options(exe, wine, env)
-        try:
-            print("pipes and files: " + "; ".join(wine_cases.check_cases(wine, exe, env, source)))
-        except wine_cases.Failure as failure:
-            fail("from pipes and files: %s" % failure)
-        try:
-            wine_console.check_console(exe, wine, env)
-            wine_console.check_windows_faults(exe, wine, env, os.path.join(build, "tests", "screen_buffer_check.exe"))
-        except wine_console.Failure as failure:
-            fail("in a terminal: %s" % failure)
-        tests = subprocess.run([wine, os.path.join(build, "tests", "rings_tests.exe"), "--gtest_brief=1"],
-                               env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True)
-        summary = [line for line in tests.stdout.splitlines() if "PASSED" in line or "FAILED" in line]
-        print("in-process tests under Wine: " + "; ".join(summary))
-        if tests.returncode != 0:
-            fail(tests.stdout[-3000:])
+        for case in GROUPS[group]:
+            try:
+                print("%s: %s" % (case_name(case), case(w)), flush=True)
+            except FAILURES as failure:
+                fail("%s: %s" % (case_name(case), failure))
     finally:
-        server = os.path.join(os.path.dirname(wine), "wineserver")
-        if os.access(server, os.X_OK):
-            subprocess.run([server, "-k"], env=env)
+        if w.opened is not None:
+            w.opened.close()
     print("passed")
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(os.path.abspath(sys.argv[1])))
+    sys.exit(main(sys.argv))
