@@ -6,7 +6,7 @@
 #ifdef _WIN32
 #define A_TERMINAL "the console"
 #define THE_TERMINAL "the console"
-#define THE_TERMINAL_WINDOW "the console window"
+#define THE_TERMINAL_WINDOW "the console"
 #define NOT_A_FILE "is not a file"  // a folder, a device
 #define IN_LINES_WHERE ""           // nothing decides it but --plain
 #else

@@ -376,7 +376,11 @@ TEST(GameScreen, tooSmallIsSaidInWholeWords)
 {
     const GameScreen screen = gameScreenOf(newGame("11111", "00000"), {}, {12, 4}, {});
     EXPECT_FALSE(screen.fits);
+#ifdef _WIN32
+    EXPECT_EQ(screen.lines, (std::vector<std::string>{"Too small:", "make the", "console at", "least 20x7"}));
+#else
     EXPECT_EQ(screen.lines, (std::vector<std::string>{"Too small:", "make the", "terminal at", "least 20x7"}));
+#endif
 }
 
 }  // namespace

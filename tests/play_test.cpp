@@ -306,7 +306,9 @@ TEST(Play, tooSmallNamesTheLeastSizeThatShowsTheGame)
     // the leaving line's too, the command whole on a line of its own
     const Played waiting = play("11111", "00000", keysOf("1q"), 500, {12, 4});
     EXPECT_EQ(linesOf(waiting.screens.at(0)),
-              (std::vector<std::string>{"Too small:", "make the", "terminal at", "least 20x7"}));
+              (std::vector<std::string>{
+                  "Too small:", "make the",
+                  THE_TERMINAL_WINDOW == std::string("the console") ? "console at" : "terminal at", "least 20x7"}));
     EXPECT_EQ(waiting.ending, "Left at\n11111 after\n0 moves, 21\nto go:\nchinese-rings --play -n 5\n");
 }
 

@@ -142,9 +142,9 @@ GROUPS = {
     "saves": [wine_cases.check_solve_in_lines, wine_cases.check_unwritable_save, wine_cases.check_read_only_save,
               wine_cases.check_marked_save, wine_console.check_cyrillic_save,
               wine_console.check_message_in_one_write, wine_console.check_save_claimed_by_its_lock],
-    "console": [wine_console.check_colour_and_title, wine_console.check_paced_run, wine_console.check_run_interrupted, wine_console.check_step,
+    "console": [wine_console.check_paced_run, wine_console.check_run_interrupted, wine_console.check_step,
                 wine_console.check_prompt_interrupted],
-    "games": [wine_console.check_play, wine_console.check_double_play, wine_console.check_solve_typed_output_piped,
+    "games": [wine_console.check_colour_and_title, wine_console.check_play, wine_console.check_double_play, wine_console.check_solve_typed_output_piped,
               wine_console.check_game_interrupted],
     "shipped": [wine_cases.check_shipped, wine_cases.check_zip, wine_cases.check_same_bytes],
 }
@@ -199,6 +199,7 @@ def setup(w):
         fail("chinese-rings.exe imports non-system DLLs: %s" % sorted(foreign))
     quiet = dict(env=w.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     subprocess.run([w.server, "-k"], **quiet)  # one left by a run cut short
+    os.makedirs(w.env["WINEPREFIX"], exist_ok=True)  # a new build's: the server starts only in a folder there
     subprocess.run([w.server, "-p300"], check=True, **quiet)
     subprocess.run([w.wine, "wineboot", "--init"], check=True, **quiet)
     print("chinese-rings.exe built, importing only system DLLs; the prefix made, its wineserver running")
