@@ -6,7 +6,7 @@ CPPCHECK := cppcheck --enable=warning,style,performance,portability --error-exit
 	--inline-suppr --std=c++17 --quiet -I src
 
 .PHONY: all deps check-deps test-deps package-deps windows-deps configure build web run check test asan fuzz bench paced-run step-latency \
-	play-latency first-screen instructions transcript-time animation icon windows windows-zip install uninstall package lint clean
+	play-latency first-screen key-cost instructions transcript-time animation icon windows windows-zip install uninstall package lint clean
 
 all: build
 
@@ -101,6 +101,11 @@ play-latency: test-deps build
 
 first-screen: test-deps build
 	python3 bench/first_screen.py build/chinese-rings $(if $(REFERENCE),--reference $(REFERENCE))
+
+# What a key in a 12-ring game costs at a terminal, in instructions,
+# beside REFERENCE's (another build's chinese-rings).
+key-cost: test-deps build
+	python3 bench/key_cost.py build/chinese-rings $(REFERENCE)
 
 # The instructions of the longest ways, the twelve-ring run and --version,
 # counted by valgrind, beside REFERENCE's where it is given.

@@ -11,6 +11,7 @@ Usage: key_cost.py BINARY REFERENCE [--keys N]
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -26,7 +27,7 @@ def instructions(binary, keys):
     """The instructions of a 12-ring game with these keys, then q."""
     with tempfile.TemporaryDirectory() as state:
         counts = os.path.join(state, "cachegrind.out")
-        argv = ["valgrind", "--tool=cachegrind", "--cache-sim=no", "--cachegrind-out-file=" + counts,
+        argv = [shutil.which("valgrind"), "-q", "--tool=cachegrind", "--cache-sim=no", "--cachegrind-out-file=" + counts,
                 os.path.abspath(binary), "--play", "--no-save", "-n", "12"]
         with Terminal(argv, env=dict(os.environ, XDG_STATE_HOME=state), size=(100, 30)) as term:
             next_screen(term, 0, time.monotonic() + 60)

@@ -115,7 +115,7 @@ GameView gameView(const Session &session)
                      session.save,
                      pageSaveLine(session.save, session.saveNote),
                      session.saveNote};
-    if (session.front == KeyFront::page || (session.front == KeyFront::screen && session.help)) {
+    if (session.help && session.front != KeyFront::lines) {
         view.helpKeys = helpKeyLines(game, session.front, kept);
         view.helpEntries = helpEntries(game, session.front);
     }

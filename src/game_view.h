@@ -52,7 +52,7 @@ struct GameView {
     long toGo;
     WayView way;
     std::vector<KeyView> keys;  // the key line's entries, or the page's buttons
-    // While the help is up (on the page, always): its list of keys, one
+    // While the help is up: its list of keys, one
     // "NAMES: WHAT IT DOES" each, and the entries it names, for its short list.
     std::vector<std::string> helpKeys;
     std::vector<KeyView> helpEntries;

@@ -268,14 +268,18 @@ TEST(GameView, namesTheRingsTheRoadAndTheHelpsKeys)
     EXPECT_EQ(view.way.name, "Way: 1 moves made, 5 to go");
     EXPECT_EQ((std::vector<long>{view.way.goal, view.way.now}), (std::vector<long>{6, 1}));
     EXPECT_EQ(view.keys.front().button, "Rings 1+2");
-    EXPECT_EQ(view.helpKeys.back(), "s: solve: the rest of the way, a move at a time; any key stops it");
+    EXPECT_TRUE(view.helpKeys.empty());
+    answerKey(page, 'x');  // stops the solve
+    answerKey(page, '?');
+    const GameView help = gameView(page);
+    EXPECT_EQ(help.helpKeys.back(), "s: solve: the rest of the way, a move at a time; any key stops it");
 
     start.session.save = SaveState::unsaved;
     Session shown = beginShowing(start, KeyFront::screen);
     EXPECT_TRUE(gameView(shown).helpKeys.empty()) << "the full screen's help is made while it is up";
     answerKey(shown, '?');
     const GameView screen = gameView(shown);
-    EXPECT_EQ(screen.helpKeys.size(), view.helpKeys.size() + 2);
+    EXPECT_EQ(screen.helpKeys.size(), help.helpKeys.size() + 2);
     EXPECT_EQ(screen.helpKeys[screen.helpKeys.size() - 2], "q Esc: leave; this game is not saved");
     start.session.save = SaveState::saved;
     Session kept = beginShowing(start, KeyFront::screen);

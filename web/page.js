@@ -175,7 +175,7 @@
         if (pace() === 0) {
             const until = performance.now() + 8;
             while (next.solving && performance.now() < until) {
-                next = call("pageSolveBeat", 16);
+                next = call("pageSolveBeat", 64);
             }
         }
         show(next);
