@@ -3,8 +3,8 @@
 #include <string>
 
 #include "command_line.h"
-#include "platform_words.h"
 #include "game_keys.h"
+#include "platform_words.h"
 
 namespace {
 

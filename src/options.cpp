@@ -307,7 +307,8 @@ std::string combinationProblem(const Options &options, const PositionTexts &text
     }
     const char *game = options.action == Action::resume ? "--continue" : "--play";
     if (play && !options.plain && !surroundings.atTerminal) {
-        return std::string(game) + " needs " A_TERMINAL " on standard input and output; --plain plays in lines from a pipe";
+        return std::string(game) + " needs " A_TERMINAL
+                                   " on standard input and output; --plain plays in lines from a pipe";
     }
     if (options.step && !surroundings.atTerminal) {
         return "--step needs " A_TERMINAL " on standard input and output";

@@ -4,8 +4,8 @@
 // symbolic link is read and written where the link points.
 #include <string>
 
-#include "save_file.h"
 #include "platform_words.h"
+#include "save_file.h"
 #include "save_store.h"
 #include "shown_text.h"
 
@@ -175,8 +175,7 @@ Stored openStore(bool &locked, std::string &unwritable)
         unwritable.clear();
         const Opened opened = savePath().empty() ? Opened::none : openExisting(savePath(), store.file, unwritable);
         if (opened != Opened::file) {
-            store.problem =
-                opened == Opened::notRegular ? shownPath(savePath()) + " " NOT_A_FILE : systemProblem();
+            store.problem = opened == Opened::notRegular ? shownPath(savePath()) + " " NOT_A_FILE : systemProblem();
             return opened == Opened::none         ? Stored::none
                    : opened == Opened::notRegular ? Stored::notRegular
                                                   : Stored::failed;

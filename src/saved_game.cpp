@@ -211,8 +211,7 @@ void lookAtClaimed(SaveClaim &claim)
     // A save that may only be read is never replaced, whatever it holds.
     if (found == Stored::notRegular || found == Stored::failed) {
         claim.state = SaveState::keptDamaged;
-        claim.refusal =
-            found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " " NOT_A_FILE : "";
+        claim.refusal = found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " " NOT_A_FILE : "";
         claim.message = found == Stored::failed ? unreadableText(storeProblem()) : "";
     } else if (found == Stored::save && !locked) {  // a game of an older release, which locks only the save
         claim.state = SaveState::heldElsewhere;
@@ -281,8 +280,7 @@ std::string takeUpSave(GameRecord &record, std::string &notice)
     }
     const std::string cannot = CHINESE_RINGS_NAME ": cannot continue the game saved in " + shownName() + ": ";
     if (found != Stored::save) {
-        return found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " " NOT_A_FILE
-                                           : cannot + problem;
+        return found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " " NOT_A_FILE : cannot + problem;
     }
     const Claim claimed = locked ? claimStore() : Claim::held;
     if (claimed == Claim::failed) {
