@@ -101,8 +101,6 @@ int wmain(int argc, wchar_t *wideArgv[])
     startConsole();
     std::vector<std::string> arguments(static_cast<size_t>(argc));
     std::transform(wideArgv, wideArgv + argc, arguments.begin(), utf8Of);
-    // /? asks for the help, as it does of Windows' own programs.
-    std::replace(arguments.begin(), arguments.end(), std::string("/?"), std::string("--help"));
     std::vector<char *> argv(arguments.size() + 1, nullptr);
     std::transform(arguments.begin(), arguments.end(), argv.begin(),
                    [](std::string &argument) { return &argument[0]; });

@@ -344,15 +344,14 @@ void noteOptionBesidesDelay(int result, std::string &besidesDelay)
 #ifdef _WIN32
 char helpOption[] = "--help";
 
-// -? and /h ask for the help, as they do of Windows programs (wmain makes
-// /? --help as it reads the line); other slashes stay operands, and so does
-// what comes after --.
+// /?, -? and /h ask for the help, as they do of Windows programs; other
+// slashes stay operands, and so does what comes after --.
 std::vector<char *> windowsHelpAsked(int argc, char *argv[])
 {
     std::vector<char *> arguments(argv, argv + argc);
     arguments.push_back(nullptr);
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strcmp(argv[i], "-?") == 0 || std::strcmp(argv[i], "/h") == 0) {
+        if (std::strcmp(argv[i], "/?") == 0 || std::strcmp(argv[i], "-?") == 0 || std::strcmp(argv[i], "/h") == 0) {
             arguments[static_cast<size_t>(i)] = helpOption;
         }
     }
