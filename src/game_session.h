@@ -1,9 +1,11 @@
 // The game's session, the same under every front end: how a game begins or
 // is taken up, the one step that takes an order and saves the change before
-// anything shows it, what a key asks (by the one key table), what a key
-// does while the solve key plays, and the ending with its leaving line's
-// parts. The loops stay in the front ends (they read keys and draw); what
-// they share is here. No console, no screen, no board.
+// anything shows it, every key answered by the one key table (the help, the
+// solve key's beats, the words of each change and the lines said, chosen
+// for the session's front end), and the ending with its leaving line's
+// parts; game_view.h makes what a front end shows of it. The loops stay in
+// the front ends (they read keys, wait for the beats and draw). No console,
+// no screen, no board.
 #pragma once
 
 #include <string>
