@@ -348,8 +348,9 @@ std::string ringName(int ring, bool on, bool mayMove, bool onlyWithRingOne)
 
 std::string wayName(const Game &game)
 {
-    return fill(tr("Way: {moves} moves made, {togo} to go"),
-                {{"moves", number(movesMade(game.record))}, {"togo", number(toGo(game))}});
+    const long moves = movesMade(game.record);
+    return fill(trCount("Way: {count} moves made, {togo} to go", "Way: {count} moves made, {togo} to go", moves),
+                {{"count", number(moves)}, {"togo", number(toGo(game))}});
 }
 
 std::string pageSaveLine(SaveState save, const std::string &note)
