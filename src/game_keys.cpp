@@ -40,7 +40,17 @@ const KeyEntry keyTable[] = {
      N_("choose the ring before or after the chosen one"),
      nullptr,
      N_("Choose one")},
-    {{keyRight}, "", KeyAction::order, Command::chooseRight, KeyWhen::playing, KeyFor::every, "", nullptr, "", nullptr, ""},
+    {{keyRight},
+     "",
+     KeyAction::order,
+     Command::chooseRight,
+     KeyWhen::playing,
+     KeyFor::every,
+     "",
+     nullptr,
+     "",
+     nullptr,
+     ""},
     {{' ', '\r', '\n'},
      "Space Enter",
      KeyAction::order,
@@ -276,8 +286,8 @@ std::vector<std::string> helpKeyLines(const Game &game, KeyFront front, bool kep
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
         if (entryInHelp(game, entry, front)) {
-            lines.push_back(
-                fill(trIn("keys", "{keys}: {help}"), {{"keys", entryNames(game, entry)}, {"help", entryHelp(game, entry, kept)}}));
+            lines.push_back(fill(trIn("keys", "{keys}: {help}"),
+                                 {{"keys", entryNames(game, entry)}, {"help", entryHelp(game, entry, kept)}}));
         }
     }
     return lines;

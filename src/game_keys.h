@@ -36,7 +36,7 @@ struct KeyEntry {
     KeyAction action;
     Command command;
     KeyWhen when;
-    KeyFor listedFor;        // the games or the front end it is for
+    KeyFor listedFor;  // the games or the front end it is for
     // The sentences are the catalogue's English (tr() says them in the language chosen).
     const char *label;       // in the key line, where there is room
     const char *shortLabel;  // in a narrower key line; nullptr: left out of it

@@ -56,8 +56,7 @@ std::string namesOf(const Game &game, const KeyEntry &entry, LineInput input)
     std::vector<std::string> names;
     if (isRingEntry(entry)) {
         const std::string keys = ringKeysLegend(ringCount(game), true);
-        names.push_back(input == LineInput::commands ? fill(tr("{keys}, or a ring's number"), {{"keys", keys}})
-                                                     : keys);
+        names.push_back(input == LineInput::commands ? fill(tr("{keys}, or a ring's number"), {{"keys", keys}}) : keys);
     } else {
         const std::string all = entry.names;
         for (size_t from = 0; from < all.size();) {
@@ -84,7 +83,7 @@ std::string namesOf(const Game &game, const KeyEntry &entry, LineInput input)
 std::string spokenLabel(const KeyEntry &entry)
 {
     return entry.command == Command::moveBoth && entry.action == KeyAction::order ? tr("rings 1 and 2")
-                                                                                   : tr(entry.label);
+                                                                                  : tr(entry.label);
 }
 
 }  // namespace
@@ -104,11 +103,11 @@ std::string puzzleLine(const Game &game)
                                        {"position", positionWords(current(game))},
                                        {"goal", positionWords(game.record.goal)},
                                        {"count", std::to_string(togo)}};
-    return fill(withDouble(game) ? trCount("{rings} with the double move, {position}; goal: {goal}; {count} move to go.",
-                                           "{rings} with the double move, {position}; goal: {goal}; {count} moves to go.",
-                                           togo)
-                                 : trCount("{rings}, {position}; goal: {goal}; {count} move to go.",
-                                           "{rings}, {position}; goal: {goal}; {count} moves to go.", togo),
+    return fill(withDouble(game)
+                    ? trCount("{rings} with the double move, {position}; goal: {goal}; {count} move to go.",
+                              "{rings} with the double move, {position}; goal: {goal}; {count} moves to go.", togo)
+                    : trCount("{rings}, {position}; goal: {goal}; {count} move to go.",
+                              "{rings}, {position}; goal: {goal}; {count} moves to go.", togo),
                 fields);
 }
 
@@ -124,12 +123,12 @@ std::string keysLine(const Game &game, LineInput input)
         const KeyEntry &entry = keyTable[i];
         const std::string names = namesOf(game, entry, input);
         if (entryListed(game, entry, KeyFront::lines) && !names.empty()) {
-            const std::string item = fill(trIn("keys", "{keys}: {label}"), {{"keys", names}, {"label", spokenLabel(entry)}});
+            const std::string item =
+                fill(trIn("keys", "{keys}: {label}"), {{"keys", names}, {"label", spokenLabel(entry)}});
             list = list.empty() ? item : fill(trIn("keys", "{list}; {item}"), {{"list", list}, {"item", item}});
         }
     }
-    return fill(input == LineInput::keys ? tr("Keys: {list}.") : tr("Commands, one a line: {list}."),
-                {{"list", list}});
+    return fill(input == LineInput::keys ? tr("Keys: {list}.") : tr("Commands, one a line: {list}."), {{"list", list}});
 }
 
 namespace {

@@ -15,8 +15,8 @@ std::string number(long count)
 
 // The sentence for a change of ring 1 alone or another (one), or of rings 1 and 2 together (both), as the rings
 // are now: on or off.
-std::string changeSentence(const Game &game, uint32_t change, const char *oneOn, const char *oneOff,
-                           const char *bothOn, const char *bothOff)
+std::string changeSentence(const Game &game, uint32_t change, const char *oneOn, const char *oneOff, const char *bothOn,
+                           const char *bothOff)
 {
     const bool on = ringIsOn(current(game), lowestBit(change) + 1);
     const char *const text = change == 3 ? (on ? bothOn : bothOff) : (on ? oneOn : oneOff);
@@ -81,7 +81,8 @@ Message eventWords(const Game &game, const Outcome &outcome)
     case Event::doubleRefused:
         return {tr("Rings 1 and 2 cannot move together: one is on and the other off"), tr("Rings 1 and 2 differ")};
     case Event::chosen:
-        return {fill(tr("Ring {ring} chosen: Space or Enter moves it"), fields), fill(tr("Ring {ring} chosen"), fields)};
+        return {fill(tr("Ring {ring} chosen: Space or Enter moves it"), fields),
+                fill(tr("Ring {ring} chosen"), fields)};
     case Event::hint:
         return {hintText(outcome.hint)};
     case Event::undone:
@@ -190,8 +191,8 @@ Message titleForms(const Game &game)
     const std::vector<Field> fields = {{"rings", ringsCounted(ringCount(game))}, {"aim", goalWords(game)}};
     if (withDouble(game)) {
         return {fill(tr("Chinese rings, {rings} with the double move: {aim}"), fields),
-                fill(tr("{rings} with the double move: {aim}"), fields), fill(tr("{rings}, double move: {aim}"), fields),
-                fill(tr("{rings}, double move"), fields)};
+                fill(tr("{rings} with the double move: {aim}"), fields),
+                fill(tr("{rings}, double move: {aim}"), fields), fill(tr("{rings}, double move"), fields)};
     }
     return {fill(tr("Chinese rings, {rings}: {aim}"), fields), fill(tr("{rings}: {aim}"), fields)};
 }
@@ -227,8 +228,8 @@ Message takenUpWords(const Game &game)
         return {solvedText(game), tr("Solved")};
     }
     const long moves = movesMade(game.record);
-    return {fill(trCount("Taken up where it was left: {count} move made", "Taken up where it was left: {count} moves made",
-                         moves),
+    return {fill(trCount("Taken up where it was left: {count} move made",
+                         "Taken up where it was left: {count} moves made", moves),
                  {{"count", number(moves)}}),
             tr("Taken up where it was left")};
 }
@@ -312,25 +313,28 @@ const char *helpBackText()
 
 const char *helpExampleText()
 {
-    return tr("The top row is on the bar and the bottom row off: 1011 has rings 1, 3 and 4 on top. From there ring 4 "
-              "cannot move: ring 3 is on, but ring 1 must be off. Take ring 1 off with key 1, and ring 4 may come off.");
+    return tr(
+        "The top row is on the bar and the bottom row off: 1011 has rings 1, 3 and 4 on top. From there ring 4 "
+        "cannot move: ring 3 is on, but ring 1 must be off. Take ring 1 off with key 1, and ring 4 may come off.");
 }
 
 std::string marksHelpText(bool withDouble)
 {
-    return withDouble ? tr("Under the rings + marks a ring that may move now and * the chosen one; d marks ring 2 where "
-                           "it moves only with ring 1, by key d. Arrows mark the rings that moved last. Way: S is the "
-                           "start, G the goal, @ where the rings are, = the way from the start to here.")
-                      : tr("Under the rings + marks a ring that may move now and * the chosen one. Arrows mark the "
-                           "rings that moved last. Way: S is the start, G the goal, @ where the rings are, = the way "
-                           "from the start to here.");
+    return withDouble
+               ? tr("Under the rings + marks a ring that may move now and * the chosen one; d marks ring 2 where "
+                    "it moves only with ring 1, by key d. Arrows mark the rings that moved last. Way: S is the "
+                    "start, G the goal, @ where the rings are, = the way from the start to here.")
+               : tr("Under the rings + marks a ring that may move now and * the chosen one. Arrows mark the "
+                    "rings that moved last. Way: S is the start, G the goal, @ where the rings are, = the way "
+                    "from the start to here.");
 }
 
 std::string mouseHelpText()
 {
-    return fill(tr("A click on a ring or on its key moves it, and a click on a key in the key line acts as that key; to "
-                   "select text with the mouse instead, start with {program} --no-mouse."),
-                {{"program", CHINESE_RINGS_NAME}});
+    return fill(
+        tr("A click on a ring or on its key moves it, and a click on a key in the key line acts as that key; to "
+           "select text with the mouse instead, start with {program} --no-mouse."),
+        {{"program", CHINESE_RINGS_NAME}});
 }
 
 std::string ringName(int ring, bool on, bool mayMove, bool onlyWithRingOne)

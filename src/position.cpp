@@ -61,7 +61,8 @@ std::string ringList(uint32_t rings)
             ++last;
         }
         if (last - first >= 2) {
-            items.push_back(fill(tr("{first} to {last}"), {{"first", std::to_string(first)}, {"last", std::to_string(last)}}));
+            items.push_back(
+                fill(tr("{first} to {last}"), {{"first", std::to_string(first)}, {"last", std::to_string(last)}}));
         } else {
             for (int ring = first; ring <= last; ++ring) {
                 items.push_back(std::to_string(ring));
