@@ -1,5 +1,6 @@
 #include "language.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #ifndef _WIN32
@@ -24,9 +25,8 @@ bool namesOtherCharset(const std::string &name)
         return false;
     }
     std::string set = name.substr(dot + 1, name.find('@', dot) - dot - 1);
-    for (char &c : set) {
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
+    std::transform(set.begin(), set.end(), set.begin(),
+                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return set != "utf-8" && set != "utf8";
 }
 
@@ -68,12 +68,11 @@ std::vector<std::string> languageCandidates(const LanguageSources &sources)
 
 const char *chooseLanguageOf(const LanguageSources &sources)
 {
-    for (const std::string &name : languageCandidates(sources)) {
-        if (chooseLanguage(name)) {
-            break;
-        }
-    }
-    return chosenLanguage();
+    const std::vector<std::string> names = languageCandidates(sources);
+    // The first the catalogue has is chosen; "C", the last, always is.
+    const bool chosen =
+        std::any_of(names.begin(), names.end(), [](const std::string &name) { return chooseLanguage(name); });
+    return chosen ? chosenLanguage() : "en";
 }
 
 LanguageSources environmentLanguage(const std::vector<std::string> &system)

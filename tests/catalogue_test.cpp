@@ -139,9 +139,8 @@ TEST(Catalogue, aTranslatedGameSaysNoEnglishSentence)
         std::vector<std::string> said = {puzzleLine(game),   stateLine(game),  keysLine(game, LineInput::commands),
                                          solvedText(game),   leftAtText(game), countForms(game)[0],
                                          titleForms(game)[0]};
-        for (const std::string &line : helpLines(game, LineInput::keys, true)) {
-            said.push_back(line);
-        }
+        const std::vector<std::string> help = helpLines(game, LineInput::keys, true);
+        said.insert(said.end(), help.begin(), help.end());
         for (const std::string &line : said) {
             for (const char *word : english) {
                 EXPECT_EQ(line.find(word), std::string::npos) << language << ": " << line;
