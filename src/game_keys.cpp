@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "catalogue.h"
 #include "key_codes.h"
 #include "position.h"
 
@@ -23,131 +24,154 @@ const KeyEntry keyTable[] = {
      Command::moveRing,
      KeyWhen::playing,
      KeyFor::every,
-     "move that ring",
-     "move",
-     "move that ring on or off",
-     nullptr},
+     N_("move that ring"),
+     N_("move"),
+     N_("move that ring on or off"),
+     nullptr,
+     N_("Move that ring")},
     {{keyLeft},
      "Left Right",
      KeyAction::order,
      Command::chooseLeft,
      KeyWhen::playing,
      KeyFor::every,
-     "choose one",
+     N_("choose one"),
      nullptr,
-     "choose the ring before or after the chosen one",
-     nullptr},
-    {{keyRight}, "", KeyAction::order, Command::chooseRight, KeyWhen::playing, KeyFor::every, "", nullptr, "", nullptr},
+     N_("choose the ring before or after the chosen one"),
+     nullptr,
+     N_("Choose one")},
+    {{keyRight},
+     "",
+     KeyAction::order,
+     Command::chooseRight,
+     KeyWhen::playing,
+     KeyFor::every,
+     "",
+     nullptr,
+     "",
+     nullptr,
+     ""},
     {{' ', '\r', '\n'},
      "Space Enter",
      KeyAction::order,
      Command::moveChosen,
      KeyWhen::playing,
      KeyFor::every,
-     "move it",
+     N_("move it"),
      nullptr,
-     "move the chosen ring",
-     nullptr},
+     N_("move the chosen ring"),
+     nullptr,
+     N_("Move it")},
     {{'d'},
      "d",
      KeyAction::order,
      Command::moveBoth,
      KeyWhen::playing,
      KeyFor::doubleRule,
-     "rings 1+2",
-     "1+2",
-     "move rings 1 and 2 together, both on or both off (with --double)",
-     nullptr},
+     N_("rings 1+2"),
+     N_("1+2"),
+     N_("move rings 1 and 2 together, both on or both off (with --double)"),
+     nullptr,
+     N_("Rings 1+2")},
     {{'h'},
      "h",
      KeyAction::order,
      Command::hint,
      KeyWhen::playing,
      KeyFor::every,
+     N_("hint"),
+     N_("hint"),
+     N_("a hint: the next move of the shortest way"),
      "hint",
-     "hint",
-     "a hint: the next move of the shortest way",
-     "hint"},
+     N_("Hint")},
     {{'p'},
      "p",
      KeyAction::state,
      Command::hint,
      KeyWhen::always,
      KeyFor::lines,
-     "where things stand",
+     N_("where things stand"),
      nullptr,
-     "say again where the rings are and how far the goal is",
-     nullptr},
+     N_("say again where the rings are and how far the goal is"),
+     nullptr,
+     N_("Where things stand")},
     {{'?', keyF1},
      "? F1",
      KeyAction::help,
      Command::hint,
      KeyWhen::always,
      KeyFor::every,
+     N_("help"),
+     N_("help"),
+     N_("this help"),
      "help",
-     "help",
-     "this help",
-     "help"},
+     N_("Help")},
     {{'u'},
      "u",
      KeyAction::order,
      Command::undo,
      KeyWhen::always,
      KeyFor::every,
+     N_("undo"),
+     N_("undo"),
+     N_("undo a move or a restart"),
      "undo",
-     "undo",
-     "undo a move or a restart",
-     "undo"},
+     N_("Undo")},
     {{'U', ctrlR},
      "U Ctrl-R",
      KeyAction::order,
      Command::redo,
      KeyWhen::playing,
      KeyFor::every,
-     "redo",
+     N_("redo"),
      nullptr,
-     "redo what was undone",
-     "redo"},
+     N_("redo what was undone"),
+     "redo",
+     N_("Redo")},
     {{'r'},
      "r",
      KeyAction::order,
      Command::restart,
      KeyWhen::always,
      KeyFor::every,
-     "restart",
+     N_("restart"),
      nullptr,
-     "back to the start; u undoes it",
-     "restart"},
+     N_("back to the start; u undoes it"),
+     "restart",
+     N_("Restart")},
     {{'s'},
      "s",
      KeyAction::solve,
      Command::solveStep,
      KeyWhen::playing,
      KeyFor::every,
+     N_("solve"),
+     N_("solve"),
+     N_("solve: the rest of the way, a move at a time; any key stops it"),
      "solve",
-     "solve",
-     "solve: the rest of the way, a move at a time; any key stops it",
-     "solve"},
+     N_("Solve")},
     {{'q', 'Q', keyEscape},
      "q Esc",
      KeyAction::leave,
      Command::hint,
      KeyWhen::playing,
      KeyFor::every,
-     "leave",
-     "leave",
-     "leave; the game is kept",
-     "quit"},
+     N_("leave"),
+     N_("leave"),
+     N_("leave; the game is kept"),
+     "quit",
+     N_("Leave")},
     {{'q', 'Q', keyEscape, '\r', '\n'},
      "q Esc Enter",
      KeyAction::leave,
      Command::hint,
      KeyWhen::atGoal,
      KeyFor::every,
-     "leave",
-     "leave",
-     "at the goal: leave",
-     "quit"},
+     N_("leave"),
+     N_("leave"),
+     N_("at the goal: leave"),
+     "quit",
+     N_("Leave")},
 };
 const size_t keyTableSize = std::size(keyTable);
 
@@ -161,10 +185,24 @@ bool isRingEntry(const KeyEntry &entry)
 std::string ringKeysLegend(int rings, bool inWords)
 {
     const int lowRings = std::min(rings, 9);
-    const char *const between = lowRings == 2 ? (inWords ? " and " : " ") : inWords ? " to " : "-";
-    std::string legend = lowRings == 1 ? "1" : "1" + std::string(between) + ringKeys[lowRings - 1];
+    const std::string low = std::string(1, ringKeys[lowRings - 1]);
+    std::vector<std::string> items;
+    if (lowRings == 2) {
+        items = {"1", "2"};
+    } else if (lowRings > 2) {
+        items = {inWords ? fill(tr("{first} to {last}"), {{"first", "1"}, {"last", low}}) : "1-" + low};
+    } else {
+        items = {"1"};
+    }
     for (int ring = 10; ring <= rings; ++ring) {
-        legend += std::string(!inWords ? " " : ring == rings ? " and " : ", ") + ringKeys[ring - 1];
+        items.emplace_back(1, ringKeys[ring - 1]);
+    }
+    if (inWords) {
+        return listWords(items);
+    }
+    std::string legend;
+    for (const std::string &item : items) {
+        legend += (legend.empty() ? "" : " ") + item;
     }
     return legend;
 }
@@ -172,18 +210,19 @@ std::string ringKeysLegend(int rings, bool inWords)
 std::string entryHelp(const Game &game, const KeyEntry &entry, bool kept)
 {
     if (entry.action == KeyAction::leave && entry.when == KeyWhen::playing && !kept) {
-        return "leave; this game is not saved";
+        return tr("leave; this game is not saved");
     }
     const int rings = ringCount(game);
     if (!isRingEntry(entry) || rings < 10) {
-        return entry.help;
+        return tr(entry.help);
     }
-    std::string keys;
+    std::vector<std::string> keys;
     for (int ring = 10; ring <= rings; ++ring) {
-        keys += std::string(ring == 10 ? "" : ring == rings ? " and " : ", ") + ringKeys[ring - 1];
+        keys.emplace_back(1, ringKeys[ring - 1]);
     }
     const uint32_t above = allOn(rings).on & ~allOn(9).on;
-    return std::string(entry.help) + ": 1 to 9, then " + keys + " for " + ringsNamed(above);
+    return fill(tr("move that ring on or off: 1 to 9, then {keys} for {rings}"),
+                {{"keys", listWords(keys)}, {"rings", ringsNamed(above)}});
 }
 
 int ringOfKey(int key)
@@ -247,7 +286,8 @@ std::vector<std::string> helpKeyLines(const Game &game, KeyFront front, bool kep
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
         if (entryInHelp(game, entry, front)) {
-            lines.push_back(entryNames(game, entry) + ": " + entryHelp(game, entry, kept));
+            lines.push_back(fill(trIn("keys", "{keys}: {help}"),
+                                 {{"keys", entryNames(game, entry)}, {"help", entryHelp(game, entry, kept)}}));
         }
     }
     return lines;

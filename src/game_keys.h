@@ -36,11 +36,13 @@ struct KeyEntry {
     KeyAction action;
     Command command;
     KeyWhen when;
-    KeyFor listedFor;        // the games or the front end it is for
+    KeyFor listedFor;  // the games or the front end it is for
+    // The sentences are the catalogue's English (tr() says them in the language chosen).
     const char *label;       // in the key line, where there is room
     const char *shortLabel;  // in a narrower key line; nullptr: left out of it
     const char *help;        // on the help screen and in the manual
     const char *word;        // the word that a line of commands may give instead, or nullptr
+    const char *button;      // on the page's button
 };
 
 extern const KeyEntry keyTable[];

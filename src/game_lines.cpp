@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "catalogue.h"
 #include "game_keys.h"
 #include "game_words.h"
 #include "key_codes.h"
@@ -13,26 +14,20 @@ namespace {
 constexpr size_t longestEcho = 40;  // of a refused command, the characters said again
 constexpr char shiftName[] = "Shift+";
 
-// "Rings 1, 2, 4 and 5 on", "All off": a position as the rings that are on.
-std::string ringsOnSentence(Position position)
-{
-    std::string words = ringsOnWords(position);
-    words[0] = static_cast<char>(toupper(words[0]));
-    return words;
-}
-
 // "all on", "all off", or "only rings 1, 3 and 4 on".
 std::string positionWords(Position position)
 {
-    const std::string words = ringsOnWords(position);
-    return words.rfind("all ", 0) == 0 ? words : "only " + words;
+    if (position == allOn(position.rings) || position == allOff(position.rings)) {
+        return ringsOnWords(position);
+    }
+    return fill(trCount("only ring {rings} on", "only rings {rings} on", bitCount(position.on)),
+                {{"rings", ringList(position.on)}});
 }
 
-std::string ringsOf(uint32_t change)
+// Sentences one after the other, as the language writes them.
+std::string joined(const std::string &first, const std::string &second)
 {
-    std::string words = ringsWords(change);
-    words[0] = 'R';
-    return words;
+    return fill(trIn("sentences", "{first} {second}"), {{"first", first}, {"second", second}});
 }
 
 // "Now rings 1, 2, 4 and 5 on. 20 to go.", or how far a move away from the
@@ -40,11 +35,11 @@ std::string ringsOf(uint32_t change)
 // apart from the move said before it ("Ring 1 on. Now ring 1 on.").
 std::string whereNow(const Game &game, const Outcome &outcome)
 {
-    const std::string on = "Now " + ringsOnWords(current(game)) + ". ";
+    const std::string where = ringsOnWords(current(game));
     if (outcome.event == Event::movedAway) {
-        return on + sentence(outcomeWords(game, outcome)[0]);
+        return joined(fill(tr("Now {where}."), {{"where", where}}), sentence(outcomeWords(game, outcome)[0]));
     }
-    return on + std::to_string(toGo(game)) + " to go.";
+    return fill(tr("Now {where}. {togo} to go."), {{"where", where}, {"togo", std::to_string(toGo(game))}});
 }
 
 // A capital letter's key as "Shift+U", which speech does not take for the
@@ -60,8 +55,8 @@ std::string namesOf(const Game &game, const KeyEntry &entry, LineInput input)
 {
     std::vector<std::string> names;
     if (isRingEntry(entry)) {
-        names.push_back(ringKeysLegend(ringCount(game), true) +
-                        (input == LineInput::commands ? ", or a ring's number" : ""));
+        const std::string keys = ringKeysLegend(ringCount(game), true);
+        names.push_back(input == LineInput::commands ? fill(tr("{keys}, or a ring's number"), {{"keys", keys}}) : keys);
     } else {
         const std::string all = entry.names;
         for (size_t from = 0; from < all.size();) {
@@ -78,31 +73,42 @@ std::string namesOf(const Game &game, const KeyEntry &entry, LineInput input)
     }
     std::string words;
     for (const std::string &name : names) {
-        words += (words.empty() ? "" : " or ") + name;
+        words = words.empty() ? name : fill(trIn("keys", "{keys} or {key}"), {{"keys", words}, {"key", name}});
     }
     return words;
 }
 
 // A key line's label in words a speech synthesiser reads as words: "rings
 // 1+2" as "rings 1 and 2".
-std::string spokenLabel(std::string label)
+std::string spokenLabel(const KeyEntry &entry)
 {
-    const size_t plus = label.find('+');
-    return plus == std::string::npos ? label : label.replace(plus, 1, " and ");
+    return entry.command == Command::moveBoth && entry.action == KeyAction::order ? tr("rings 1 and 2")
+                                                                                  : tr(entry.label);
 }
 
 }  // namespace
 
 std::string sentence(const std::string &text)
 {
-    return !text.empty() && text.back() == '.' ? text : text + ".";
+    const std::string stop = trIn("full stop", ".");
+    const bool ended = (!text.empty() && text.back() == '.') ||
+                       (text.size() >= stop.size() && text.compare(text.size() - stop.size(), stop.size(), stop) == 0);
+    return ended ? text : text + stop;
 }
 
 std::string puzzleLine(const Game &game)
 {
-    return counted(ringCount(game), "ring") + (withDouble(game) ? " with the double move" : "") + ", " +
-           positionWords(current(game)) + "; goal: " + positionWords(game.record.goal) + "; " +
-           counted(toGo(game), "move") + " to go.";
+    const long togo = toGo(game);
+    const std::vector<Field> fields = {{"rings", ringsCounted(ringCount(game))},
+                                       {"position", positionWords(current(game))},
+                                       {"goal", positionWords(game.record.goal)},
+                                       {"count", std::to_string(togo)}};
+    return fill(withDouble(game)
+                    ? trCount("{rings} with the double move, {position}; goal: {goal}; {count} move to go.",
+                              "{rings} with the double move, {position}; goal: {goal}; {count} moves to go.", togo)
+                    : trCount("{rings}, {position}; goal: {goal}; {count} move to go.",
+                              "{rings}, {position}; goal: {goal}; {count} moves to go.", togo),
+                fields);
 }
 
 std::string ruleLine(const Game &game)
@@ -112,17 +118,17 @@ std::string ruleLine(const Game &game)
 
 std::string keysLine(const Game &game, LineInput input)
 {
-    std::string line = input == LineInput::keys ? "Keys: " : "Commands, one a line: ";
-    bool first = true;
+    std::string list;
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
         const std::string names = namesOf(game, entry, input);
         if (entryListed(game, entry, KeyFront::lines) && !names.empty()) {
-            line += (first ? "" : "; ") + names + ": " + spokenLabel(entry.label);
-            first = false;
+            const std::string item =
+                fill(trIn("keys", "{keys}: {label}"), {{"keys", names}, {"label", spokenLabel(entry)}});
+            list = list.empty() ? item : fill(trIn("keys", "{list}; {item}"), {{"list", list}, {"item", item}});
         }
     }
-    return line + ".";
+    return fill(input == LineInput::keys ? tr("Keys: {list}.") : tr("Commands, one a line: {list}."), {{"list", list}});
 }
 
 namespace {
@@ -132,16 +138,21 @@ namespace {
 // no key that leaves.
 std::string keysAtGoal(const Game &game, bool leavable)
 {
-    std::string words;
+    std::vector<std::string> items;
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
         const bool acts = entry.action == KeyAction::order || (leavable && entry.action == KeyAction::leave);
         if (acts && entryListed(game, entry, KeyFront::lines)) {
             const std::string names = entry.names;
-            words += (words.empty() ? "" : ", ") + names.substr(0, names.find(' ')) + " " + entry.label;
+            items.push_back(fill(trIn("keys", "{key} {label}"),
+                                 {{"key", names.substr(0, names.find(' '))}, {"label", tr(entry.label)}}));
         }
     }
-    return words.empty() ? "" : " Keys that still work: " + words + ".";
+    std::string words;
+    for (const std::string &item : items) {
+        words = words.empty() ? item : fill(trIn("keys", "{list}, {item}"), {{"list", words}, {"item", item}});
+    }
+    return words.empty() ? "" : fill(tr("Keys that still work: {list}."), {{"list", words}});
 }
 
 }  // namespace
@@ -152,29 +163,38 @@ std::string stateLine(const Game &game)
         return solvedText(game);
     }
     const long bySolveKey = solveKeyMoves(game.record);
-    return ringsOnSentence(current(game)) + ". Goal: " + positionWords(game.record.goal) + ". " +
-           counted(movesMade(game.record), "move") + " made" + solveShare(bySolveKey, " by the solve key") + ", " +
-           std::to_string(toGo(game)) + " to go.";
+    const long moves = movesMade(game.record);
+    const std::vector<Field> fields = {{"goal", positionWords(game.record.goal)},
+                                       {"count", std::to_string(moves)},
+                                       {"solve", std::to_string(bySolveKey)},
+                                       {"togo", std::to_string(toGo(game))}};
+    const std::string made =
+        bySolveKey > 0 ? trCount("{count} move made ({solve} by the solve key), {togo} to go.",
+                                 "{count} moves made ({solve} by the solve key), {togo} to go.", moves)
+                       : trCount("{count} move made, {togo} to go.", "{count} moves made, {togo} to go.", moves);
+    return joined(joined(ringsOnSentence(current(game)), fill(tr("Goal: {goal}."), fields)), fill(made, fields));
 }
 
 std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable)
 {
     const Message words = outcomeWords(game, outcome);
-    const std::string solvedNow = solved(game) ? solvedText(game) + keysAtGoal(game, leavable) : "";
+    const std::string keys = solved(game) ? keysAtGoal(game, leavable) : "";
+    const std::string solvedNow = !solved(game) ? "" : keys.empty() ? solvedText(game) : joined(solvedText(game), keys);
     switch (outcome.event) {
     case Event::moved:
     case Event::movedAway:
     case Event::solveStep:
-        return ringsOf(outcome.change) + " " + onOrOff(game, outcome.change) + ". " +
-               (solved(game) ? solvedNow : whereNow(game, outcome));
+        return joined(changeOnOff(game, outcome.change), solved(game) ? solvedNow : whereNow(game, outcome));
     case Event::undone:
-    case Event::redone:
-        return sentence(eventWords(game, outcome)[0]) + (solved(game) ? " " + solvedNow : "");
+    case Event::redone: {
+        const std::string said = sentence(eventWords(game, outcome)[0]);
+        return solved(game) ? joined(said, solvedNow) : said;
+    }
     case Event::undoneRestart:
     case Event::redoneRestart:
     case Event::restarted:
         // What was done first, then where it left the rings: the solved line where that is the goal.
-        return sentence(eventWords(game, outcome)[0]) + " " + (solved(game) ? solvedNow : whereNow(game, outcome));
+        return joined(sentence(eventWords(game, outcome)[0]), solved(game) ? solvedNow : whereNow(game, outcome));
     case Event::nothing:
         return stateLine(game);
     default:
@@ -184,14 +204,14 @@ std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable)
 
 std::vector<std::string> helpLines(const Game &game, LineInput input, bool gameKept)
 {
-    std::vector<std::string> lines = {"Help. " + ruleLine(game)};
+    std::vector<std::string> lines = {fill(tr("Help. {rule}"), {{"rule", ruleLine(game)}})};
     for (size_t i = 0; i < keyTableSize; ++i) {
         const KeyEntry &entry = keyTable[i];
         const std::string names = namesOf(game, entry, input);
         if (entryInHelp(game, entry, KeyFront::lines) && !names.empty()) {
             // The ring keys are named in full before it: the help's own list of them is left out.
-            const std::string help = entryHelp(game, entry, gameKept);
-            lines.push_back(names + ": " + sentence(isRingEntry(entry) ? help.substr(0, help.find(':')) : help));
+            const std::string help = isRingEntry(entry) ? tr(entry.help) : entryHelp(game, entry, gameKept);
+            lines.push_back(fill(trIn("keys", "{keys}: {help}"), {{"keys", names}, {"help", sentence(help)}}));
         }
     }
     return lines;
@@ -206,14 +226,15 @@ std::string refusalLine(LineInput input, const std::string &command)
     for (const char c : command.substr(0, longestEcho)) {
         echo += c >= ' ' && c <= '~' ? c : '?';
     }
-    return "Not a command here: " + echo + (command.size() > longestEcho ? "..." : "") +
-           ". ? or help lists the commands.";
+    return fill(command.size() > longestEcho ? tr("Not a command here: {command}.... ? or help lists the commands.")
+                                             : tr("Not a command here: {command}. ? or help lists the commands."),
+                {{"command", echo}});
 }
 
 std::string tooLongLine()
 {
-    return "Too long for a command: a line of more than " + std::to_string(longestCommandLine) +
-           " characters. ? or help lists the commands.";
+    return fill(tr("Too long for a command: a line of more than {count} characters. ? or help lists the commands."),
+                {{"count", std::to_string(longestCommandLine)}});
 }
 
 int keyOfCommand(const std::string &line)

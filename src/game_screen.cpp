@@ -160,10 +160,10 @@ std::vector<std::string> ringBlock(const GameView &view, bool markLines, bool le
         chosen[static_cast<size_t>(choosing - 1)] = '*';
     }
     std::vector<std::string> block = {top + gap + goalTop, bottom + gap + goalBottom,
-                                      ringKeysOf(view) + gap + goalLabel};
+                                      ringKeysOf(view) + gap + goalLabel()};
     if (markLines) {
         block.push_back(movable + (legend && anyMayMove(view) ? gap + movableLegend(anyOnlyWithRingOne(view)) : ""));
-        block.push_back(chosen + (legend && choosing != 0 ? gap + chosenLegend : ""));
+        block.push_back(chosen + (legend && choosing != 0 ? gap + chosenLegend() : ""));
     } else {
         if (choosing != 0) {
             movable[static_cast<size_t>(choosing - 1)] = '*';
@@ -239,10 +239,10 @@ std::vector<std::string> bigRingBlock(const GameView &view, const BoxLook &box, 
     const std::string gap(goalGap, ' ');
     block[2] += gap + goalTop;
     block[4] += gap + goalBottom;
-    block[7] += gap + goalLabel;
+    block[7] += gap + goalLabel();
     if (legend) {
         block[8] += anyMayMove(view) ? gap + movableLegend(anyOnlyWithRingOne(view)) : "";
-        block[9] += chosenRing(view) != 0 ? gap + chosenLegend : "";
+        block[9] += chosenRing(view) != 0 ? gap + chosenLegend() : "";
     }
     std::transform(block.begin(), block.end(), block.begin(), rightTrimmed);
     return block;
@@ -256,7 +256,7 @@ namespace {
 // the stretch between the start and now, scaled to the width.
 std::string roadMap(const GameView &view, int columns)
 {
-    const std::string label = wayLabel;
+    const std::string label = wayLabel();
     constexpr long fewestCells = 9;
     const long width =
         std::min(columns - 1 - static_cast<long>(label.size()), std::max(2 * view.way.goal + 1, fewestCells));
@@ -488,7 +488,7 @@ GameScreen tooSmallScreen(ScreenSize least, ScreenSize size)
 {
     std::vector<std::string> lines;
     if (!wrapWords(tooSmallText(least.columns, least.lines), std::max(size.columns, 2), lines)) {
-        lines = {tooSmallShortText};
+        lines = {tooSmallShortText()};
     }
     lines.resize(std::min(lines.size(), static_cast<size_t>(std::max(size.lines, 1))));
     return {lines, false, {}};
@@ -547,7 +547,7 @@ std::vector<std::string> shortKeyHelp(const GameView &view, bool narrower, int c
     for (const KeyView &entry : view.helpEntries) {
         if (std::find(labels.begin(), labels.end(), entry.label) == labels.end()) {
             const std::string &label = narrower && !entry.shortLabel.empty() ? entry.shortLabel : entry.label;
-            tokens.push_back((tokens.empty() ? keysHelpLead : "") + entry.names + " " + label + ";");
+            tokens.push_back((tokens.empty() ? keysHelpLead() : "") + entry.names + " " + label + ";");
             labels.push_back(entry.label);
         }
     }
@@ -600,13 +600,13 @@ GameScreen helpScreen(const GameView &view, ScreenSize size)
         int rank;  // the lower, the sooner it is kept where room is short
     };
     std::vector<Section> sections = {
-        {{helpBackText}, 0},
+        {{helpBackText()}, 0},
         {{view.rule[0]}, 1},
-        {{helpExampleText}, 5},
+        {{helpExampleText()}, 5},
         {view.helpKeys, 2},
         {{marksHelpText(view.withDouble)}, 3},
         {{leavingHelpText(view.kept)}, 4},
-        {{mouseHelpText}, 6},
+        {{mouseHelpText()}, 6},
     };
     constexpr size_t ruleSection = 1;
     constexpr size_t keysSection = 3;

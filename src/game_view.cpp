@@ -1,5 +1,7 @@
 #include "game_view.h"
 
+#include "catalogue.h"
+
 namespace {
 
 KeyView keyView(const Game &game, const KeyEntry &entry)
@@ -7,9 +9,9 @@ KeyView keyView(const Game &game, const KeyEntry &entry)
     const std::string names = entryNames(game, entry);
     return {names,
             isRingEntry(entry) ? names : names.substr(0, names.find(' ')),
-            entry.label,
-            entry.shortLabel != nullptr ? entry.shortLabel : "",
-            buttonText(entry.label),
+            tr(entry.label),
+            entry.shortLabel != nullptr ? tr(entry.shortLabel) : "",
+            tr(entry.button),
             isRingEntry(entry) ? 0 : entry.keys[0],
             isRingEntry(entry)};
 }

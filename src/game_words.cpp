@@ -2,214 +2,261 @@
 
 #include <string>
 
+#include "catalogue.h"
 #include "command_line.h"
 #include "game_keys.h"
 #include "platform_words.h"
 
 namespace {
 
-constexpr char ruleText[] =
-    "Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring before that "
-    "is off.";
-constexpr char shortRuleText[] =
-    "Ring 1 moves freely; any other only when the one just before it is on and all before that are off.";
-constexpr char shortestRuleText[] = "Ring 1 moves freely; others need the ring before on and all before that off.";
-constexpr char doubleRuleText[] = " Rings 1 and 2 may also move together, both on or both off.";
-constexpr char shortDoubleRuleText[] = " Rings 1 and 2 may also move together.";
+std::string number(long count)
+{
+    return std::to_string(count);
+}
+
+// The sentence for a change of ring 1 alone or another (one), or of rings 1 and 2 together (both), as the rings
+// are now: on or off.
+std::string changeSentence(const Game &game, uint32_t change, const char *oneOn, const char *oneOff, const char *bothOn,
+                           const char *bothOff)
+{
+    const bool on = ringIsOn(current(game), lowestBit(change) + 1);
+    const char *const text = change == 3 ? (on ? bothOn : bothOff) : (on ? oneOn : oneOff);
+    return fill(text, {{"ring", number(lowestBit(change) + 1)}});
+}
 
 std::string hintText(RingMove move)
 {
-    const std::string rings = move.both ? "rings 1 and 2" : "ring " + std::to_string(move.ring);
-    const std::string key = move.both         ? " (key d)"
-                            : move.ring >= 10 ? std::string(" (key ") + ringKeys[move.ring - 1] + ")"
-                                              : "";
-    return "Hint: " + std::string(move.direction == 1 ? "put " : "take ") + rings +
-           (move.direction == 1 ? " on" : " off") + key;
+    if (move.both) {
+        return move.direction == 1 ? tr("Hint: put rings 1 and 2 on (key d)")
+                                   : tr("Hint: take rings 1 and 2 off (key d)");
+    }
+    const std::vector<Field> fields = {{"ring", number(move.ring)}, {"key", std::string(1, ringKeys[move.ring - 1])}};
+    if (move.ring >= 10) {
+        return fill(move.direction == 1 ? tr("Hint: put ring {ring} on (key {key})")
+                                        : tr("Hint: take ring {ring} off (key {key})"),
+                    fields);
+    }
+    return fill(move.direction == 1 ? tr("Hint: put ring {ring} on") : tr("Hint: take ring {ring} off"), fields);
 }
 
 }  // namespace
 
-std::string onOrOff(const Game &game, uint32_t change)
+std::string ringsCounted(long count)
 {
-    return ringIsOn(current(game), lowestBit(change) + 1) ? "on" : "off";
+    return fill(trCount("{count} ring", "{count} rings", count), {{"count", number(count)}});
+}
+
+std::string movesCounted(long count)
+{
+    return fill(trCount("{count} move", "{count} moves", count), {{"count", number(count)}});
+}
+
+std::string changeOnOff(const Game &game, uint32_t change)
+{
+    return changeSentence(game, change, tr("Ring {ring} on."), tr("Ring {ring} off."), tr("Rings 1 and 2 on."),
+                          tr("Rings 1 and 2 off."));
 }
 
 Message eventWords(const Game &game, const Outcome &outcome)
 {
-    const std::string ring = std::to_string(outcome.ring);
+    const std::vector<Field> fields = {{"ring", number(outcome.ring)},
+                                       {"togo", number(toGo(game))},
+                                       {"rings", ringsCounted(ringCount(game))},
+                                       {"refusal", outcome.refusal}};
     switch (outcome.event) {
     case Event::nothing:
     case Event::moved:
         return {};
     case Event::movedAway:
-        return {"That takes you further from the goal: " + std::to_string(toGo(game)) + " to go",
-                "Further from the goal: " + std::to_string(toGo(game)) + " to go", "Further away"};
+        return {fill(tr("That takes you further from the goal: {togo} to go"), fields),
+                fill(tr("Further from the goal: {togo} to go"), fields), tr("Further away")};
     case Event::noSuchRing:
-        return {"There is no ring " + ring + " in a game of " + counted(ringCount(game), "ring"), "No ring " + ring};
+        return {fill(tr("There is no ring {ring} in a game of {rings}"), fields), fill(tr("No ring {ring}"), fields)};
     case Event::ringRefused:
-        return {"Ring " + ring + " cannot move: " + outcome.refusal, "Ring " + ring + " cannot move",
-                "Not ring " + ring};
+        return {fill(tr("Ring {ring} cannot move: {refusal}"), fields), fill(tr("Ring {ring} cannot move"), fields),
+                fill(tr("Not ring {ring}"), fields)};
     case Event::doubleNeeded:
-        return {"Rings 1 and 2 move together only in a game started with --double", "That needs --double"};
+        return {tr("Rings 1 and 2 move together only in a game started with --double"), tr("That needs --double")};
     case Event::noRingTwo:
-        return {"There is no ring 2 in a game of 1 ring", "No ring 2"};
+        return {tr("There is no ring 2 in a game of 1 ring"), tr("No ring 2")};
     case Event::doubleRefused:
-        return {"Rings 1 and 2 cannot move together: one is on and the other off", "Rings 1 and 2 differ"};
+        return {tr("Rings 1 and 2 cannot move together: one is on and the other off"), tr("Rings 1 and 2 differ")};
     case Event::chosen:
-        return {"Ring " + ring + " chosen: Space or Enter moves it", "Ring " + ring + " chosen"};
+        return {fill(tr("Ring {ring} chosen: Space or Enter moves it"), fields),
+                fill(tr("Ring {ring} chosen"), fields)};
     case Event::hint:
         return {hintText(outcome.hint)};
     case Event::undone:
-        return {"Undone: " + ringsWords(outcome.change) + (outcome.change == 3 ? " are back " : " is back ") +
-                    onOrOff(game, outcome.change),
-                "Undone"};
+        return {changeSentence(game, outcome.change, tr("Undone: ring {ring} is back on"),
+                               tr("Undone: ring {ring} is back off"), tr("Undone: rings 1 and 2 are back on"),
+                               tr("Undone: rings 1 and 2 are back off")),
+                tr("Undone")};
     case Event::undoneRestart:
-        return {"Undone: the restart; the moves before it are back", "Undone: the restart", "Undone"};
+        return {tr("Undone: the restart; the moves before it are back"), tr("Undone: the restart"), tr("Undone")};
     case Event::nothingToUndo:
-        return {"Nothing to undo"};
+        return {tr("Nothing to undo")};
     case Event::redone:
-        return {"Redone: " + ringsWords(outcome.change) + " " + onOrOff(game, outcome.change) + " again", "Redone"};
+        return {changeSentence(game, outcome.change, tr("Redone: ring {ring} on again"),
+                               tr("Redone: ring {ring} off again"), tr("Redone: rings 1 and 2 on again"),
+                               tr("Redone: rings 1 and 2 off again")),
+                tr("Redone")};
     case Event::redoneRestart:
-        return {"Redone: back at the start", "Redone"};
+        return {tr("Redone: back at the start"), tr("Redone")};
     case Event::nothingToRedo:
-        return {"Nothing to redo"};
+        return {tr("Nothing to redo")};
     case Event::restarted:
-        return {"Back at the start: u undoes the restart", "Back at the start", "Restarted"};
+        return {tr("Back at the start: u undoes the restart"), tr("Back at the start"), tr("Restarted")};
     case Event::alreadyAtStart:
-        return {"Already at the start", "At the start"};
+        return {tr("Already at the start"), tr("At the start")};
     case Event::solveStep:
         return solvingWords();
     }
     return {};
 }
 
-const Message &pageReplacesWords()
+Message pageReplacesWords()
 {
-    static const Message words = {
-        "A game left unfinished is saved: a reload takes it up. Your first move here replaces it.",
-        "A move here replaces the saved game", "A move replaces the saved game"};
-    return words;
+    return {tr("A game left unfinished is saved: a reload takes it up. Your first move here replaces it."),
+            tr("A move here replaces the saved game"), tr("A move replaces the saved game")};
 }
 
-const Message &solvingWords()
+Message solvingWords()
 {
-    static const Message words = {"Solving: any key stops", "Solving"};
-    return words;
+    return {tr("Solving: any key stops"), tr("Solving")};
 }
 
-const Message &stoppedWords()
+Message stoppedWords()
 {
-    static const Message words = {"Stopped: the rings are yours again", "Stopped"};
-    return words;
+    return {tr("Stopped: the rings are yours again"), tr("Stopped")};
 }
 
-const Message &unknownKeyWords()
+Message unknownKeyWords()
 {
-    static const Message words = {"That key does nothing here: ? or F1 shows the keys", "? or F1 shows the keys",
-                                  "?: the keys"};
-    return words;
-}
-
-std::string counted(long count, const char *thing)
-{
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-}
-
-std::string solveShare(long bySolveKey, const char *words)
-{
-    return bySolveKey > 0 ? " (" + std::to_string(bySolveKey) + words + ")" : "";
-}
-
-std::string ringsWords(uint32_t change)
-{
-    return ringsNamed(change);
+    return {tr("That key does nothing here: ? or F1 shows the keys"), tr("? or F1 shows the keys"), tr("?: the keys")};
 }
 
 std::string ringsOnWords(Position position)
 {
     if (position == allOn(position.rings)) {
-        return "all on";
+        return tr("all on");
     }
     if (position == allOff(position.rings)) {
-        return "all off";
+        return tr("all off");
     }
-    return ringsNamed(position.on) + " on";
+    return fill(trCount("ring {rings} on", "rings {rings} on", bitCount(position.on)),
+                {{"rings", ringList(position.on)}});
+}
+
+std::string ringsOnSentence(Position position)
+{
+    if (position == allOn(position.rings)) {
+        return tr("All on.");
+    }
+    if (position == allOff(position.rings)) {
+        return tr("All off.");
+    }
+    return fill(trCount("Ring {rings} on.", "Rings {rings} on.", bitCount(position.on)),
+                {{"rings", ringList(position.on)}});
 }
 
 std::string goalWords(const Game &game)
 {
     const Position goal = game.record.goal;
     if (goal == allOff(goal.rings)) {
-        return "take them all off";
+        return tr("take them all off");
     }
     if (goal == allOn(goal.rings)) {
-        return "put them all on";
+        return tr("put them all on");
     }
-    return "bring them to " + positionText(goal);
+    return fill(tr("bring them to {position}"), {{"position", positionText(goal)}});
 }
 
 Message ruleForms(const Game &game)
 {
-    return {std::string(ruleText) + (withDouble(game) ? doubleRuleText : ""),
-            std::string(shortRuleText) + (withDouble(game) ? shortDoubleRuleText : ""),
-            std::string(shortestRuleText) + (withDouble(game) ? shortDoubleRuleText : "")};
+    if (withDouble(game)) {
+        return {tr("Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring "
+                   "before that is off. Rings 1 and 2 may also move together, both on or both off."),
+                tr("Ring 1 moves freely; any other only when the one just before it is on and all before that are "
+                   "off. Rings 1 and 2 may also move together."),
+                tr("Ring 1 moves freely; others need the ring before on and all before that off. Rings 1 and 2 may "
+                   "also move together.")};
+    }
+    return {tr("Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring "
+               "before that is off."),
+            tr("Ring 1 moves freely; any other only when the one just before it is on and all before that are off."),
+            tr("Ring 1 moves freely; others need the ring before on and all before that off.")};
 }
 
 Message titleForms(const Game &game)
 {
-    const std::string rings = counted(ringCount(game), "ring");
-    const std::string aim = goalWords(game);
+    const std::vector<Field> fields = {{"rings", ringsCounted(ringCount(game))}, {"aim", goalWords(game)}};
     if (withDouble(game)) {
-        return {"Chinese rings, " + rings + " with the double move: " + aim, rings + " with the double move: " + aim,
-                rings + ", double move: " + aim, rings + ", double move"};
+        return {fill(tr("Chinese rings, {rings} with the double move: {aim}"), fields),
+                fill(tr("{rings} with the double move: {aim}"), fields),
+                fill(tr("{rings}, double move: {aim}"), fields), fill(tr("{rings}, double move"), fields)};
     }
-    return {"Chinese rings, " + rings + ": " + aim, rings + ": " + aim};
+    return {fill(tr("Chinese rings, {rings}: {aim}"), fields), fill(tr("{rings}: {aim}"), fields)};
 }
 
 Message countForms(const Game &game)
 {
     const long bySolveKey = solveKeyMoves(game.record);
-    const std::string moves = "Moves: " + std::to_string(movesMade(game.record));
-    const std::string togo = "To go: " + std::to_string(toGo(game));
-    return {moves + solveShare(bySolveKey, " by the solve key") + "   " + togo,
-            moves + solveShare(bySolveKey, " by s") + "  " + togo};
+    const std::vector<Field> fields = {
+        {"moves", number(movesMade(game.record))}, {"solve", number(bySolveKey)}, {"togo", number(toGo(game))}};
+    if (bySolveKey > 0) {
+        return {fill(tr("Moves: {moves} ({solve} by the solve key)   To go: {togo}"), fields),
+                fill(tr("Moves: {moves} ({solve} by s)  To go: {togo}"), fields)};
+    }
+    return {fill(tr("Moves: {moves}   To go: {togo}"), fields), fill(tr("Moves: {moves}  To go: {togo}"), fields)};
 }
 
 std::string solvedText(const Game &game)
 {
-    return "Solved " + counted(ringCount(game), "ring") + " in " + counted(movesMade(game.record), "move") +
-           solveShare(solveKeyMoves(game.record), " by the solve key") + "; the shortest way takes " +
-           std::to_string(shortestWay(game)) + ".";
+    const long bySolveKey = solveKeyMoves(game.record);
+    const std::vector<Field> fields = {{"rings", ringsCounted(ringCount(game))},
+                                       {"moves", movesCounted(movesMade(game.record))},
+                                       {"solve", number(bySolveKey)},
+                                       {"shortest", number(shortestWay(game))}};
+    return fill(bySolveKey > 0 ? tr("Solved {rings} in {moves} ({solve} by the solve key); the shortest way takes "
+                                    "{shortest}.")
+                               : tr("Solved {rings} in {moves}; the shortest way takes {shortest}."),
+                fields);
 }
 
 Message takenUpWords(const Game &game)
 {
     if (solved(game)) {
-        return {solvedText(game), "Solved"};
+        return {solvedText(game), tr("Solved")};
     }
-    return {"Taken up where it was left: " + counted(movesMade(game.record), "move") + " made",
-            "Taken up where it was left"};
+    const long moves = movesMade(game.record);
+    return {fill(trCount("Taken up where it was left: {count} move made",
+                         "Taken up where it was left: {count} moves made", moves),
+                 {{"count", number(moves)}}),
+            tr("Taken up where it was left")};
 }
-
-namespace {
-
-// "after 12 moves (2 by the solve key), 73 to go:", how a leaving line ends.
-std::string afterMovesText(const Game &game)
-{
-    return "after " + counted(movesMade(game.record), "move") +
-           solveShare(solveKeyMoves(game.record), " by the solve key") + ", " + std::to_string(toGo(game)) + " to go:";
-}
-
-}  // namespace
 
 std::string leftAtText(const Game &game)
 {
-    return "Left at " + positionText(current(game)) + " " + afterMovesText(game);
+    const long bySolveKey = solveKeyMoves(game.record);
+    const std::vector<Field> fields = {{"position", positionText(current(game))},
+                                       {"moves", movesCounted(movesMade(game.record))},
+                                       {"solve", number(bySolveKey)},
+                                       {"togo", number(toGo(game))}};
+    return fill(bySolveKey > 0 ? tr("Left at {position} after {moves} ({solve} by the solve key), {togo} to go:")
+                               : tr("Left at {position} after {moves}, {togo} to go:"),
+                fields);
 }
 
 std::string leftWithText(const Game &game)
 {
-    return "Left with " + ringsOnWords(current(game)) + ", " + afterMovesText(game);
+    const long bySolveKey = solveKeyMoves(game.record);
+    const std::vector<Field> fields = {{"where", ringsOnWords(current(game))},
+                                       {"moves", movesCounted(movesMade(game.record))},
+                                       {"solve", number(bySolveKey)},
+                                       {"togo", number(toGo(game))}};
+    return fill(bySolveKey > 0 ? tr("Left with {where}, after {moves} ({solve} by the solve key), {togo} to go:")
+                               : tr("Left with {where}, after {moves}, {togo} to go:"),
+                fields);
 }
 
 std::string resumeCommand(const Game &game, bool saved, int delay)
@@ -222,65 +269,110 @@ std::string resumeCommand(const Game &game, bool saved, int delay)
 
 std::string movableLegend(bool onlyWithRingOne)
 {
-    return onlyWithRingOne ? "+ may move now, d only with ring 1 (key d)" : "+ may move now";
+    return onlyWithRingOne ? tr("+ may move now, d only with ring 1 (key d)") : tr("+ may move now");
+}
+
+const char *goalLabel()
+{
+    return tr("Goal");
+}
+
+const char *wayLabel()
+{
+    return tr("Way: ");
+}
+
+const char *chosenLegend()
+{
+    return tr("* chosen: Space moves it");
+}
+
+const char *keysHelpLead()
+{
+    return tr("Keys: ");
 }
 
 std::string tooSmallText(int columns, int lines)
 {
-    return "Too small: make " THE_TERMINAL_WINDOW " at least " + std::to_string(columns) + "x" + std::to_string(lines);
+#ifdef _WIN32
+    const char *const text = tr("Too small: make the console window at least {columns}x{lines}");
+#else
+    const char *const text = tr("Too small: make the terminal at least {columns}x{lines}");
+#endif
+    return fill(text, {{"columns", number(columns)}, {"lines", number(lines)}});
 }
 
-const char helpBackText[] = "Help: any key goes back to the game.";
-const char helpExampleText[] =
-    "The top row is on the bar and the bottom row off: 1011 has rings 1, 3 and 4 on top. From there ring 4 cannot "
-    "move: ring 3 is on, but ring 1 must be off. Take ring 1 off with key 1, and ring 4 may come off.";
+const char *tooSmallShortText()
+{
+    return tr("Too small");
+}
+
+const char *helpBackText()
+{
+    return tr("Help: any key goes back to the game.");
+}
+
+const char *helpExampleText()
+{
+    return tr(
+        "The top row is on the bar and the bottom row off: 1011 has rings 1, 3 and 4 on top. From there ring 4 "
+        "cannot move: ring 3 is on, but ring 1 must be off. Take ring 1 off with key 1, and ring 4 may come off.");
+}
 
 std::string marksHelpText(bool withDouble)
 {
-    return "Under the rings + marks a ring that may move now and * the chosen one" +
-           std::string(withDouble ? "; d marks ring 2 where it moves only with ring 1, by key d." : ".") +
-           " Arrows mark the rings that moved last. Way: S is the start, G the goal, @ where the rings are, = the "
-           "way from the start to here.";
+    return withDouble
+               ? tr("Under the rings + marks a ring that may move now and * the chosen one; d marks ring 2 where "
+                    "it moves only with ring 1, by key d. Arrows mark the rings that moved last. Way: S is the "
+                    "start, G the goal, @ where the rings are, = the way from the start to here.")
+               : tr("Under the rings + marks a ring that may move now and * the chosen one. Arrows mark the "
+                    "rings that moved last. Way: S is the start, G the goal, @ where the rings are, = the way "
+                    "from the start to here.");
 }
 
-const char mouseHelpText[] =
-    "A click on a ring or on its key moves it, and a click on a key in the key line acts as "
-    "that key; to select text with the mouse instead, start with " CHINESE_RINGS_NAME " --no-mouse.";
+std::string mouseHelpText()
+{
+    return fill(
+        tr("A click on a ring or on its key moves it, and a click on a key in the key line acts as that key; to "
+           "select text with the mouse instead, start with {program} --no-mouse."),
+        {{"program", CHINESE_RINGS_NAME}});
+}
 
 std::string ringName(int ring, bool on, bool mayMove, bool onlyWithRingOne)
 {
-    return "Ring " + std::to_string(ring) + ", " + (on ? "on" : "off") +
-           (mayMove           ? ", may move"
-            : onlyWithRingOne ? ", moves only with ring 1"
-                              : "");
+    const std::vector<Field> fields = {{"ring", number(ring)}};
+    if (mayMove) {
+        return fill(on ? tr("Ring {ring}, on, may move") : tr("Ring {ring}, off, may move"), fields);
+    }
+    if (onlyWithRingOne) {
+        return fill(on ? tr("Ring {ring}, on, moves only with ring 1") : tr("Ring {ring}, off, moves only with ring 1"),
+                    fields);
+    }
+    return fill(on ? tr("Ring {ring}, on") : tr("Ring {ring}, off"), fields);
 }
 
 std::string wayName(const Game &game)
 {
-    return "Way: " + std::to_string(movesMade(game.record)) + " moves made, " + std::to_string(toGo(game)) + " to go";
-}
-
-std::string buttonText(const std::string &label)
-{
-    std::string text = label;
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
-        text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    }
-    return text;
+    const long moves = movesMade(game.record);
+    return fill(trCount("Way: {count} moves made, {togo} to go", "Way: {count} moves made, {togo} to go", moves),
+                {{"count", number(moves)}, {"togo", number(toGo(game))}});
 }
 
 std::string pageSaveLine(SaveState save, const std::string &note)
 {
     if (save == SaveState::saved) {
-        return "Saved in this browser as you play.";
+        return tr("Saved in this browser as you play.");
     }
-    return note.empty() ? "" : "Not saved: " + note;
+    return note.empty() ? "" : fill(tr("Not saved: {reason}"), {{"reason", note}});
 }
 
 Message outcomeWords(const Game &game, const Outcome &outcome)
 {
     if (solved(game) && outcome.change != 0) {
-        return {solvedText(game), "Solved in " + counted(movesMade(game.record), "move"), "Solved"};
+        const long moves = movesMade(game.record);
+        return {solvedText(game),
+                fill(trCount("Solved in {count} move", "Solved in {count} moves", moves), {{"count", number(moves)}}),
+                tr("Solved")};
     }
     return eventWords(game, outcome);
 }
@@ -291,42 +383,44 @@ Message saveWords(SaveState save, const std::string &said)
 {
     switch (save) {
     case SaveState::keptDamaged:
-        return {said, "The saved game cannot be read: it is kept, and this game is not saved.", "Not saved: see -c"};
+        return {said, tr("The saved game cannot be read: it is kept, and this game is not saved."),
+                tr("Not saved: see -c")};
     case SaveState::heldElsewhere:
-        return {said, "Another game holds the save: this one is not saved", "Not saved"};
+        return {said, tr("Another game holds the save: this one is not saved"), tr("Not saved")};
     case SaveState::writeFailed:
-        return {said, "Cannot save the game"};
+        return {said, tr("Cannot save the game")};
     case SaveState::unsaved:
-        return {said, "Not saved"};
+        return {said, tr("Not saved")};
     case SaveState::notYet:
     case SaveState::saved:
         break;
     }
-    return {said, "Two games at once are not guarded against here", "Not guarded"};
+    return {said, tr("Two games at once are not guarded against here"), tr("Not guarded")};
 }
 
 // Every form says that the move replaces the saved game: a smaller layout
 // drops the rule, the legends and the road before it drops that.
 Message replacesWords(const std::string &said)
 {
-    return {said, "A game is saved: -c takes it up; a move here replaces it.", "A move here replaces the saved game",
-            "A move replaces the saved game"};
+    return {said, tr("A game is saved: -c takes it up; a move here replaces it."),
+            tr("A move here replaces the saved game"), tr("A move replaces the saved game")};
 }
 
 Message unsavedWords(SaveChoice choice)
 {
     if (choice == SaveChoice::none) {
-        return {"This game is not saved (--no-save): a saved game is neither read nor replaced.",
-                "Not saved (--no-save)", "Not saved"};
+        return {tr("This game is not saved (--no-save): a saved game is neither read nor replaced."),
+                tr("Not saved (--no-save)"), tr("Not saved")};
     }
-    return {"A game left unfinished is saved, and kept as it is: this game from a pipe is not saved. --save lets it "
-            "replace that one.",
-            "Not saved: a saved game is kept; see --save", "Not saved"};
+    return {tr("A game left unfinished is saved, and kept as it is: this game from a pipe is not saved. --save lets "
+               "it replace that one."),
+            tr("Not saved: a saved game is kept; see --save"), tr("Not saved")};
 }
 
 std::string leavingHelpText(bool kept)
 {
-    return kept ? "q or Esc leaves. The game is kept: " CHINESE_RINGS_NAME " --continue (or -c) takes it up again."
-                : "q or Esc leaves. This game is not saved: the line it leaves gives the command that starts it again "
-                  "from there.";
+    return kept ? fill(tr("q or Esc leaves. The game is kept: {program} --continue (or -c) takes it up again."),
+                       {{"program", CHINESE_RINGS_NAME}})
+                : tr("q or Esc leaves. This game is not saved: the line it leaves gives the command that starts it "
+                     "again from there.");
 }

@@ -14,18 +14,17 @@
 
 using Message = std::vector<std::string>;
 
-// "1 move", "12 moves".
-std::string counted(long count, const char *thing);
-// " (12 by the solve key)" where the solve key made any of the moves, with
-// words after the count; otherwise nothing.
-std::string solveShare(long bySolveKey, const char *words);
-// The rings a change moved: "ring 3", "rings 1 and 2".
-std::string ringsWords(uint32_t change);
-// Where the rings of a change are now: "on" or "off".
-std::string onOrOff(const Game &game, uint32_t change);
+// "1 ring", "12 rings"; "1 move", "12 moves": a count said with its noun.
+std::string ringsCounted(long count);
+std::string movesCounted(long count);
+// A change said as a sentence, as the rings are now: "Ring 3 on.", "Rings
+// 1 and 2 off.".
+std::string changeOnOff(const Game &game, uint32_t change);
 // A position as the rings that are on: "all on", "all off", "ring 2 on",
 // "rings 1, 3 and 4 on", "rings 1 to 9 and 11 on".
 std::string ringsOnWords(Position position);
+// The same as a sentence: "All off.", "Rings 1, 3 and 4 on.".
+std::string ringsOnSentence(Position position);
 // The game's aim: "take them all off", "bring them to 0110".
 std::string goalWords(const Game &game);
 
@@ -78,28 +77,28 @@ std::string leavingHelpText(bool kept);
 
 // What a game begun on the page says of a save that it may replace: there a
 // reload, not --continue, takes it up.
-const Message &pageReplacesWords();
+Message pageReplacesWords();
 
 // The full screen's labels and legends: under the goal, before the road,
 // beside the marks under the rings (the second where ring 2 moves only with
 // ring 1), and the short key list's lead.
-constexpr char goalLabel[] = "Goal";
-constexpr char wayLabel[] = "Way: ";
+const char *goalLabel();
+const char *wayLabel();
 std::string movableLegend(bool onlyWithRingOne);
-constexpr char chosenLegend[] = "* chosen: Space moves it";
-constexpr char keysHelpLead[] = "Keys: ";
+const char *chosenLegend();
+const char *keysHelpLead();
 
 // Where the terminal is too small for the game: the least size it needs,
 // and the shortest form.
 std::string tooSmallText(int columns, int lines);
-constexpr char tooSmallShortText[] = "Too small";
+const char *tooSmallShortText();
 
 // The help's paragraphs: how to go back, an example, what the marks mean
 // (with the double move's where it is the rule), the mouse.
-extern const char helpBackText[];
-extern const char helpExampleText[];
+const char *helpBackText();
+const char *helpExampleText();
 std::string marksHelpText(bool withDouble);
-extern const char mouseHelpText[];
+std::string mouseHelpText();
 
 // The road's marks: the start, the goal, where the rings are.
 constexpr char wayStartMark[] = "S";
@@ -113,16 +112,13 @@ std::string ringName(int ring, bool on, bool mayMove, bool onlyWithRingOne);
 // The road's accessible name: "Way: 2 moves made, 19 to go".
 std::string wayName(const Game &game);
 
-// A button's text from a key's label: "Undo".
-std::string buttonText(const std::string &label);
-
 // The page's word on the save, under the game: saved as it is played, or
 // not and why (note: what was said), or nothing.
 std::string pageSaveLine(SaveState save, const std::string &note);
 
 // What the loop says of its own: while the solve key plays, once a key
-// stopped it, and to a key that does nothing. Each is made when first
-// asked for, so that a run that plays no game never builds them.
-const Message &solvingWords();
-const Message &stoppedWords();
-const Message &unknownKeyWords();
+// stopped it, and to a key that does nothing. Each is
+// made when asked for, in the language chosen by then.
+Message solvingWords();
+Message stoppedWords();
+Message unknownKeyWords();

@@ -12,6 +12,7 @@
 #include "console.h"
 #include "driver.h"
 #include "game_session.h"
+#include "language.h"
 #include "options.h"
 #include "play.h"
 #include "play_plain.h"
@@ -96,9 +97,29 @@ static std::string utf8Of(const wchar_t *text)
 // the line by the same rules as for main, and shell32.dll stays out. A
 // manifest asking for the UTF-8 code page would do it only from Windows 10
 // 1903 on.
+// The user's UI languages, most wanted first: "zh-CN", "en-US".
+static std::vector<std::string> uiLanguages()
+{
+    ULONG count = 0;
+    ULONG size = 0;
+    std::vector<std::string> names;
+    if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) == 0 || size == 0) {
+        return names;
+    }
+    std::vector<wchar_t> list(size);
+    if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, list.data(), &size) == 0) {
+        return names;
+    }
+    for (const wchar_t *name = list.data(); *name != L'\0'; name += wcslen(name) + 1) {
+        names.push_back(utf8Of(name));
+    }
+    return names;
+}
+
 int wmain(int argc, wchar_t *wideArgv[])
 {
     startConsole();
+    chooseEnvironmentLanguage(uiLanguages());
     std::vector<std::string> arguments(static_cast<size_t>(argc));
     std::transform(wideArgv, wideArgv + argc, arguments.begin(), utf8Of);
     std::vector<char *> argv(arguments.size() + 1, nullptr);
@@ -110,6 +131,7 @@ int wmain(int argc, wchar_t *wideArgv[])
 int main(int argc, char *argv[])
 {
     startConsole();
+    chooseEnvironmentLanguage();
     return runInMemory(argc, argv);
 }
 #endif

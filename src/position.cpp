@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "catalogue.h"
+
 namespace {
 
 uint32_t ringsMask(int rings)
@@ -36,9 +38,18 @@ long shortcutsBelow(uint32_t place)
 
 }  // namespace
 
-// Each run of three rings or more as a range, the others one by one; the
-// last item joined by "and".
-std::string ringsNamed(uint32_t rings)
+int bitCount(uint32_t bits)
+{
+    int count = 0;
+    for (; bits != 0; bits &= bits - 1) {
+        ++count;
+    }
+    return count;
+}
+
+// Each run of three rings or more as a range, the others one by one, in a
+// list of the language's way.
+std::string ringList(uint32_t rings)
 {
     std::vector<std::string> items;
     for (int first = 1; first <= positionCapacity; ++first) {
@@ -50,7 +61,8 @@ std::string ringsNamed(uint32_t rings)
             ++last;
         }
         if (last - first >= 2) {
-            items.push_back(std::to_string(first) + " to " + std::to_string(last));
+            items.push_back(
+                fill(tr("{first} to {last}"), {{"first", std::to_string(first)}, {"last", std::to_string(last)}}));
         } else {
             for (int ring = first; ring <= last; ++ring) {
                 items.push_back(std::to_string(ring));
@@ -58,11 +70,12 @@ std::string ringsNamed(uint32_t rings)
         }
         first = last;
     }
-    std::string words = items.size() == 1 && items[0].find(' ') == std::string::npos ? "ring " : "rings ";
-    for (size_t i = 0; i < items.size(); ++i) {
-        words += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
-    }
-    return words;
+    return listWords(items);
+}
+
+std::string ringsNamed(uint32_t rings)
+{
+    return fill(trCount("ring {rings}", "rings {rings}", bitCount(rings)), {{"rings", ringList(rings)}});
 }
 
 PositionText readPosition(const std::string &text, Position &position)
@@ -119,15 +132,17 @@ std::string moveRefusal(Position position, int ring)
     if (mayMove(position, ring)) {
         return "";
     }
-    std::string reasons;
-    if (!ringIsOn(position, ring - 1)) {
-        reasons = "ring " + std::to_string(ring - 1) + " must be on";
-    }
     const uint32_t inTheWay = ring >= 3 ? position.on & ringsMask(ring - 2) : 0;
-    if (inTheWay != 0) {
-        reasons += (reasons.empty() ? "" : " and ") + ringsNamed(inTheWay) + " must be off";
+    const std::vector<Field> fields = {{"ring", std::to_string(ring - 1)}, {"rings", ringList(inTheWay)}};
+    if (inTheWay == 0) {
+        return fill(tr("ring {ring} must be on"), fields);
     }
-    return reasons;
+    if (ringIsOn(position, ring - 1)) {
+        return fill(trCount("ring {rings} must be off", "rings {rings} must be off", bitCount(inTheWay)), fields);
+    }
+    return fill(trCount("ring {ring} must be on and ring {rings} must be off",
+                        "ring {ring} must be on and rings {rings} must be off", bitCount(inTheWay)),
+                fields);
 }
 
 Position moved(Position position, int ring)

@@ -81,6 +81,10 @@ std::string moveRefusal(Position position, int ring);
 // a range: "ring 3", "rings 1 and 2", "rings 1, 3 and 4", "rings 1 to 9 and
 // 11"; "rings " alone for none.
 std::string ringsNamed(uint32_t rings);
+// The same without its noun: "3", "1 and 2", "1 to 9 and 11".
+std::string ringList(uint32_t rings);
+// How many bits are set: the rings of a set.
+int bitCount(uint32_t bits);
 
 bool mayMove(Position position, int ring);
 

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue.h"
+#include "game.h"
+#include "game_lines.h"
+#include "game_words.h"
+#include "language.h"
+#include "position.h"
+#include "save.h"
+
+namespace {
+
+// Each test leaves the catalogue in English, as every other test expects it.
+struct InLanguage {
+    explicit InLanguage(const char *name) { chooseLanguage(name); }
+    ~InLanguage() { chooseLanguage("C"); }
+    InLanguage(const InLanguage &) = delete;
+    InLanguage &operator=(const InLanguage &) = delete;
+};
+
+}  // namespace
+
+TEST(Catalogue, placeholdersAreFilledByNameInAnyOrderAndUnknownOnesKept)
+{
+    EXPECT_EQ(fill("{b} then {a}", {{"a", "1"}, {"b", "2"}}), "2 then 1");
+    EXPECT_EQ(fill("{a}{a} {nobody}", {{"a", "x"}}), "xx {nobody}");
+    EXPECT_EQ(fill("no braces", {{"a", "x"}}), "no braces");
+    EXPECT_EQ(fill("open { only", {}), "open { only");
+}
+
+TEST(Catalogue, namesOfLocalesAndLanguagesChooseTheCataloguesLanguage)
+{
+    const struct {
+        const char *name;
+        bool found;
+        const char *chosen;
+    } cases[] = {
+        {"fr", true, "fr"},
+        {"fr_FR.UTF-8", true, "fr"},
+        {"fr_CA", true, "fr"},
+        {"fr_BE.utf8@euro", true, "fr"},
+        {"zh_CN.UTF-8", true, "zh_CN"},
+        {"zh_CN.GB18030", true, "zh_CN"},
+        {"zh", true, "zh_CN"},
+        {"zh-Hans-CN", true, "zh_CN"},
+        {"zh-CN", true, "zh_CN"},
+        {"zh_SG", true, "zh_CN"},
+        {"zh_TW", false, "fr"},
+        {"zh-Hant", false, "fr"},
+        {"de_DE.UTF-8", false, "fr"},
+        {"en_GB.UTF-8", true, "en"},
+        {"C", true, "en"},
+        {"POSIX", true, "en"},
+        {"C.UTF-8", true, "en"},
+    };
+    for (const auto &c : cases) {
+        chooseLanguage("fr");
+        EXPECT_EQ(chooseLanguage(c.name), c.found) << c.name;
+        EXPECT_STREQ(chosenLanguage(), c.chosen) << c.name;
+    }
+    chooseLanguage("C");
+}
+
+TEST(Catalogue, theEnvironmentChoosesInGnuOrder)
+{
+    const struct {
+        LanguageSources sources;
+        const char *chosen;
+    } cases[] = {
+        {{"", "", "", "fr_FR.UTF-8", {}, true}, "fr"},
+        {{"", "", "", "zh_CN.UTF-8", {}, true}, "zh_CN"},
+        {{"fr:zh_CN", "", "", "zh_CN.UTF-8", {}, true}, "fr"},
+        {{"de:zh_CN", "", "", "fr_FR.UTF-8", {}, true}, "zh_CN"},
+        {{"de", "", "", "fr_FR.UTF-8", {}, true}, "fr"},
+        {{"fr", "", "", "C", {}, true}, "en"},  // LANGUAGE is left aside in the C locale
+        {{"fr", "POSIX", "", "zh_CN.UTF-8", {}, true}, "en"},
+        {{"fr", "", "", "", {}, true}, "fr"},                          // no locale named: LANGUAGE alone
+        {{"", "zh_CN.UTF-8", "fr_FR.UTF-8", "C", {}, true}, "zh_CN"},  // LC_ALL first
+        {{"", "", "fr_FR.UTF-8", "zh_CN.UTF-8", {}, true}, "fr"},      // then LC_MESSAGES
+        {{"", "", "", "de_DE.UTF-8", {}, true}, "en"},
+        {{"", "", "", "", {"zh-CN", "en-US"}, true}, "zh_CN"},  // the system's list where no variable says
+        {{"", "", "", "fr_FR.UTF-8", {"zh-CN"}, true}, "fr"},   // which the variables override
+        {{"", "", "", "zh_CN.GB18030", {}, true}, "en"},        // a character set that is not UTF-8
+        {{"", "", "", "zh_CN", {}, false}, "en"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_STREQ(chooseLanguageOf(c.sources), c.chosen)
+            << c.sources.language << " " << c.sources.lcAll << " " << c.sources.lcMessages << " " << c.sources.lang;
+    }
+    chooseLanguage("C");
+}
+
+TEST(Catalogue, pluralsFollowEachLanguagesRule)
+{
+    const struct {
+        const char *language;
+        long count;
+        const char *words;
+    } cases[] = {
+        {"C", 0, "0 rings"},   {"C", 1, "1 ring"},     {"C", 2, "2 rings"},    {"fr", 0, "0 anneau"},
+        {"fr", 1, "1 anneau"}, {"fr", 2, "2 anneaux"}, {"zh_CN", 1, "1 个环"}, {"zh_CN", 7, "7 个环"},
+    };
+    for (const auto &c : cases) {
+        const InLanguage in(c.language);
+        EXPECT_EQ(ringsCounted(c.count), c.words) << c.language << " " << c.count;
+    }
+}
+
+TEST(Catalogue, listsOfRingsAreJoinedTheLanguagesWay)
+{
+    const struct {
+        const char *language;
+        uint32_t rings;
+        const char *words;
+    } cases[] = {
+        {"C", 0b1101, "rings 1, 3 and 4"},
+        {"C", 0b100, "ring 3"},
+        {"C", 0b10111111111, "rings 1 to 9 and 11"},
+        {"fr", 0b1101, "les anneaux 1, 3 et 4"},
+        {"fr", 0b100, "l'anneau 3"},
+        {"zh_CN", 0b1101, "第 1、3 和 4 环"},
+        {"zh_CN", 0b10111111111, "第 1 至 9 和 11 环"},
+    };
+    for (const auto &c : cases) {
+        const InLanguage in(c.language);
+        EXPECT_EQ(ringsNamed(c.rings), c.words) << c.language << " " << c.rings;
+    }
+}
+
+TEST(Catalogue, aTranslatedGameSaysNoEnglishSentence)
+{
+    const Game game = gameOf(newRecord(allOn(4), allOff(4), Rule::single));
+    const char *const english[] = {"ring", "move", "Moves", "goal", "Goal", " to go", "Keys", "Commands"};
+    for (const char *language : {"fr", "zh_CN"}) {
+        const InLanguage in(language);
+        std::vector<std::string> said = {puzzleLine(game),   stateLine(game),  keysLine(game, LineInput::commands),
+                                         solvedText(game),   leftAtText(game), countForms(game)[0],
+                                         titleForms(game)[0]};
+        const std::vector<std::string> help = helpLines(game, LineInput::keys, true);
+        said.insert(said.end(), help.begin(), help.end());
+        for (const std::string &line : said) {
+            for (const char *word : english) {
+                EXPECT_EQ(line.find(word), std::string::npos) << language << ": " << line;
+            }
+        }
+    }
+}
