@@ -295,7 +295,7 @@ const char *keysHelpLead()
 std::string tooSmallText(int columns, int lines)
 {
 #ifdef _WIN32
-    const char *const text = tr("Too small: make the console window at least {columns}x{lines}");
+    const char *const text = tr("Too small: make the console at least {columns}x{lines}");
 #else
     const char *const text = tr("Too small: make the terminal at least {columns}x{lines}");
 #endif
