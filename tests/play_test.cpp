@@ -894,6 +894,20 @@ TEST(Play, aNewGameReplacesTheSaveOnlyAtItsFirstMove)
 
 // ? and F1 open the help; any key goes back to the game and does nothing
 // else; h stays the hint.
+// Sets an environment variable, or unsets it where value is null.
+void setVariable(const char *name, const char *value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value != nullptr ? value : "");
+#else
+    if (value != nullptr) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+#endif
+}
+
 // The large rings in box-drawing characters only where the terminal is
 // known to draw them one column wide: in a Chinese, Japanese or Korean
 // locale the terminal is asked (a box-drawing character written, the
@@ -925,12 +939,8 @@ TEST(Play, boxDrawingOnlyWhereTheTerminalDrawsItOneColumnWide)
     const std::string locale = savedLocale != nullptr ? savedLocale : "";
     for (const auto &c : cases) {
         const std::string what = std::string(c.locale) + " " + (c.variable != nullptr ? c.variable : "unset");
-        setenv("LC_ALL", c.locale, 1);
-        if (c.variable != nullptr) {
-            setenv("CHINESE_RINGS_BOXES", c.variable, 1);
-        } else {
-            unsetenv("CHINESE_RINGS_BOXES");
-        }
+        setVariable("LC_ALL", c.locale);
+        setVariable("CHINESE_RINGS_BOXES", c.variable);
         emptyStateFolder();
         gameConsole() = GameConsole{};
         gameConsole().placesText = true;
@@ -950,12 +960,8 @@ TEST(Play, boxDrawingOnlyWhereTheTerminalDrawsItOneColumnWide)
         EXPECT_TRUE(gameConsole().keys.empty()) << what << ": every key read, the one typed first too";
         setAmbiguousColumns(1);
     }
-    if (savedLocale != nullptr) {
-        setenv("LC_ALL", locale.c_str(), 1);
-    } else {
-        unsetenv("LC_ALL");
-    }
-    unsetenv("CHINESE_RINGS_BOXES");
+    setVariable("LC_ALL", savedLocale != nullptr ? locale.c_str() : nullptr);
+    setVariable("CHINESE_RINGS_BOXES", nullptr);
 }
 
 TEST(Play, theHelpScreenOnQuestionMarkAndF1)
