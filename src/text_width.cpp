@@ -8,22 +8,25 @@
 
 namespace {
 
-constexpr unsigned kindShift = 24;
 constexpr unsigned zeroKind = 0;
+constexpr unsigned oneKind = 1;  // none of the table's: every character it does not name
 constexpr unsigned wideKind = 2;
 constexpr unsigned ambiguousKind = 3;
-constexpr unsigned oneKind = 1;  // none of the table's: every character it does not name
 
 int ambiguousColumns = 1;
 
 unsigned kindOf(char32_t character)
 {
-    const auto *const end = std::end(widthRanges);
-    const auto *const range =
-        std::lower_bound(std::begin(widthRanges), end, character, [](const unsigned(&entry)[2], char32_t point) {
-            return (entry[1] & ((1u << kindShift) - 1)) < point;
-        });
-    return range != end && (*range)[0] <= character ? (*range)[1] >> kindShift : oneKind;
+    const auto *const first = std::begin(widthRanges);
+    const auto *const after = std::upper_bound(first, std::end(widthRanges), character,
+                                               [](char32_t point, unsigned range) { return point < range >> 11; });
+    if (after == first) {
+        return oneKind;
+    }
+    const unsigned range = after[-1];
+    const unsigned count = (range >> 2 & 0xffu) + 1;
+    const unsigned span = (range & 0x400u) != 0 ? count * 256 : count;
+    return character - (range >> 11) < span ? range & 3u : oneKind;
 }
 
 // What no line starts with: closing brackets and quotes, the stops and

@@ -56,6 +56,7 @@ TEST(TextWidth, anAmbiguousCharacterTakesWhatTheTerminalGivesIt)
     EXPECT_TRUE(isAmbiguousWidth(U'\u2500'));
     EXPECT_TRUE(isAmbiguousWidth(U'\u00b7'));  // the middle dot
     EXPECT_FALSE(isAmbiguousWidth(U'+'));
+    EXPECT_TRUE(isAmbiguousWidth(U'\U0010fffd'));  // private use, at the table's far end
     EXPECT_FALSE(isAmbiguousWidth(U'\u4e5d'));
     EXPECT_EQ(textColumns(box), 3U);
     setAmbiguousColumns(2);
