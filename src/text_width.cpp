@@ -24,9 +24,9 @@ unsigned kindOf(char32_t character)
         return oneKind;
     }
     const unsigned range = after[-1];
-    const unsigned count = (range >> 2 & 0xffu) + 1;
-    const unsigned span = (range & 0x400u) != 0 ? count * 256 : count;
-    return character - (range >> 11) < span ? range & 3u : oneKind;
+    const unsigned count = (range >> 2 & 0xFFU) + 1;
+    const unsigned span = (range & 0x400U) != 0 ? count * 256 : count;
+    return character - (range >> 11) < span ? range & 3U : oneKind;
 }
 
 // What no line starts with: closing brackets and quotes, the stops and
@@ -64,9 +64,9 @@ char32_t codePointAt(const std::string &text, size_t at)
     if (length == 0 || characterBytes(text, at) != static_cast<size_t>(length)) {
         return U'\ufffd';
     }
-    char32_t point = lead & (0x7fu >> length);
+    char32_t point = lead & (0x7FU >> length);
     for (int i = 1; i < length; ++i) {
-        point = point << 6 | (static_cast<unsigned char>(text[at + static_cast<size_t>(i)]) & 0x3fu);
+        point = point << 6 | (static_cast<unsigned char>(text[at + static_cast<size_t>(i)]) & 0x3FU);
     }
     return point;
 }

@@ -81,11 +81,10 @@ bool wrapPieces(const std::vector<Piece> &pieces, const std::string &sep, int co
 bool wrapTokens(const std::vector<std::string> &tokens, const std::string &sep, int columns,
                 std::vector<std::string> &lines, std::vector<TokenAt> *at, size_t indent)
 {
-    std::vector<Piece> pieces;
-    pieces.reserve(tokens.size());
-    for (const std::string &token : tokens) {
-        pieces.push_back({token, true});
-    }
+    std::vector<Piece> pieces(tokens.size());
+    std::transform(tokens.begin(), tokens.end(), pieces.begin(), [](const std::string &token) {
+        return Piece{token, true};
+    });
     return wrapPieces(pieces, sep, columns, lines, at, indent);
 }
 
