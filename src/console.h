@@ -101,6 +101,13 @@ void waitForKey();
 // in a game in lines) a click the terminal reports anyway is no key.
 void openGameScreen(bool clicks = false);
 
+// How many columns the terminal gives text (one character, say), asked on
+// the game's screen before its first drawing: text written at the top left
+// and the cursor's place asked for, its answer waited for no longer than
+// milliseconds. -1 where none came, or where the screen cannot be asked (no
+// VT sequences, a game in lines). Keys typed meanwhile wait for readGameKey.
+int terminalColumnsOf(const char *text, int milliseconds);
+
 // A game in lines (--plain) at the terminal: its keys as readGameKey gives
 // them, one at a time without echo, with the terminal given back on every
 // way out as for a game's screen; but no screen of its own, the cursor left

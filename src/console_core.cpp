@@ -35,6 +35,7 @@ std::vector<std::string> shownScreen;  // the game's screen as last drawn, line 
 bool drawWhole = true;                 // the next screen is drawn whole: the first, or after a resize
 bool clicksAsked;                      // the terminal was asked for clicks: only then is a click a key
 bool linesOnly;                        // a game in lines: no screen to draw again, the cursor left shown
+std::vector<int> keysAhead;            // keys that came while the terminal was asked something, for readGameKey
 
 CommandReader commandReader;  // standard input's bytes made a game's commands
 
@@ -129,7 +130,7 @@ int awaitKey(Prompt prompt)
         const int key = platformReadKey(noDeadline);
         if (key == keyRedraw) {
             promptDrawn = !redrawAfterResize() && promptDrawn;  // a cleared screen takes the prompt with it
-        } else if (key != keyInterrupted) {
+        } else if (key != keyInterrupted && !isPlace(key)) {
             return key;
         }
     }
@@ -289,6 +290,7 @@ void waitForKey()
 
 void openGameScreen(bool clicks)
 {
+    keysAhead.clear();
     drawnAt = -1;
     shownScreen.clear();
     drawWhole = true;
@@ -389,8 +391,43 @@ void drawGameScreen(const char *screen)
     drawnAt = platformTimesTaken();
 }
 
+int terminalColumnsOf(const char *text, int milliseconds)
+{
+    if (linesOnly || !platformPlacesText() || !platformTakeOrWait(Cursor::hidden, output)) {
+        return -1;
+    }
+    output += std::string("\033[H") + text + "\033[6n";
+    flushFrame();
+    drawWhole = true;
+    const ConsoleDeadline deadline = consoleBeatAfter(noDeadline, milliseconds);
+    int columns = -1;
+    for (;;) {
+        const int key = platformReadKey(deadline);
+        if (isPlace(key)) {
+            columns = key - keyPlace - 1;
+            break;
+        }
+        if (key == keyTimeout || key == keyEnd || key == keyEndRequest || key == keyInterrupted) {
+            if (key == keyEnd || key == keyEndRequest) {
+                keysAhead.push_back(key);
+            }
+            break;
+        }
+        if (key != keyRedraw) {
+            keysAhead.push_back(key);  // typed meanwhile: the game's, after the question
+        }
+    }
+    output += "\033[H\033[K";
+    return columns;
+}
+
 int readGameKey(ConsoleDeadline deadline)
 {
+    if (!keysAhead.empty()) {
+        const int key = keysAhead.front();
+        keysAhead.erase(keysAhead.begin());
+        return key;
+    }
     for (;;) {
         if (platformEndRequested()) {
             return keyEndRequest;
@@ -406,7 +443,7 @@ int readGameKey(ConsoleDeadline deadline)
         drawWhole = drawWhole || key == keyRedraw;
         // A terminal still reporting clicks that were not asked for (left so
         // by a game killed outright) gives no key by them.
-        if (key != keyInterrupted && (clicksAsked || !isClick(key))) {
+        if (key != keyInterrupted && !isPlace(key) && (clicksAsked || !isClick(key))) {
             return key;
         }
     }

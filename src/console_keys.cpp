@@ -1,5 +1,7 @@
 #include "console_keys.h"
 
+#include <algorithm>
+
 #include "console.h"
 #include "shown_text.h"
 
@@ -162,7 +164,7 @@ bool allDigits(const unsigned char *first, const unsigned char *end)
 }
 
 // "line;column", as a report of the cursor's place has them.
-bool isPlace(const unsigned char *parameters, const unsigned char *parametersEnd)
+bool isPlaceReport(const unsigned char *parameters, const unsigned char *parametersEnd)
 {
     const unsigned char *separator = parameters;
     while (separator != parametersEnd && *separator != ';') {
@@ -170,6 +172,20 @@ bool isPlace(const unsigned char *parameters, const unsigned char *parametersEnd
     }
     return separator != parameters && separator != parametersEnd && separator + 1 != parametersEnd &&
            allDigits(parameters, separator) && allDigits(separator + 1, parametersEnd);
+}
+
+// The column of a report of the cursor's place, placeColumns at most.
+int placeColumnOf(const unsigned char *parameters, const unsigned char *parametersEnd)
+{
+    const unsigned char *at = parameters;
+    while (*at != ';') {
+        ++at;
+    }
+    int column = 0;
+    for (++at; at != parametersEnd; ++at) {
+        column = std::min(column * 10 + (*at - '0'), placeColumns);
+    }
+    return column;
 }
 
 // The key of a whole CSI sequence by the bytes between its introducer and
@@ -195,9 +211,11 @@ int csiKey(const unsigned char *run, const unsigned char *runEnd, unsigned char 
     // The terminal's answers: where the cursor is, and what the terminal is
     // (primary and secondary device attributes). F3 with a modifier, in
     // xterm's old form, looks like the first; it does nothing here anyway.
-    const bool placeReport = final == 'R' && isPlace(run, parametersEnd);
     const bool attributes = final == 'c' && run < parametersEnd && (*run == '?' || *run == '>');
-    if (pasteMarker || placeReport || attributes) {
+    if (final == 'R' && isPlaceReport(run, parametersEnd)) {
+        return keyPlace + placeColumnOf(run, parametersEnd);
+    }
+    if (pasteMarker || attributes) {
         return keyNothing;
     }
     return final == '~' && parametersAre(run, parametersEnd, "11") ? keyF1 : arrowOf(final);

@@ -19,7 +19,8 @@ enum class MoreBytes { mayCome, none };
 enum class OpenString { none, osc, other, sequence };
 
 struct DecodedKey {
-    int key;        // a character, a key of console.h, or keyNothing (a mouse report, a paste's marker, a string)
+    int key;        // a character, a key of console.h, a place report (keyPlace + column), or keyNothing (a
+                    // mouse report, a paste's marker, a string)
     size_t length;  // the bytes it took; 0 when the key may go on: wait for more
     OpenString string = OpenString::none;  // the string left open after those bytes
 };

@@ -4,16 +4,26 @@
 #include <cstring>
 #include <string_view>
 
+#include "text_width.h"
+
 namespace {
 
-// One column of a line: its character (the bytes of one) and the colour it
-// is drawn in ("" for the terminal's own), both seen in the line's text.
+// One column of a line: its character (the bytes of one, with the marks
+// that combine with it) and the colour it is drawn in ("" for the terminal's
+// own), both seen in the line's text. A wide character takes two columns:
+// its cell, then one with no character, which only it writes.
 struct Cell {
     std::string_view character;
     std::string_view colour;
     bool operator==(const Cell &other) const { return character == other.character && colour == other.colour; }
     bool operator!=(const Cell &other) const { return !(*this == other); }
 };
+
+// The second column of a wide character.
+bool isWideRest(const Cell &cell)
+{
+    return cell.character.empty();
+}
 
 constexpr char plainColour[] = "\033[m";
 
@@ -84,9 +94,20 @@ std::vector<Cell> cellsOf(const std::string &line)
             continue;
         }
         const size_t length = characterBytes(line, at);
+        const int columns = characterColumns(codePointAt(line, at));
+        if (columns == 0 && !cells.empty() && !isWideRest(cells.back()) &&
+            cells.back().character.data() + cells.back().character.size() == text.data() + at) {
+            cells.back().character =
+                text.substr(at - cells.back().character.size(), cells.back().character.size() + length);
+            at += length;
+            continue;  // a combining mark, with the character before it
+        }
         cells.push_back({text.substr(at, length), colour});
         if (!shows && cells.back().character == " ") {
             cells.back().colour = {};
+        }
+        if (columns == 2) {
+            cells.push_back({text.substr(at, 0), colour});
         }
         at += length;
     }
@@ -101,23 +122,10 @@ const Cell &cellAt(const std::vector<Cell> &cells, size_t at)
     return at < cells.size() ? cells[at] : blank;
 }
 
-// The columns a line takes, its blanks at the end too, or fewer: the bytes
-// that start a character (a broken one's stray bytes left out), outside
-// the colours.
+// The columns a line takes, its blanks at the end too, outside the colours.
 size_t columnsOf(const std::string &line)
 {
-    size_t columns = 0;
-    for (size_t at = 0; at < line.size(); ++at) {
-        if (line[at] == '\033' && at + 1 < line.size() && line[at + 1] == '[') {
-            at += 2;
-            while (at < line.size() && !isFinalByte(line[at])) {
-                ++at;  // to the sequence's final byte, which the loop steps over
-            }
-        } else if ((static_cast<unsigned char>(line[at]) & 0xc0) != 0x80) {
-            ++columns;
-        }
-    }
-    return columns;
+    return textColumns(line);
 }
 
 // A stretch of columns [first, end) of a line.
@@ -127,21 +135,31 @@ struct Stretch {
 };
 
 // The stretches of columns that show differently in the two lines, each as
-// long as it goes.
+// long as it goes, and a wide character in either whole: it is written
+// whole, and a terminal blanks the rest of one partly written over.
 std::vector<Stretch> changedStretches(const std::vector<Cell> &was, const std::vector<Cell> &is)
 {
     std::vector<Stretch> stretches;
     const size_t columns = std::max(was.size(), is.size());
+    const auto wideRestAt = [&](size_t at) { return isWideRest(cellAt(was, at)) || isWideRest(cellAt(is, at)); };
     for (size_t at = 0; at < columns;) {
         if (cellAt(was, at) == cellAt(is, at)) {
             ++at;
             continue;
         }
+        size_t first = at;
+        while (first > 0 && wideRestAt(first)) {
+            --first;
+        }
         size_t end = at;
-        while (end < columns && cellAt(was, end) != cellAt(is, end)) {
+        while (end < columns && (cellAt(was, end) != cellAt(is, end) || wideRestAt(end))) {
             ++end;
         }
-        stretches.push_back({at, end});
+        if (!stretches.empty() && first < stretches.back().end) {
+            stretches.back().end = end;
+        } else {
+            stretches.push_back({first, end});
+        }
         at = end;
     }
     return stretches;

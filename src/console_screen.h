@@ -25,8 +25,9 @@ struct ScreenChange {
 // What turns the screen drawn as shown into wanted, as data for each end to
 // draw its own way: each changed stretch of a line (two as one where the
 // columns between cost no more to write than to skip), and each line no
-// longer there cleared. Every byte of a line but its colours counts as one
-// column, as do the bytes of a UTF-8 character together. What looks the same
+// longer there cleared. Columns are counted as text_width.h counts them: a
+// wide character takes two and is written whole, a combining mark goes with
+// the character before it, colours take none. What looks the same
 // is left as it is: a blank is a blank in no colour, a foreground or bold
 // one, or past the line's end (the screen is blank there).
 std::vector<ScreenChange> changesOf(const std::vector<std::string> &shown, const std::vector<std::string> &wanted);

@@ -29,6 +29,7 @@
 #include "console_keys.h"
 #include "console_platform.h"
 #include "console_screen.h"
+#include "text_width.h"
 
 const char *const promptLineEnd = "\r\n";
 
@@ -341,9 +342,10 @@ WORD attributesOf(const std::string &parameters, WORD before)
     return attributes;
 }
 
-// A change's text as the characters to write and each one's attributes: its
-// colours (SGR sequences, from plain) become attributes, which every console
-// takes through the API.
+// A change's text as the characters to write and each column's attributes:
+// its colours (SGR sequences, from plain) become attributes, which every
+// console takes through the API; a wide character's two cells take its
+// attributes both, a combining mark's none.
 void splitColours(const std::string &text, std::wstring &characters, std::vector<WORD> &attributes)
 {
     WORD now = plainAttributes;
@@ -351,9 +353,9 @@ void splitColours(const std::string &text, std::wstring &characters, std::vector
     while (at < text.size()) {
         const size_t sequence = text.find("\033[", at);
         const size_t end = sequence == std::string::npos ? std::string::npos : text.find('m', sequence);
-        const std::wstring run = utf16Of(text.substr(at, (end == std::string::npos ? text.size() : sequence) - at));
-        characters += run;
-        attributes.insert(attributes.end(), run.size(), now);
+        const std::string run = text.substr(at, (end == std::string::npos ? text.size() : sequence) - at);
+        characters += utf16Of(run);
+        attributes.insert(attributes.end(), textColumns(run), now);
         if (end == std::string::npos) {
             break;
         }

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "rings_drawing.h"
-#include "shown_text.h"
+#include "text_width.h"
 #include "word_wrap.h"
 
 namespace {
@@ -174,23 +174,11 @@ std::vector<std::string> ringBlock(const GameView &view, bool markLines, bool le
     return block;
 }
 
-// The columns a line takes on the screen: its characters, not its bytes,
-// and no colour codes.
+// The columns a line takes on the screen: a wide character two, a
+// combining mark none, and no colour codes.
 size_t displayWidth(const std::string &line)
 {
-    size_t width = 0;
-    for (size_t at = 0; at < line.size(); ++at) {
-        if (line[at] == '\033') {
-            at = line.find('m', at);
-            if (at == std::string::npos) {
-                break;
-            }
-        } else {
-            ++width;
-            at += characterBytes(line, at) - 1;
-        }
-    }
-    return width;
+    return textColumns(line);
 }
 
 // One character centred in a large ring's column: its key or a mark.
@@ -259,7 +247,7 @@ std::string roadMap(const GameView &view, int columns)
     const std::string label = wayLabel();
     constexpr long fewestCells = 9;
     const long width =
-        std::min(columns - 1 - static_cast<long>(label.size()), std::max(2 * view.way.goal + 1, fewestCells));
+        std::min(columns - 1 - static_cast<long>(displayWidth(label)), std::max(2 * view.way.goal + 1, fewestCells));
     if (width < fewestCells) {
         return "";
     }
@@ -313,7 +301,7 @@ bool fitKeyLine(const GameView &view, int columns, size_t maxLines, bool least, 
             for (size_t i = 0; i < at.size(); ++i) {
                 if (line.keys[i] != 0) {
                     spots.push_back({firstLine + static_cast<int>(at[i].line), static_cast<int>(at[i].column),
-                                     static_cast<int>(at[i].column + line.tokens[i].size()), line.keys[i]});
+                                     static_cast<int>(at[i].column + displayWidth(line.tokens[i])), line.keys[i]});
                 }
             }
             return true;
@@ -384,7 +372,7 @@ bool addCounts(const GameView &view, const Layout &layout, ScreenSize size, bool
     const Message &counts = view.counts;
     const auto count =
         std::find_if(least ? counts.end() - 1 : counts.begin(), counts.end(),
-                     [&](const std::string &line) { return static_cast<int>(line.size()) < size.columns; });
+                     [&](const std::string &line) { return static_cast<int>(displayWidth(line)) < size.columns; });
     if (count == counts.end()) {
         return false;
     }
@@ -464,7 +452,7 @@ ScreenSize leastSize(const GameView &view)
     const GameScreen least = laidOut(view, {}, std::end(layouts)[-1], {1000, 1000}, true);
     size_t widest = 0;
     for (const std::string &line : least.lines) {
-        widest = std::max(widest, line.size());
+        widest = std::max(widest, displayWidth(line));
     }
     return {static_cast<int>(widest) + 1, static_cast<int>(least.lines.size())};
 }

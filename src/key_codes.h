@@ -24,6 +24,18 @@ constexpr int keyF1 = 0x105;
 constexpr int keyEscape = 27;
 constexpr int keyInterrupted = -5;  // console only: a signal came first, or the terminal changed hands
 constexpr int keyNothing = -6;      // console only: bytes read whole that are no key (a mouse report, ...)
+// Console only: the terminal's report of the cursor's place, its column
+// (from 1) as keyPlace + column; the console asks for it, and drops one it
+// did not ask for.
+constexpr int keyPlace = -0x100000;
+constexpr int placeColumns = 0xffff;  // the most columns a report gives; more are taken as this many
+constexpr bool isPlace(int key)
+{
+    return key > keyPlace && key <= keyPlace + placeColumns;
+}
+static_assert(!isPlace(keyTimeout) && !isPlace(keyEnd) && !isPlace(keyRedraw) && !isPlace(keyEndRequest) &&
+                  !isPlace(-5) && !isPlace(-6),
+              "a place report is no other key");
 static_assert(keyTimeout != keyEnd && keyTimeout != keyRedraw && keyTimeout != keyEndRequest &&
                   keyTimeout != keyInterrupted && keyTimeout != keyNothing && keyEnd != keyRedraw &&
                   keyEnd != keyEndRequest && keyEnd != keyInterrupted && keyEnd != keyNothing &&

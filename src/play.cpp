@@ -8,6 +8,7 @@
 #include "console.h"
 #include "game_screen.h"
 #include "game_session.h"
+#include "text_width.h"
 #include "word_wrap.h"
 
 namespace {
@@ -33,19 +34,41 @@ void leave(const Screen &screen)
     }
 }
 
-// Whether the locale's characters are UTF-8, so that the large rings may be
-// drawn with box-drawing characters.
-bool utf8Locale()
+constexpr int askingTime = 300;  // milliseconds a terminal is given to say where its cursor is
+
+// The locale's name, as LC_ALL, LC_CTYPE or LANG gives it (the first set).
+std::string localeName()
 {
     for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char *value = getenv(name);
         if (value != nullptr && *value != '\0') {
-            const std::string locale = value;
-            return locale.find("UTF-8") != std::string::npos || locale.find("utf8") != std::string::npos ||
-                   locale.find("utf-8") != std::string::npos || locale.find("UTF8") != std::string::npos;
+            return value;
         }
     }
-    return false;
+    return "";
+}
+
+bool startsWith(const std::string &text, const char *start)
+{
+    return text.rfind(start, 0) == 0;
+}
+
+// Whether the large rings are drawn in box-drawing characters; where the
+// terminal was asked and draws an ambiguous character two columns wide,
+// every such character in the texts is counted so too.
+bool boxesShown()
+{
+    switch (boxChoiceOf(getenv("CHINESE_RINGS_BOXES"), localeName())) {
+    case BoxChoice::boxes:
+        return true;
+    case BoxChoice::ascii:
+        return false;
+    case BoxChoice::ask:
+        break;
+    }
+    const int columns = terminalColumnsOf("\u2500", askingTime);
+    setAmbiguousColumns(columns == 2 ? 2 : 1);
+    return columns == 1;
 }
 
 void drawScreen(Screen &screen)
@@ -78,10 +101,26 @@ int keyOfClick(const Screen &screen, int click)
 
 }  // namespace
 
+BoxChoice boxChoiceOf(const char *variable, const std::string &locale)
+{
+    const std::string chosen = variable != nullptr ? variable : "";
+    if (chosen == "unicode" || chosen == "ascii") {
+        return chosen == "unicode" ? BoxChoice::boxes : BoxChoice::ascii;
+    }
+    const bool utf8 = locale.find("UTF-8") != std::string::npos || locale.find("utf8") != std::string::npos ||
+                      locale.find("utf-8") != std::string::npos || locale.find("UTF8") != std::string::npos;
+    if (!utf8) {
+        return BoxChoice::ascii;
+    }
+    const bool eastAsian = startsWith(locale, "zh") || startsWith(locale, "ja") || startsWith(locale, "ko");
+    return eastAsian ? BoxChoice::ask : BoxChoice::boxes;
+}
+
 RunEnd playOnScreen(const GameStart &start, GameLook look)
 {
-    Screen screen = {beginShowing(start, KeyFront::screen), look, true, utf8Locale(), {}, 0};
+    Screen screen = {beginShowing(start, KeyFront::screen), look, true, false, {}, 0};
     openGameScreen(look.mouse);
+    screen.boxes = boxesShown();
     ConsoleDeadline nextMoveAt = noDeadline;  // while the solve key plays, its next beat
     for (;;) {
         drawScreen(screen);

@@ -170,10 +170,10 @@ TEST(KeyDecoder, turnsEachSequenceIntoItsKeys)
         {"a string opened inside another", "\x1bPa\x1b]b\x07", {}},
         {"a string not ended, with nothing more to come, dropped whole", "\x1b]11;rgb:1e1e", {}},
         {"and its Esc last with it, no Esc key", "\x1bP1\x1b", {}},
-        {"reports of the cursor's place",
-         "\x1b[12;40R\x1b[1;1R"
+        {"reports of the cursor's place, with their columns",
+         "\x1b[12;40R\x1b[1;1R\x1b[3;99999999R"
          "1",
-         {'1'}},
+         {keyPlace + 40, keyPlace + 1, keyPlace + placeColumns, '1'}},
         {"other sequences ending in R stay keys",
          "\x1b[R\x1b[1R\x1b[;1R\x1b[1;R",
          {keyOther, keyOther, keyOther, keyOther}},
@@ -207,7 +207,7 @@ TEST(KeyDecoder, turnsEachSequenceIntoItsKeys)
          "b\x1b\\\x98"
          "c\x1b\\"
          "1",
-         {keyRight, keyF1, keyF1, '1'}},
+         {keyRight, keyF1, keyF1, keyPlace + 40, '1'}},
         {"and so in UTF-8",
          "\xc2\x9b"
          "C\xc2\x8fP\xc2\x9b?62;22c\xc2\x9b<0;3;-1M\xc2\x9d"

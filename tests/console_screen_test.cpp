@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "text_width.h"
+
 namespace {
 
 // Whether a blank in the colour looks as one in none: a foreground and bold
@@ -24,7 +26,13 @@ bool blankLooksPlain(const std::string &colour)
 // cursor placing and moves (CUP, CUU, CUD, IND, CUF, CUB, CHA, CR), erasing
 // characters, a line's rest and the screen's rest (in the colour on),
 // colours (each SGR added to the one before, but for a reset). Each cell
-// keeps its character and the colour it was written in.
+// keeps its character and the colour it was written in. A wide character
+// takes two cells, the second marked wideRest (at the line's last column it
+// goes to the next line first); one written over in part, or erased in
+// part, is blanked whole, as xterm does; a combining mark joins the cell
+// before the cursor.
+constexpr char wideRest[] = "\x01";
+
 struct Terminal {
     size_t width = 200;
     std::vector<std::vector<std::string>> cells = std::vector<std::vector<std::string>>(30);
@@ -61,17 +69,45 @@ struct Terminal {
             while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xc0) == 0x80) {
                 ++length;
             }
-            if (wrapNext) {
+            const std::string character = text.substr(at, length);
+            at += length;
+            const int columns = characterColumns(codePointAt(character, 0));
+            if (columns == 0) {
+                std::vector<std::string> &line = cells.at(row);
+                const size_t before = wrapNext ? column : column - 1;
+                if (column > 0 && before < line.size()) {
+                    line[before - (line[before] == wideRest ? 1 : 0)] += character;
+                }
+                continue;
+            }
+            if (wrapNext || (columns == 2 && column + 2 > width)) {
                 ++row;
                 column = 0;
                 wrapNext = false;
             }
             std::vector<std::string> &line = cells.at(row);
-            line.resize(std::max(line.size(), column + 1));
-            line[column] = colour + text.substr(at, length);
-            wrapNext = column + 1 == width;
-            column += wrapNext ? 0 : 1;
-            at += length;
+            line.resize(std::max(line.size(), column + static_cast<size_t>(columns) + 1));
+            blankWide(line, column);
+            blankWide(line, column + static_cast<size_t>(columns) - 1);
+            line[column] = colour + character;
+            if (columns == 2) {
+                line[column + 1] = wideRest;
+            }
+            const size_t next = column + static_cast<size_t>(columns);
+            wrapNext = next == width;
+            column = wrapNext ? next - 1 : next;
+        }
+    }
+
+    // Where a cell is half of a wide character, the character blanked.
+    static void blankWide(std::vector<std::string> &line, size_t at)
+    {
+        if (at < line.size() && line[at] == wideRest) {
+            line[at - 1] = " ";
+            line[at] = " ";
+        } else if (at + 1 < line.size() && line[at + 1] == wideRest) {
+            line[at] = " ";
+            line[at + 1] = " ";
         }
     }
 
@@ -80,7 +116,9 @@ struct Terminal {
     {
         std::vector<std::string> &cellsThere = cells.at(line);
         end = std::min(end, width);
-        cellsThere.resize(std::max(cellsThere.size(), end));
+        cellsThere.resize(std::max(cellsThere.size(), end + 1));
+        blankWide(cellsThere, from);
+        blankWide(cellsThere, end - 1);
         for (size_t at = from; at < end; ++at) {
             cellsThere[at] = colour + " ";
         }
@@ -129,6 +167,9 @@ struct Terminal {
         for (const auto &line : cells) {
             std::string text;
             for (const std::string &cell : line) {
+                if (cell == wideRest) {
+                    continue;  // the wide character before it covers it
+                }
                 const bool blank =
                     cell.empty() || (cell.back() == ' ' && blankLooksPlain(cell.substr(0, cell.size() - 1)));
                 text += blank ? " " : cell;
@@ -176,34 +217,39 @@ std::vector<std::string> asCells(const std::vector<std::string> &screen)
     return cells;
 }
 
-// The columns of a screen line.
-size_t columnsOf(const std::string &line)
-{
-    size_t columns = 0;
-    for (size_t at = 0; at < line.size(); ++at) {
-        if (line[at] == '\033') {
-            at = line.find('m', at);
-        } else if ((static_cast<unsigned char>(line[at]) & 0xc0) != 0x80) {
-            ++columns;
-        }
-    }
-    return columns;
-}
-
-// The characters of a line without its colours, one a column.
+// The characters of a line without its colours, one a column: a wide
+// character and then wideRest, a combining mark with the character before.
 std::vector<std::string> charactersOf(const std::string &line)
 {
     std::vector<std::string> characters;
-    for (size_t at = 0; at < line.size(); ++at) {
+    for (size_t at = 0; at < line.size();) {
         if (line[at] == '\033') {
-            at = line.find('m', at);
-        } else if ((static_cast<unsigned char>(line[at]) & 0xc0) != 0x80) {
-            characters.emplace_back(1, line[at]);
-        } else {
-            characters.back() += line[at];
+            at = line.find('m', at) + 1;
+            continue;
+        }
+        size_t length = 1;
+        while (at + length < line.size() && (static_cast<unsigned char>(line[at + length]) & 0xc0) == 0x80) {
+            ++length;
+        }
+        const std::string character = line.substr(at, length);
+        at += length;
+        const int columns = characterColumns(codePointAt(character, 0));
+        if (columns == 0 && !characters.empty()) {
+            characters[characters.size() - (characters.back() == wideRest ? 2 : 1)] += character;
+            continue;
+        }
+        characters.push_back(character);
+        if (columns == 2) {
+            characters.emplace_back(wideRest);
         }
     }
     return characters;
+}
+
+// The columns of a screen line.
+size_t columnsOf(const std::string &line)
+{
+    return charactersOf(line).size();
 }
 
 // A terminal as narrow as the widest line of the screens drawn, so that a
@@ -251,7 +297,12 @@ std::string randomLine(std::mt19937 &random)
                                          "\u250c\u2500\u2510",
                                          "\033[1;32m \033[m",
                                          "\033[33mab \033[m",
-                                         "\033[42m \033[m"};
+                                         "\033[42m \033[m",
+                                         "\u6b65\u6570\uff1a1",  // 步数：1
+                                         "\u8fd8\u5269",         // 还剩
+                                         "\033[1;32m\u73af\033[m",
+                                         "e\u0301",
+                                         "a\u4e5d"};
     std::string line;
     for (int i = static_cast<int>(random() % 10); i > 0; --i) {
         line += pieces[random() % std::size(pieces)];
@@ -275,6 +326,21 @@ TEST(ScreenChanges, turnAnyScreenIntoAnyOther)
         Terminal terminal = narrowTerminal(shown, wanted);
         ASSERT_EQ(drawnChanged(terminal, shown, wanted), asCells(wanted)) << "trial " << trial;
         ASSERT_EQ(terminal.colour, "") << "colour left on";
+    }
+}
+
+// A line of charactersOf with each wide character written over in part
+// blanked whole, as a console blanks one.
+void blankBrokenWide(std::vector<std::string> &line)
+{
+    for (size_t at = 0; at < line.size(); ++at) {
+        const bool wide = line[at] != wideRest && characterColumns(codePointAt(line[at], 0)) == 2;
+        const bool restFollows = at + 1 < line.size() && line[at + 1] == wideRest;
+        if ((wide && !restFollows) || (line[at] == wideRest && (at == 0 || line[at - 1] == wideRest))) {
+            line[at] = " ";
+        } else if (!wide && restFollows) {
+            line[at + 1] = " ";
+        }
     }
 }
 
@@ -309,6 +375,7 @@ TEST(ScreenChanges, asDataTurnAnyScreenIntoAnyOther)
             std::vector<std::string> &line = grid[change.line];
             line.resize(std::max(line.size(), change.column + text.size()), " ");
             std::copy(text.begin(), text.end(), line.begin() + static_cast<long>(change.column));
+            blankBrokenWide(line);
         }
         for (size_t row = 0; row < grid.size(); ++row) {
             std::vector<std::string> want = charactersOf(row < wanted.size() ? wanted[row] : "");
@@ -320,6 +387,28 @@ TEST(ScreenChanges, asDataTurnAnyScreenIntoAnyOther)
             }
             ASSERT_EQ(is, want) << "trial " << trial << ", line " << row;
         }
+    }
+}
+
+// A line of wide characters changed in place: each changed character is
+// written at its column, the wide ones whole, as the line drawn whole shows.
+TEST(ScreenChanges, rewriteWideCharactersAtTheirColumns)
+{
+    const struct {
+        std::vector<std::string> shown;
+        std::vector<std::string> wanted;
+    } cases[] = {
+        {{"\u6b65\u6570\uff1a1   \u8fd8\u5269\uff1a86"}, {"\u6b65\u6570\uff1a2   \u8fd8\u5269\uff1a85"}},
+        {{"\u73af1 ab"}, {"\u73af12ab"}},
+        {{"ab\u4e5d\u8fde"}, {"a\u4e5d\u8fde"}},  // each character one column over
+        {{"x\u4e5dy"}, {"xzzy"}},                 // a wide one replaced by two narrow ones
+        {{"xzzy"}, {"x\u4e5dy"}},
+        {{"cafe\u0301 1"}, {"cafe\u0301 2"}},
+        {{"\033[1;32m\u73af\033[m 1"}, {"\u73af 1"}},
+    };
+    for (const auto &c : cases) {
+        Terminal terminal = narrowTerminal(c.shown, c.wanted);
+        EXPECT_EQ(drawnChanged(terminal, c.shown, c.wanted), asCells(c.wanted)) << c.wanted[0];
     }
 }
 

@@ -173,7 +173,7 @@ void platformPutScreen(const char *screen, std::string & /*out*/)
 
 bool platformPlacesText()
 {
-    return false;
+    return gameConsole().placesText;
 }
 
 int platformReadKey(ConsoleDeadline deadline)

@@ -50,6 +50,7 @@ struct GameConsole {
     int columns = 80;  // what terminalSize gives
     int lines = 24;
     bool interactive = false;               // a person at a terminal: frames are kept, the prompt shown
+    bool placesText = false;                // the screen takes VT sequences: it can be asked where its cursor is
     int writeError = 0;                     // the errno every write fails with, or 0
     std::string messages;                   // what went to standard error
     int timesTaken = 1;                     // a scriptStop adds one

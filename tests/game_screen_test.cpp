@@ -11,6 +11,7 @@
 #include "frames.h"
 #include "game_keys.h"
 #include "game_words.h"
+#include "text_width.h"
 
 namespace {
 
@@ -56,10 +57,7 @@ void expectFits(const std::vector<std::string> &lines, ScreenSize size, const st
 {
     EXPECT_LE(static_cast<int>(lines.size()), size.lines) << what;
     for (const std::string &line : lines) {
-        const auto columns = std::count_if(line.begin(), line.end(), [](char byte) {
-            return (static_cast<unsigned char>(byte) & 0xc0) != 0x80;  // a UTF-8 character's first byte
-        });
-        EXPECT_LT(columns, size.columns) << what << ": " << line;
+        EXPECT_LT(static_cast<int>(textColumns(line)), size.columns) << what << ": " << line;
     }
 }
 
@@ -112,6 +110,102 @@ TEST(GameScreen, everyMessageFitsWholeAtEverySize)
             }
         }
     }
+}
+
+std::string withoutSpaces(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+// Whether one of the message's forms stands whole on the screen, in lines
+// one after another that break between words or between ideographs.
+bool showsWholeInAnyScript(const std::vector<std::string> &lines, const Message &message)
+{
+    for (size_t first = 0; first < lines.size(); ++first) {
+        std::string text;
+        for (size_t last = first; last < lines.size() && !lines[last].empty(); ++last) {
+            text += lines[last];
+            if (std::any_of(message.begin(), message.end(),
+                            [&](const std::string &form) { return withoutSpaces(text) == withoutSpaces(form); })) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Messages of wide characters (Chinese, full-width punctuation) are
+// measured in columns: each line keeps inside the width, and the message
+// is broken between ideographs, never before its punctuation.
+TEST(GameScreen, wideCharacterMessagesFitInColumns)
+{
+    const std::vector<Message> messages = {
+        {"\u73af5\u4e0d\u80fd\u79fb\u52a8\uff1a\u73af1\u5230\u73af3\u5fc5\u987b\u5148\u5378\u4e0b\uff0c"
+         "\u800c\u4e14\u73af4\u5fc5\u987b\u88c5\u4e0a\u3002",  // 环5不能移动：环1到环3必须先卸下，而且环4必须装上。
+         "\u73af5\u4e0d\u80fd\u79fb\u52a8"},
+        {"\u8fd9\u6b65\u79bb\u76ee\u6807\u66f4\u8fdc\u4e86\uff1a\u8fd8\u5269 22 \u6b65\u3002"
+         "\u6309 u \u64a4\u9500\u3002",  // 这步离目标更远了：还剩 22 步。按 u 撤销。
+         "\u66f4\u8fdc\u4e86"},
+        {"\u300c\u4e5d\u8fde\u73af\u300d\u7684\u89c4\u5219\uff1a\u73af1\u53ef\u4ee5\u968f\u65f6\u88c5\u4e0a"
+         "\u6216\u5378\u4e0b\uff1b\u5176\u4ed6\u73af\u53ea\u6709\u5728\u524d\u4e00\u4e2a\u73af\u88c5\u4e0a\u3001"
+         "\u66f4\u524d\u9762\u7684\u73af\u90fd\u5378\u4e0b\u65f6\u624d\u80fd\u79fb\u52a8\u3002",
+         "\u89c4\u5219"},
+        {"L'anneau 5 ne peut pas bouger\u00a0: les anneaux 1 \u00e0 3 doivent \u00eatre descendus.",
+         "Anneau 5 bloqu\u00e9"},
+    };
+    for (const char *from : {"11111", "1111111"}) {
+        const Game game = newGame(from, std::string(strlen(from), '0'));
+        for (const ScreenSize size : {ScreenSize{80, 24}, ScreenSize{40, 12}}) {
+            for (const Message &message : messages) {
+                const std::string what = std::string(from) + " at " + std::to_string(size.columns) + "x" +
+                                         std::to_string(size.lines) + ": " + message[0];
+                const GameScreen screen = gameScreenOf(game, message, size, {false, false});
+                EXPECT_TRUE(screen.fits) << what << "\n" << joined(screen.lines);
+                expectFits(screen.lines, size, what);
+                if (size.columns == 80) {
+                    EXPECT_TRUE(showsWholeInAnyScript(screen.lines, {message[0]})) << what << "\n"
+                                                                                   << joined(screen.lines);
+                }
+                EXPECT_TRUE(showsWholeInAnyScript(screen.lines, message)) << what << "\n" << joined(screen.lines);
+                for (const std::string &line : screen.lines) {
+                    for (const char *closing : {"\uff1a", "\uff0c", "\u3002", "\u3001", "\uff1b", "\u300d"}) {
+                        EXPECT_NE(line.rfind(closing, 0), 0U) << what << ": a line starts with " << closing;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The key line's click spots are columns: where a label of wide characters
+// comes before a key, its spot starts at the column it is drawn at, not at
+// its byte offset.
+TEST(GameScreen, theKeyLinesClickSpotsAreInColumns)
+{
+    Session session = {newGame("11111", "00000"), SaveState::saved};
+    GameView view = gameView(session);
+    for (KeyView &entry : view.keys) {
+        entry.label = "\u64a4\u9500";  // 撤销
+        entry.shortLabel = entry.shortLabel.empty() ? "" : "\u64a4";
+    }
+    const GameScreen screen = gameScreen(view, {80, 24}, {false, false});
+    ASSERT_TRUE(screen.fits);
+    int spots = 0;
+    for (const ClickSpot &spot : screen.spots) {
+        const std::string &line = screen.lines.at(static_cast<size_t>(spot.line));
+        const auto entry = std::find_if(view.keys.begin(), view.keys.end(),
+                                        [&](const KeyView &key) { return key.key == spot.key && !key.rings; });
+        if (entry == view.keys.end() || line.find("\u64a4") == std::string::npos) {
+            continue;  // a ring's spot
+        }
+        const size_t at = line.find(entry->names + " \u64a4");
+        ASSERT_NE(at, std::string::npos) << line;
+        EXPECT_EQ(spot.from, static_cast<int>(textColumns(line.substr(0, at)))) << line;
+        EXPECT_EQ(spot.to - spot.from, static_cast<int>(textColumns(entry->names) + 5)) << line;
+        ++spots;
+    }
+    EXPECT_GT(spots, 1);
 }
 
 // The warning that the first move replaces a saved game is never shortened

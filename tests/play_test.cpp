@@ -21,6 +21,7 @@
 #include "save.h"
 #include "saved_game.h"
 #include "search.h"
+#include "text_width.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -895,6 +896,76 @@ TEST(Play, aNewGameReplacesTheSaveOnlyAtItsFirstMove)
 
 // ? and F1 open the help; any key goes back to the game and does nothing
 // else; h stays the hint.
+// Sets an environment variable, or unsets it where value is null.
+void setVariable(const char *name, const char *value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value != nullptr ? value : "");
+#else
+    if (value != nullptr) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+#endif
+}
+
+// The large rings in box-drawing characters only where the terminal is
+// known to draw them one column wide: in a Chinese, Japanese or Korean
+// locale the terminal is asked (a box-drawing character written, the
+// cursor's place asked back) and its answer decides; CHINESE_RINGS_BOXES
+// chooses without asking.
+TEST(Play, boxDrawingOnlyWhereTheTerminalDrawsItOneColumnWide)
+{
+    const struct {
+        const char *locale;
+        const char *variable;
+        std::vector<int> answer;  // what the terminal gives before the keys
+        bool asked;
+        bool boxes;
+        size_t ambiguousColumns;  // what a box-drawing character counts as after
+    } cases[] = {
+        {"en_US.UTF-8", nullptr, {}, false, true, 1},
+        {"C", nullptr, {}, false, false, 1},
+        {"zh_CN.UTF-8", nullptr, {keyPlace + 2}, true, true, 1},       // the cursor in column 2: one column
+        {"zh_CN.UTF-8", nullptr, {keyPlace + 3}, true, false, 2},      // in column 3: two
+        {"ja_JP.UTF-8", nullptr, {keyTimeout}, true, false, 1},        // no answer
+        {"ko_KR.UTF-8", nullptr, {'h', keyPlace + 2}, true, true, 1},  // a key typed first waits its turn
+        {"zh_TW.UTF-8", "unicode", {}, false, true, 1},
+        {"zh_CN.UTF-8", "ascii", {}, false, false, 1},
+        {"en_US.UTF-8", "ascii", {}, false, false, 1},
+        {"C", "unicode", {}, false, true, 1},
+        {"zh_CN.UTF-8", "other", {keyPlace + 2}, true, true, 1},  // a value it does not know: as unset
+    };
+    const char *const savedLocale = getenv("LC_ALL");
+    const std::string locale = savedLocale != nullptr ? savedLocale : "";
+    for (const auto &c : cases) {
+        const std::string what = std::string(c.locale) + " " + (c.variable != nullptr ? c.variable : "unset");
+        setVariable("LC_ALL", c.locale);
+        setVariable("CHINESE_RINGS_BOXES", c.variable);
+        emptyStateFolder();
+        gameConsole() = GameConsole{};
+        gameConsole().placesText = true;
+        gameConsole().keys = c.answer;
+        gameConsole().keys.push_back('q');
+        gameConsole().columns = 80;
+        gameConsole().lines = 30;
+        const std::string output = captureOutput([&] {
+            playGame(4, positionOf("1111"), positionOf("0000"), {500, false, false});
+        });
+        ASSERT_FALSE(gameConsole().screens.empty()) << what;
+        const std::string &first = gameConsole().screens.front();
+        EXPECT_EQ(output.find("\u2500\033[6n") != std::string::npos, c.asked) << what;
+        EXPECT_EQ(first.find("\u250c\u2500\u2500\u2500\u2510") != std::string::npos, c.boxes) << what << "\n" << first;
+        EXPECT_EQ(first.find("+---+") != std::string::npos, !c.boxes) << what << "\n" << first;
+        EXPECT_EQ(textColumns("\u2500"), c.ambiguousColumns) << what;
+        EXPECT_TRUE(gameConsole().keys.empty()) << what << ": every key read, the one typed first too";
+        setAmbiguousColumns(1);
+    }
+    setVariable("LC_ALL", savedLocale != nullptr ? locale.c_str() : nullptr);
+    setVariable("CHINESE_RINGS_BOXES", nullptr);
+}
+
 TEST(Play, theHelpScreenOnQuestionMarkAndF1)
 {
     for (const int key : {int{'?'}, keyF1}) {

@@ -30,6 +30,34 @@ TEST(WordWrap, aLineAtATerminalIsBrokenBetweenWordsAtItsWidth)
     }
 }
 
+// Widths in columns: a wide character takes two, a combining mark none; a
+// line breaks between ideographs, never before closing punctuation.
+TEST(WordWrap, aLineIsMeasuredInColumns)
+{
+    const struct {
+        const char *text;
+        int width;
+        Lines lines;
+    } cases[] = {
+        {"九连环", 6, {"九连环"}},      // 九连环 fits in 6 columns
+        {"九连环", 5, {"九连", "环"}},  // not in 5: broken between ideographs
+        {"步数：1 还剩：85", 8, {"步数：1", "还剩：85"}},
+        {"环一。二", 4, {"环", "一。", "二"}},  // 。 stays with 一
+        {"crème brûlée", 11, {"crème", "brûlée"}},
+        {"crème brûlée", 12, {"crème brûlée"}},  // 12 columns, 15 bytes
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(linesOfWords(c.text, c.width), c.lines) << c.text << " at " << c.width;
+    }
+    std::vector<std::string> lines;
+    std::vector<TokenAt> at;
+    EXPECT_TRUE(wrapTokens({"九连环", "q 退出"}, "  ", 15, lines, &at));
+    EXPECT_EQ(lines, (Lines{"九连环  q 退出"}));
+    ASSERT_EQ(at.size(), 2U);
+    EXPECT_EQ(at[1].column, 8U);  // after 6 columns and the separator's 2: not its byte offset, 11
+    EXPECT_FALSE(wrapTokens({"九连环"}, " ", 6, lines));  // 6 columns need 7
+}
+
 TEST(WordWrap, aLeavingLineBreaksBeforeItsCommandAndNeverInsideIt)
 {
     const std::string where = "Left at move 0 of 1737 (rings 101101011010):";

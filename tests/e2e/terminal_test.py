@@ -2099,6 +2099,32 @@ def case_play_state_folder_named(binary):
             check(term.wait(2) == 0, "exit status %r" % term.status)
 
 
+def case_play_boxes_by_the_terminals_answer(binary):
+    """In a Chinese locale the game asks the terminal how wide it draws a box-drawing character: one column
+    draws the large rings in boxes, two or no answer in ASCII; CHINESE_RINGS_BOXES chooses without asking."""
+    box, ascii_box, asked = "\u250c\u2500\u2500\u2500\u2510".encode(), b"+---+", "\u2500\x1b[6n".encode()
+    base = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_CTYPE", "LANG", "CHINESE_RINGS_BOXES")}
+    for locale, variable, answer, boxes in (("zh_CN.UTF-8", None, b"\x1b[1;2R", True),
+                                            ("zh_CN.UTF-8", None, b"\x1b[1;3R", False),
+                                            ("ja_JP.UTF-8", None, None, False),
+                                            ("zh_CN.UTF-8", "unicode", None, True),
+                                            ("en_US.UTF-8", "ascii", None, False),
+                                            ("en_US.UTF-8", None, None, True)):
+        env = dict(base, LANG=locale, **({"CHINESE_RINGS_BOXES": variable} if variable else {}))
+        what = "%s %s %r" % (locale, variable, answer)
+        with Terminal([binary, "--play", "-n", "4"], env=env, size=(80, 30)) as term:
+            if answer is not None:
+                term.expect(asked, 3)
+                term.send(answer)
+            term.expect(GAME_DRAWN, 3)
+            check((asked in term.output) == (locale.startswith(("zh", "ja")) and variable is None),
+                  "%s: asked %r" % (what, term.output[:40]))
+            check((box in term.output) == boxes and (ascii_box in term.output) == (not boxes),
+                  "%s: %r" % (what, game_screens(term.output)[0][:6]))
+            term.send(b"q")
+            check(term.wait(2) == 0, "%s: exit status %r" % (what, term.status))
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
