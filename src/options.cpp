@@ -9,9 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform_words.h"
+#include "catalogue.h"
 #include "position.h"
 #include "shown_text.h"
+#include "word_wrap.h"
 
 #if !defined(CHINESE_RINGS_VERSION) || !defined(CHINESE_RINGS_NAME)
 #error "CHINESE_RINGS_VERSION and CHINESE_RINGS_NAME come from the build"
@@ -26,74 +27,125 @@ constexpr int plainOption = 0x101;    // long only
 constexpr int saveOption = 0x102;     // long only
 constexpr int noSaveOption = 0x103;   // long only
 
-// What --help says where the platforms differ: where the game is saved
-// and how Ctrl-C ends it (as each platform ends a program so); what the
-// program runs in is platform_words.h's.
+// --help's options: the option as typed, which is never translated, and
+// what it does, said in the chosen language and broken between words so
+// that each line keeps within 80 columns.
+struct HelpOption {
+    const char *typed;
+    const char *does;
+};
+const HelpOption helpOptions[] = {
+    {"  -n, --rings=N        ", N_("N rings, 1 to 12 (default 7)")},
+    {"  -u, --up             ", N_("put all rings on instead of taking them off")},
+    {"  -f, --from=POSITION  ", N_("start from POSITION instead of all on (all off with -u)")},
+    {"  -t, --to=POSITION    ", N_("end at POSITION instead of all rings off")},
+    {"  -d, --delay=MS       ", N_("hold each frame MS milliseconds, 0 to 60000 (default 500)")},
+    {"  -s, --step           ", N_("hold each frame until a key: b or Left goes back")},
+    {"  -p, --play           ", N_("play the puzzle: move the rings yourself, with hints")},
+    {"  -c, --continue       ", N_("take up the game left unfinished, where it was left")},
+    {"  -2, --double         ", N_("rings 1 and 2 may also move together, as one move")},
 #ifdef _WIN32
-#define SAVE_PLACE "%LOCALAPPDATA%\\" CHINESE_RINGS_NAME "\\game"
-#define REPORT_BUGS "Report bugs: see README.txt, beside " CHINESE_RINGS_NAME ".exe.\n"
-#define ENDED_BY_CTRL_C                                                                                                \
-    "2 for bad usage; 0xC000013A (STATUS_CONTROL_C_EXIT, -1073741510 in cmd) when\n"                                   \
-    "Ctrl-C or Ctrl-Break ended it, as Windows ends a program so.\n"
+    {"      --no-mouse       ", N_("in a game, leave the mouse to the console: no clicks")},
 #else
-#define SAVE_PLACE "$XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game (~/.local/state/" CHINESE_RINGS_NAME "/game)"
-#define REPORT_BUGS "Report bugs: see README.md, or the package's /usr/share/doc/" CHINESE_RINGS_NAME "/.\n"
-#define ENDED_BY_CTRL_C "2 for bad usage; 128+N when signal N ended it (130 for Ctrl-C).\n"
+    {"      --no-mouse       ", N_("in a game, leave the mouse to the terminal: no clicks")},
 #endif
+    {"      --plain          ", N_("a game in lines, for a screen reader or a pipe")},
+    {"      --save           ", N_("a new game may replace the saved one, from a pipe too")},
+    {"      --no-save        ", N_("a game that neither reads nor writes the save")},
+    {"  -h, --help           ", N_("show this help and exit")},
+    {"  -V, --version        ", N_("show the version and exit")},
+};
+constexpr int helpColumns = 80;
 
-// One line of the literal for each line of the text.
-// clang-format off
-constexpr char usage[] =
-    "Usage: " CHINESE_RINGS_NAME " [OPTION]...\n"
-    "Animate the shortest solution of the Chinese rings puzzle, one move per\n"
-    "frame, from any position to any other; or play it yourself.\n"
-    "\n"
-    "  -n, --rings=N        N rings, 1 to 12 (default 7)\n"
-    "  -u, --up             put all rings on instead of taking them off\n"
-    "  -f, --from=POSITION  start from POSITION instead of all on (all off with -u)\n"
-    "  -t, --to=POSITION    end at POSITION instead of all rings off\n"
-    "  -d, --delay=MS       hold each frame MS milliseconds, 0 to 60000 (default 500)\n"
-    "  -s, --step           hold each frame until a key: b or Left goes back\n"
-    "  -p, --play           play the puzzle: move the rings yourself, with hints\n"
-    "  -c, --continue       take up the game left unfinished, where it was left\n"
-    "  -2, --double         rings 1 and 2 may also move together, as one move\n"
-    "      --no-mouse       in a game, leave the mouse to " THE_TERMINAL ": no clicks\n"
-    "      --plain          a game in lines, for a screen reader or a pipe\n"
-    "      --save           a new game may replace the saved one, from a pipe too\n"
-    "      --no-save        a game that neither reads nor writes the save\n"
-    "  -h, --help           show this help and exit\n"
-    "  -V, --version        show the version and exit\n"
-    "\n"
-    "A POSITION has one digit per ring, ring 1 first: 1 for a ring that is on,\n"
-    "0 for one that is off; 1111111 is seven rings on.\n"
-    "\n"
-    "--step needs " A_TERMINAL ". So do --play and --continue, unless --plain is\n"
-    "given. --plain plays in lines: from keys, or from a pipe one command a line.\n"
-    "--step cannot go with --delay or --play, nor --up with --to. --continue goes\n"
-    "only with --delay, --no-mouse and --plain. --save and --no-save go only with\n"
-    "--play." IN_LINES_WHERE "\n"
-    "\n"
-    "A game is saved after every move, for --continue to take up. A game holds\n"
-    "the save from its first screen until it is left, solved or not; a second\n"
-    "game begun meanwhile plays unsaved. Where a game left unfinished is saved,\n"
-    "a new game at " A_TERMINAL " says so, and its first move replaces that game.\n"
-    "From a pipe no one would see it: the saved game is kept and the new game\n"
-    "plays unsaved, unless --save is given. The save is\n"
-    "in " SAVE_PLACE ".\n"
-    "\n"
-    "With --double, rings 1 and 2 may also move together, as one move: both off\n"
-    "when both are on, both on when both are off; seven rings then come off in 64\n"
-    "moves instead of 85. A saved game is taken up under the rule it was begun with.\n"
-    "\n"
-    "At " A_TERMINAL " q or Esc leaves a run, paced or step by step, at once, with a\n"
-    "line that gives the move reached and the command that goes on from there.\n"
-    "\n"
-    "Exit status: 0 when the run or the game is over; 1 if more than 12 rings were\n"
-    "asked for, there was no game to continue or the output could not be written;\n"
-    ENDED_BY_CTRL_C
-    "\n"
-    REPORT_BUGS;
-// clang-format on
+// The options' lines: each description after its option, continued lines
+// under the descriptions' column.
+std::string helpOptionLines()
+{
+    std::string text;
+    for (const HelpOption &entry : helpOptions) {
+        const std::string typed = entry.typed;
+        std::vector<std::string> lines;
+        wrapWords(tr(entry.does), helpColumns - static_cast<int>(typed.size()) + 1, lines);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            text += (i == 0 ? typed : std::string(typed.size(), ' ')) + lines[i] + "\n";
+        }
+    }
+    return text;
+}
+
+// The help's paragraphs, each a whole text in the chosen language; where
+// the platforms differ (what the program runs in, where the game is saved,
+// how Ctrl-C ends it, where to report bugs), each platform's own.
+std::string usage()
+{
+    const std::vector<Field> names = {{"program", programName}};
+    std::string text = fill(tr("Usage: {program} [OPTION]...\n"
+                               "Animate the shortest solution of the Chinese rings puzzle, one move per\n"
+                               "frame, from any position to any other; or play it yourself.\n"),
+                            names);
+    text += "\n" + helpOptionLines() + "\n";
+    text += tr("A POSITION has one digit per ring, ring 1 first: 1 for a ring that is on,\n"
+               "0 for one that is off; 1111111 is seven rings on.\n");
+    text += "\n";
+#ifdef _WIN32
+    text += tr("--step needs the console. So do --play and --continue, unless --plain is\n"
+               "given. --plain plays in lines: from keys, or from a pipe one command a line.\n"
+               "--step cannot go with --delay or --play, nor --up with --to. --continue goes\n"
+               "only with --delay, --no-mouse and --plain. --save and --no-save go only with\n"
+               "--play.\n");
+    text += "\n";
+    text += fill(tr("A game is saved after every move, for --continue to take up. A game holds\n"
+                    "the save from its first screen until it is left, solved or not; a second\n"
+                    "game begun meanwhile plays unsaved. Where a game left unfinished is saved,\n"
+                    "a new game at the console says so, and its first move replaces that game.\n"
+                    "From a pipe no one would see it: the saved game is kept and the new game\n"
+                    "plays unsaved, unless --save is given. The save is\n"
+                    "in {place}.\n"),
+                 {{"place", "%LOCALAPPDATA%\\" CHINESE_RINGS_NAME "\\game"}});
+#else
+    text += tr("--step needs a terminal. So do --play and --continue, unless --plain is\n"
+               "given. --plain plays in lines: from keys, or from a pipe one command a line.\n"
+               "--step cannot go with --delay or --play, nor --up with --to. --continue goes\n"
+               "only with --delay, --no-mouse and --plain. --save and --no-save go only with\n"
+               "--play. A game plays in lines where TERM is dumb or unset.\n");
+    text += "\n";
+    text += fill(tr("A game is saved after every move, for --continue to take up. A game holds\n"
+                    "the save from its first screen until it is left, solved or not; a second\n"
+                    "game begun meanwhile plays unsaved. Where a game left unfinished is saved,\n"
+                    "a new game at a terminal says so, and its first move replaces that game.\n"
+                    "From a pipe no one would see it: the saved game is kept and the new game\n"
+                    "plays unsaved, unless --save is given. The save is\n"
+                    "in {place}.\n"),
+                 {{"place", "$XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game (~/.local/state/" CHINESE_RINGS_NAME
+                            "/game)"}});
+#endif
+    text += "\n";
+    text += tr("With --double, rings 1 and 2 may also move together, as one move: both off\n"
+               "when both are on, both on when both are off; seven rings then come off in 64\n"
+               "moves instead of 85. A saved game is taken up under the rule it was begun with.\n");
+    text += "\n";
+#ifdef _WIN32
+    text += tr("At the console q or Esc leaves a run, paced or step by step, at once, with a\n"
+               "line that gives the move reached and the command that goes on from there.\n");
+    text += "\n";
+    text += tr("Exit status: 0 when the run or the game is over; 1 if more than 12 rings were\n"
+               "asked for, there was no game to continue or the output could not be written;\n"
+               "2 for bad usage; 0xC000013A (STATUS_CONTROL_C_EXIT, -1073741510 in cmd) when\n"
+               "Ctrl-C or Ctrl-Break ended it, as Windows ends a program so.\n");
+    text += "\n";
+    text += fill(tr("Report bugs: see README.txt, beside {program}.exe.\n"), names);
+#else
+    text += tr("At a terminal q or Esc leaves a run, paced or step by step, at once, with a\n"
+               "line that gives the move reached and the command that goes on from there.\n");
+    text += "\n";
+    text += tr("Exit status: 0 when the run or the game is over; 1 if more than 12 rings were\n"
+               "asked for, there was no game to continue or the output could not be written;\n"
+               "2 for bad usage; 128+N when signal N ended it (130 for Ctrl-C).\n");
+    text += "\n";
+    text += fill(tr("Report bugs: see README.md, or the package's /usr/share/doc/{program}/.\n"), names);
+#endif
+    return text;
+}
 
 const option longOptions[] = {
     {"rings", required_argument, nullptr, 'n'},
@@ -118,8 +170,8 @@ Options refused(const std::string &problem)
 {
     Options options;
     options.action = Action::badUsage;
-    options.text =
-        std::string(programName) + ": " + problem + "\nTry '" + programName + " --help' for more information.\n";
+    options.text = std::string(programName) + ": " + problem + "\n" +
+                   fill(tr("Try '{program} --help' for more information."), {{"program", programName}}) + "\n";
     return options;
 }
 
@@ -198,11 +250,6 @@ void fillPositions(Options &options, const PositionTexts &texts)
     }
 }
 
-std::string ringsCounted(size_t count)
-{
-    return std::to_string(count) + (count == 1 ? " ring" : " rings");
-}
-
 // The ring count that a position implies, against one already chosen.
 std::string ringCountProblem(const Options &options, const PositionTexts &texts, bool ringsGiven)
 {
@@ -216,12 +263,20 @@ std::string ringCountProblem(const Options &options, const PositionTexts &texts,
             continue;
         }
         if (lengthFrom != nullptr && position.size() != length) {
-            return std::string(lengthFrom) + " has " + ringsCounted(length) + " but " + names[i] + " has " +
-                   std::to_string(position.size());
+            return fill(trCount("{first} has {count} ring but {second} has {length}",
+                                "{first} has {count} rings but {second} has {length}", static_cast<long>(length)),
+                        {{"first", lengthFrom},
+                         {"count", std::to_string(length)},
+                         {"second", names[i]},
+                         {"length", std::to_string(position.size())}});
         }
         if (ringsGiven && position.size() != static_cast<size_t>(options.rings)) {
-            return std::string(names[i]) + " has " + ringsCounted(position.size()) + " but --rings is " +
-                   std::to_string(options.rings);
+            return fill(trCount("{option} has {count} ring but --rings is {rings}",
+                                "{option} has {count} rings but --rings is {rings}",
+                                static_cast<long>(position.size())),
+                        {{"option", names[i]},
+                         {"count", std::to_string(position.size())},
+                         {"rings", std::to_string(options.rings)}});
         }
         length = position.size();
         lengthFrom = names[i];
@@ -256,20 +311,23 @@ std::string longOptionsStartingWith(const std::string &typed)
 std::string badOption(int result, const char *typed)
 {
     const bool longForm = strncmp(typed, "--", 2) == 0;
+    const std::string longName = quoted(optionName(typed).c_str());
+    const std::string letter = quoted(std::string(1, static_cast<char>(optopt)).c_str());
     if (longForm && strchr(typed, '=') != nullptr && (result == ':' || optopt != 0)) {
-        return "option " + quoted(optionName(typed).c_str()) + " doesn't allow an argument";
+        return fill(tr("option {option} doesn't allow an argument"), {{"option", longName}});
     }
     if (result == ':') {
-        return longForm ? "option " + quoted(optionName(typed).c_str()) + " requires an argument"
-                        : "option requires an argument -- " + quoted(std::string(1, static_cast<char>(optopt)).c_str());
+        return longForm ? fill(tr("option {option} requires an argument"), {{"option", longName}})
+                        : fill(tr("option requires an argument -- {option}"), {{"option", letter}});
     }
     if (optopt == 0) {
         const std::string matches = longOptionsStartingWith(optionName(typed));
         return std::count(matches.begin(), matches.end(), ' ') > 1
-                   ? "option " + quoted(optionName(typed).c_str()) + " is ambiguous; possibilities:" + matches
-                   : "unrecognized option " + quoted(typed);
+                   ? fill(tr("option {option} is ambiguous; possibilities:{options}"),
+                          {{"option", longName}, {"options", matches}})
+                   : fill(tr("unrecognized option {option}"), {{"option", quoted(typed)}});
     }
-    return "invalid option -- " + quoted(std::string(1, static_cast<char>(optopt)).c_str());
+    return fill(tr("invalid option -- {option}"), {{"option", letter}});
 }
 
 // --save and --no-save as given.
@@ -278,40 +336,55 @@ struct SaveAsked {
     bool noSave;
 };
 
+// "--up and --to cannot be used together".
+std::string notTogether(const char *first, const char *second)
+{
+    return fill(tr("{first} and {second} cannot be used together"), {{"first", first}, {"second", second}});
+}
+
 // What is wrong with the options taken together, or an empty text.
 std::string combinationProblem(const Options &options, const PositionTexts &texts, bool delayGiven, bool ringsGiven,
                                SaveAsked saving, Surroundings surroundings)
 {
     const bool play = options.action == Action::play || options.action == Action::resume;
     if (options.step && delayGiven) {
-        return "--step and --delay cannot be used together";
+        return notTogether("--step", "--delay");
     }
     if (options.up && !texts.to.empty()) {
-        return "--up and --to cannot be used together";
+        return notTogether("--up", "--to");
     }
     if (play && options.step) {
-        return "--play and --step cannot be used together";
+        return notTogether("--play", "--step");
     }
     if (saving.save && saving.noSave) {
-        return "--save and --no-save cannot be used together";
+        return notTogether("--save", "--no-save");
     }
     std::string mismatch = ringCountProblem(options, texts, ringsGiven);
     if (!mismatch.empty()) {
         return mismatch;
     }
     if (options.plain && !play) {
-        return "--plain goes only with --play or --continue";
+        return tr("--plain goes only with --play or --continue");
     }
     if ((saving.save || saving.noSave) && !play) {
-        return std::string(saving.save ? "--save" : "--no-save") + " goes only with --play";
+        return fill(tr("{option} goes only with --play"), {{"option", saving.save ? "--save" : "--no-save"}});
     }
     const char *game = options.action == Action::resume ? "--continue" : "--play";
     if (play && !options.plain && !surroundings.atTerminal) {
-        return std::string(game) + " needs " A_TERMINAL
-                                   " on standard input and output; --plain plays in lines from a pipe";
+#ifdef _WIN32
+        return fill(tr("{option} needs the console on standard input and output; --plain plays in lines from a pipe"),
+                    {{"option", game}});
+#else
+        return fill(tr("{option} needs a terminal on standard input and output; --plain plays in lines from a pipe"),
+                    {{"option", game}});
+#endif
     }
     if (options.step && !surroundings.atTerminal) {
-        return "--step needs " A_TERMINAL " on standard input and output";
+#ifdef _WIN32
+        return tr("--step needs the console on standard input and output");
+#else
+        return tr("--step needs a terminal on standard input and output");
+#endif
     }
     return "";
 }
@@ -382,15 +455,15 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
         switch (result) {
         case 'n':
             if (!readRingCount(optarg, options.rings)) {
-                return refused("invalid ring count " + quoted(optarg));
+                return refused(fill(tr("invalid ring count {value}"), {{"value", quoted(optarg)}}));
             }
             ringsGiven = true;
             break;
         case 'f':
         case 't':
             if (!readPositionOption(optarg, result == 'f' ? texts.from : texts.to)) {
-                return refused("invalid position " + quoted(optarg) +
-                               ": use 1 for a ring that is on, 0 for one that is off");
+                return refused(fill(tr("invalid position {value}: use 1 for a ring that is on, 0 for one that is off"),
+                                    {{"value", quoted(optarg)}}));
             }
             options.walk = true;
             break;
@@ -405,7 +478,8 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
             break;
         case 'd':
             if (!readNumber(optarg, 0, maxDelay, options.delay)) {
-                return refused("invalid delay " + quoted(optarg) + ", wanted milliseconds from 0 to 60000");
+                return refused(
+                    fill(tr("invalid delay {value}, wanted milliseconds from 0 to 60000"), {{"value", quoted(optarg)}}));
             }
             delayGiven = true;
             break;
@@ -429,23 +503,23 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
             break;
         case 'h':
             options.action = Action::help;
-            options.text = usage;
+            options.text = usage();
             return options;
         case 'V':
             options.action = Action::version;
-            options.text = std::string(programName) + " " + CHINESE_RINGS_VERSION +
-                           "\nLicense MIT: you may use, copy, change and pass it on; there is NO WARRANTY.\n";
+            options.text = std::string(programName) + " " + CHINESE_RINGS_VERSION + "\n" +
+                           tr("License MIT: you may use, copy, change and pass it on; there is NO WARRANTY.") + "\n";
             return options;
         default:
             return refused(badOption(result, argv[optind - 1]));
         }
     }
     if (optind < argc) {
-        return refused("extra operand " + quoted(argv[optind]));
+        return refused(fill(tr("extra operand {operand}"), {{"operand", quoted(argv[optind])}}));
     }
     if (resume) {
         if (!besidesDelay.empty()) {
-            return refused("--continue and " + besidesDelay + " cannot be used together");
+            return refused(notTogether("--continue", besidesDelay.c_str()));
         }
         options.action = Action::resume;
     }
