@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "catalogue.h"
 #include "command_line.h"
 #include "console.h"
 #include "solver.h"
@@ -46,8 +47,10 @@ static bool refusedTooMany(int ringCount)
 static void leaveAt(ShownFrame shown, Position goal, Rule rule, long totalMoves)
 {
     closeConsole();
-    const std::string where = "Left at move " + std::to_string(shown.step) + " of " + std::to_string(totalMoves) +
-                              " (rings " + positionText(shown.position) + "):";
+    const std::string where = fill(tr("Left at move {step} of {count} (rings {position}):"),
+                                   {{"step", std::to_string(shown.step)},
+                                    {"count", std::to_string(totalMoves)},
+                                    {"position", positionText(shown.position)}});
     const Asked goingOn = {false, shown.position, goal, rule, runWatch.stepByStep, runWatch.delay};
     for (const std::string &line :
          linesBeforeCommand(where, commandLineOf(goingOn), leavingLineWidth(terminalSize().columns))) {

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+
+#include "catalogue.h"
 
 // Each frame in four bytes: the rings on after its move and the move.
 // Frame 0 is the start; frame s, for s from 1, is shownMoves[s - 1].
@@ -48,30 +51,67 @@ NotedFrame notedFrame(int step)
     return {position, {shown.ring == 0 ? 1 : shown.ring, shown.direction, shown.ring == 0}};
 }
 
-// "1 move", "2 moves".
-static const char *movesWord(long count)
+// A number in words' place, into room of 24 bytes.
+static const char *numberText(char *room, long number)
 {
-    return count == 1 ? "move" : "moves";
+    snprintf(room, 24, "%ld", number);
+    return room;
 }
 
-// Where the rings are at the end of the way, which the last frame shows:
-// all off, all on, or the goal that the run was given.
-static const char *endWords(Position end)
+// sentence into guide with its "{step}" and "{count}" filled, clamped to
+// guideRoom bytes with the newline: no heap, for the board uses none.
+static size_t writeFilled(char *guide, const char *sentence, long step, long count)
 {
-    return end.on == 0 ? "all off" : end.on == (1U << end.rings) - 1 ? "all on" : "goal reached";
+    char stepText[24];
+    char countText[24];
+    const char *const names[] = {"{step}", "{count}"};
+    const char *const values[] = {numberText(stepText, step), numberText(countText, count)};
+    size_t length = 0;
+    const size_t room = guideRoom - 2;  // the newline and the terminating zero
+    for (const char *at = sentence; *at != '\0' && length < room;) {
+        const char *value = nullptr;
+        for (size_t i = 0; i < 2 && value == nullptr; ++i) {
+            if (strncmp(at, names[i], strlen(names[i])) == 0) {
+                value = values[i];
+                at += strlen(names[i]);
+            }
+        }
+        if (value == nullptr) {
+            guide[length++] = *at++;
+            continue;
+        }
+        for (; *value != '\0' && length < room; ++value) {
+            guide[length++] = *value;
+        }
+    }
+    guide[length++] = '\n';
+    guide[length] = '\0';
+    return length;
+}
+
+// The last frame's line: where the rings are at the end of the way, all
+// off, all on, or the goal that the run was given.
+static const char *endSentence(Position end)
+{
+    return end.on == 0                        ? tr("move {step} of {count}   all off: the end of the way   any key: done   b: back")
+           : end.on == (1U << end.rings) - 1 ? tr("move {step} of {count}   all on: the end of the way   any key: done   b: back")
+                                              : tr("move {step} of {count}   goal reached: the end of the way   any key: "
+                                                   "done   b: back");
 }
 
 size_t writeGuideLine(char *guide, int step, long totalMoves, bool nothingBefore, Position end)
 {
-    int length = 0;
+    const char *sentence = nullptr;
     if (step == 0) {
-        length = snprintf(guide, guideRoom, "start, %ld %s to go   %sany key: first move   q: quit\n", totalMoves,
-                          movesWord(totalMoves), nothingBefore ? "nothing to take back   " : "");
+        sentence = nothingBefore ? trCount("start, {count} move to go   nothing to take back   any key: first move   q: quit",
+                                           "start, {count} moves to go   nothing to take back   any key: first move   q: quit",
+                                           totalMoves)
+                                 : trCount("start, {count} move to go   any key: first move   q: quit",
+                                           "start, {count} moves to go   any key: first move   q: quit", totalMoves);
     } else if (step < totalMoves) {
-        length = snprintf(guide, guideRoom, "move %d of %ld   any key: next   b: back   q: quit\n", step, totalMoves);
+        sentence = tr("move {step} of {count}   any key: next   b: back   q: quit");
     } else {
-        length = snprintf(guide, guideRoom, "move %d of %ld   %s: the end of the way   any key: done   b: back\n", step,
-                          totalMoves, endWords(end));
+        sentence = endSentence(end);
     }
-    return static_cast<size_t>(length);
+    return writeFilled(guide, sentence, step, totalMoves);
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "catalogue_sizes.h"
 #include "position.h"
 
 // No run is longer than the longest way of maxItems rings.
@@ -26,8 +27,10 @@ struct NotedFrame {
 };
 NotedFrame notedFrame(int step);
 
-// The most a guide line takes, its newline included.
-constexpr size_t guideRoom = 96;
+// The most a guide line takes, its newline and a terminating zero
+// included: the longest sentence of the catalogue in any language, and its
+// two numbers.
+constexpr size_t guideRoom = longestSentenceBytes + 2 * 20 + 2;
 
 // The guide line under frame step of a way of totalMoves moves: where the
 // run is and what the keys do, ended by a newline; at the start,
