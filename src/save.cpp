@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "catalogue.h"
 #include "position.h"
 #include "shown_text.h"
 
@@ -50,9 +51,10 @@ std::string takeLine(Lines &lines)
     return line;
 }
 
-std::string lineNumber(const Lines &lines)
+// What is wrong, said with the line where it is.
+std::string atLine(const Lines &lines, const std::string &problem)
 {
-    return "line " + std::to_string(lines.next) + ": ";
+    return fill(tr("line {line}: {problem}"), {{"line", std::to_string(lines.next)}, {"problem", problem}});
 }
 
 // A piece of a line for a message: short, and escaped.
@@ -63,7 +65,7 @@ std::string excerpt(const std::string &text, size_t length)
 
 std::string cutShort(const Lines &lines)
 {
-    return "cut short after line " + std::to_string(lines.next);
+    return fill(tr("cut short after line {line}"), {{"line", std::to_string(lines.next)}});
 }
 
 // The value of the next line, which must be "name value"; or the fault.
@@ -74,7 +76,7 @@ std::string takeValue(Lines &lines, const std::string &name, std::string &value)
     }
     const std::string line = takeLine(lines);
     if (line.compare(0, name.size() + 1, name + " ") != 0) {
-        return lineNumber(lines) + "wanted '" + name + " ...', found " + excerpt(line, 40);
+        return atLine(lines, fill(tr("wanted '{name} ...', found {found}"), {{"name", name}, {"found", excerpt(line, 40)}}));
     }
     value = line.substr(name.size() + 1);
     return "";
@@ -95,8 +97,8 @@ std::string takeCount(Lines &lines, const std::string &name, long low, long high
     const bool digitFirst = !value.empty() && value[0] >= '0' && value[0] <= '9';  // no sign, no blank
     const long number = digitFirst ? strtol(value.c_str(), &end, 10) : -1;
     if (number < low || errno != 0 || end != value.c_str() + value.size() || number > high) {
-        return lineNumber(lines) + excerpt(value, 20) + " is not a count from " + std::to_string(low) + " to " +
-               std::to_string(high);
+        return atLine(lines, fill(tr("{value} is not a count from {low} to {high}"),
+                                  {{"value", excerpt(value, 20)}, {"low", std::to_string(low)}, {"high", std::to_string(high)}}));
     }
     count = number;
     return "";
@@ -105,11 +107,14 @@ std::string takeCount(Lines &lines, const std::string &name, long low, long high
 std::string checkPosition(const Lines &lines, const std::string &text, int rings, Position &position)
 {
     if (text.find('\0') != std::string::npos || readPosition(text, position) != PositionText::valid) {
-        return lineNumber(lines) + excerpt(text, 20) + " is not a position of 1s and 0s";
+        return atLine(lines, fill(tr("{value} is not a position of 1s and 0s"), {{"value", excerpt(text, 20)}}));
     }
     if (position.rings != rings) {
-        return lineNumber(lines) + "the position " + text + " has " + std::to_string(position.rings) +
-               (position.rings == 1 ? " ring" : " rings") + ", not " + std::to_string(rings);
+        return atLine(lines, fill(trCount("the position {position} has {count} ring, not {rings}",
+                                          "the position {position} has {count} rings, not {rings}", position.rings),
+                                  {{"position", text},
+                                   {"count", std::to_string(position.rings)},
+                                   {"rings", std::to_string(rings)}}));
     }
     return "";
 }
@@ -127,33 +132,37 @@ std::string checkStep(const Lines &lines, const GameRecord &record, GameStep ste
 {
     const Position before = currentPosition(record);
     if (step.kind == StepKind::restart && step.after != record.start) {
-        return lineNumber(lines) + "a restart that does not go back to the start";
+        return atLine(lines, tr("a restart that does not go back to the start"));
     }
     const uint32_t changed = before.on ^ step.after.on;
     const bool both = isMove(step.kind) && changed == 3 && mayMoveBoth(before);
-    const std::string change = "from " + positionText(before) + " to " + positionText(step.after);
+    const std::vector<Field> change = {{"from", positionText(before)}, {"to", positionText(step.after)}};
     if (both && record.rule != Rule::withDouble) {
-        return lineNumber(lines) + change + " moves rings 1 and 2 together, in a game without the double move";
+        return atLine(lines,
+                      fill(tr("from {from} to {to} moves rings 1 and 2 together, in a game without the double move"),
+                           change));
     }
     if (isMove(step.kind) && ((!both && (changed == 0 || (changed & (changed - 1)) != 0)) || before == record.goal)) {
-        return lineNumber(lines) + change + " is not one move";
+        return atLine(lines, fill(tr("from {from} to {to} is not one move"), change));
     }
     // A move that is not both rings changed one ring alone (refused above
     // otherwise), so its lowest changed bit is that ring.
     const int ring = lowestBit(changed) + 1;
     if (isMove(step.kind) && !both && !mayMove(before, ring)) {
-        return lineNumber(lines) + "ring " + std::to_string(ring) + " cannot move at " + positionText(before);
+        return atLine(lines, fill(tr("ring {ring} cannot move at {position}"),
+                                  {{"ring", std::to_string(ring)}, {"position", positionText(before)}}));
     }
     return "";
 }
 
 // A step of the history, "m", "s" or "r" and where it leaves the rings,
-// which must follow from where the game is; taken if it does.
-std::string readStepLine(const Lines &lines, const std::string &line, GameRecord &record, const char *wanted)
+// which must follow from where the game is; taken if it does. notStep is
+// the catalogue's sentence for a line that is no step ("{value} is not ...").
+std::string readStepLine(const Lines &lines, const std::string &line, GameRecord &record, const char *notStep)
 {
     const std::string kinds = "msr";
     if (line.size() < 3 || kinds.find(line[0]) == std::string::npos || line[1] != ' ') {
-        return lineNumber(lines) + excerpt(line, 20) + " is not " + wanted;
+        return atLine(lines, fill(tr(notStep), {{"value", excerpt(line, 20)}}));
     }
     GameStep step = {{},
                      line[0] == 'm'   ? StepKind::move
@@ -179,7 +188,8 @@ std::string takeRule(Lines &lines, Rule &rule)
         return problem;
     }
     if (value != ruleWords[0] && value != ruleWords[1]) {
-        return lineNumber(lines) + excerpt(value, 20) + " is not a rule (" + ruleWords[0] + " or " + ruleWords[1] + ")";
+        return atLine(lines, fill(tr("{value} is not a rule ({single} or {double})"),
+                                  {{"value", excerpt(value, 20)}, {"single", ruleWords[0]}, {"double", ruleWords[1]}}));
     }
     rule = value == ruleWords[1] ? Rule::withDouble : Rule::single;
     return "";
@@ -192,7 +202,7 @@ std::string takeEnds(Lines &lines, int rings, GameRecord &record)
         problem = takePosition(lines, "goal", rings, record.goal);
     }
     if (problem.empty() && record.start == record.goal) {
-        problem = lineNumber(lines) + "the goal is the start";
+        problem = atLine(lines, tr("the goal is the start"));
     }
     record.steps.assign(1, {record.start, StepKind::start, 0, 0});
     record.at = 0;
@@ -219,7 +229,8 @@ std::string readCountedGame(Lines &lines, int rings, GameRecord &record)
         problem = takeCount(lines, names[i], 0, most, *counts[i]);
     }
     for (long i = 0; problem.empty() && i < undo + redo; ++i) {
-        problem = moreLines(lines) ? readStepLine(lines, takeLine(lines), record, "a step (m, s or r, then a position)")
+        problem = moreLines(lines) ? readStepLine(lines, takeLine(lines), record,
+                                                  N_("{value} is not a step (m, s or r, then a position)"))
                                    : cutShort(lines);
     }
     if (!problem.empty()) {
@@ -227,14 +238,14 @@ std::string readCountedGame(Lines &lines, int rings, GameRecord &record)
     }
     if (moreLines(lines)) {
         ++lines.next;
-        return lineNumber(lines) + "more than the history holds";
+        return atLine(lines, tr("more than the history holds"));
     }
     record.at = static_cast<size_t>(undo);
     if (currentPosition(record) != position) {
-        return "the position " + positionText(position) + " is not where the history leads";
+        return fill(tr("the position {position} is not where the history leads"), {{"position", positionText(position)}});
     }
     if (movesMade(record) != moves || solveKeyMoves(record) != bySolveKey) {
-        return "the counts of moves do not match the history";
+        return tr("the counts of moves do not match the history");
     }
     return "";
 }
@@ -247,15 +258,15 @@ std::string readJournal(Lines &lines, int rings, GameRecord &record, size_t &cha
     for (changes = 0; problem.empty() && moreLines(lines); ++changes) {
         const std::string line = takeLine(lines);
         if (line == "u" && record.at == 0) {
-            problem = lineNumber(lines) + "an undo with nothing to undo";
+            problem = atLine(lines, tr("an undo with nothing to undo"));
         } else if (line == "u") {
             --record.at;
         } else if (line == "U" && record.at + 1 >= record.steps.size()) {
-            problem = lineNumber(lines) + "a redo with nothing to redo";
+            problem = atLine(lines, tr("a redo with nothing to redo"));
         } else if (line == "U") {
             ++record.at;
         } else {
-            problem = readStepLine(lines, line, record, "a change (m, s or r and a position; u or U)");
+            problem = readStepLine(lines, line, record, N_("{value} is not a change (m, s or r and a position; u or U)"));
         }
     }
     return problem;
@@ -277,26 +288,28 @@ int versionOf(const std::string &first)
 std::string checkFirstLine(const std::string &text, SavedShape &shape, size_t &length)
 {
     if (text.empty()) {
-        return "the file is empty";
+        return tr("the file is empty");
     }
     std::string first = text.substr(0, text.find('\n'));
     if (!first.empty() && first.back() == '\r') {
         first.pop_back();
     }
     if (first.compare(0, sizeof firstLine - 1, firstLine) != 0) {
-        return "not a game saved by " CHINESE_RINGS_NAME;
+        return fill(tr("not a game saved by {program}"), {{"program", CHINESE_RINGS_NAME}});
     }
     shape.version = versionOf(first);
     if (shape.version == 0) {
-        return "saved in version " + excerpt(first.substr(sizeof firstLine - 1), 20) + " of the format; this " +
-               CHINESE_RINGS_NAME " reads versions 1 to " + std::to_string(version);
+        return fill(tr("saved in version {version} of the format; this {program} reads versions 1 to {last}"),
+                    {{"version", excerpt(first.substr(sizeof firstLine - 1), 20)},
+                     {"program", CHINESE_RINGS_NAME},
+                     {"last", std::to_string(version)}});
     }
     shape.whole = text.back() == '\n';
     length = text.size();
     if (!shape.whole && shape.version == version && text.find('\n') != std::string::npos) {
         length = text.rfind('\n') + 1;
     } else if (!shape.whole) {
-        return "cut short: the last line is not whole";
+        return tr("cut short: the last line is not whole");
     }
     return "";
 }

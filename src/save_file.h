@@ -15,8 +15,8 @@ using FileHandle = int;
 #endif
 extern const FileHandle noFile;
 extern const char separator;  // between a path's folders
-// What a game is played in, as the platform's users call it: "terminal",
-// or "window" on Windows.
+// Where else a game is played, as the platform's users call it: "another
+// terminal", or "another window" on Windows; marked for the catalogue.
 extern const char gamePlace[];
 
 // What opening a file that may be there found.

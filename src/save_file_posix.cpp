@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "catalogue.h"
 #include "save_file.h"
 
 const FileHandle noFile = -1;
 const char separator = '/';
-const char gamePlace[] = "terminal";
+const char gamePlace[] = N_("another terminal");
 
 namespace {
 
@@ -59,14 +60,14 @@ std::string stateFolder(std::string &missing)
         return std::string(state) + "/" CHINESE_RINGS_NAME;
     }
     const char *home = getenv("HOME");
-    missing = state != nullptr && state[0] != '\0' ? "XDG_STATE_HOME is not an absolute path and HOME is not set"
-                                                   : "XDG_STATE_HOME and HOME are not set";
+    missing = state != nullptr && state[0] != '\0' ? tr("XDG_STATE_HOME is not an absolute path and HOME is not set")
+                                                   : tr("XDG_STATE_HOME and HOME are not set");
     return home != nullptr && home[0] != '\0' ? std::string(home) + "/.local/state/" CHINESE_RINGS_NAME : "";
 }
 
 std::string systemProblem()
 {
-    return lastError == notRegular ? "it is not a regular file" : strerror(lastError);
+    return lastError == notRegular ? tr("it is not a regular file") : strerror(lastError);
 }
 
 bool makeFolder(const std::string &path)

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "catalogue.h"
 #include "save_file.h"
 
 const FileHandle noFile = INVALID_HANDLE_VALUE;
 const char separator = '\\';
-const char gamePlace[] = "window";
+const char gamePlace[] = N_("another window");
 
 namespace {
 
@@ -46,7 +47,7 @@ std::string narrow(const wchar_t *text)
 std::string stateFolder(std::string &missing)
 {
     const wchar_t *local = _wgetenv(L"LOCALAPPDATA");
-    missing = "LOCALAPPDATA is not set";
+    missing = tr("LOCALAPPDATA is not set");
     return local != nullptr && local[0] != L'\0' ? narrow(local) + "\\" CHINESE_RINGS_NAME : "";
 }
 

@@ -20,7 +20,8 @@ std::string storeName(std::string &missing);
 std::string readyStore();
 
 // What another game that holds the save is played in, as a person would
-// say it ("terminal", or "window" on Windows).
+// say it ("another terminal", or "another window" on Windows), in English:
+// the catalogue's sentence, to be said through tr().
 const char *storeHolderPlace();
 
 // What claiming the save came to.

@@ -4,7 +4,7 @@
 // symbolic link is read and written where the link points.
 #include <string>
 
-#include "platform_words.h"
+#include "catalogue.h"
 #include "save_file.h"
 #include "save_store.h"
 #include "shown_text.h"
@@ -25,6 +25,23 @@ StoreFile store = {noFile, noFile, "", "", false};
 std::string shownPath(const std::string &path)
 {
     return escapedText(path);
+}
+
+// What the system said went wrong with a file, after what could not be
+// done to it: sentence names them "{path}" and "{problem}".
+std::string cannot(const char *sentence, const std::string &path, const std::string &problem)
+{
+    return fill(tr(sentence), {{"path", shownPath(path)}, {"problem", problem}});
+}
+
+// A save that is a folder or a device.
+std::string notAFile(const std::string &path)
+{
+#ifdef _WIN32
+    return fill(tr("{path} is not a file"), {{"path", path}});
+#else
+    return fill(tr("{path} is not a regular file"), {{"path", path}});
+#endif
 }
 
 void letGo(FileHandle &file)
@@ -73,7 +90,7 @@ std::string readyStore()
     const std::string folder = stateFolder(missing);
     for (size_t end = folder.find(separator, 1);; end = folder.find(separator, end + 1)) {
         if (!makeFolder(folder.substr(0, end))) {
-            return "cannot make " + shownPath(folder) + ": " + systemProblem();
+            return cannot(N_("cannot make {path}: {problem}"), folder, systemProblem());
         }
         if (end == std::string::npos) {
             return "";
@@ -135,14 +152,14 @@ Claim claimStore()
     if (savePath().empty()) {
         std::string missing;
         storeName(missing);
-        store.problem = "there is no folder for it (" + missing + ")";
+        store.problem = fill(tr("there is no folder for it ({missing})"), {{"missing", missing}});
         return Claim::failed;
     }
     const std::string lockPath = savePath() + ".lock";
     store.lock = openLockFile(lockPath);
     const Locked locked = store.lock == noFile ? Locked::failed : lockFile(store.lock);
     if (locked != Locked::taken) {
-        store.problem = "cannot lock " + shownPath(lockPath) + ": " + systemProblem();
+        store.problem = cannot(N_("cannot lock {path}: {problem}"), lockPath, systemProblem());
         letGo(store.lock);
     }
     switch (locked) {
@@ -175,7 +192,7 @@ Stored openStore(bool &locked, std::string &unwritable)
         unwritable.clear();
         const Opened opened = savePath().empty() ? Opened::none : openExisting(savePath(), store.file, unwritable);
         if (opened != Opened::file) {
-            store.problem = opened == Opened::notRegular ? shownPath(savePath()) + " " NOT_A_FILE : systemProblem();
+            store.problem = opened == Opened::notRegular ? notAFile(shownPath(savePath())) : systemProblem();
             return opened == Opened::none         ? Stored::none
                    : opened == Opened::notRegular ? Stored::notRegular
                                                   : Stored::failed;
@@ -183,7 +200,7 @@ Stored openStore(bool &locked, std::string &unwritable)
         locked = lockFile(store.file) != Locked::held;
         if (!locked || sameFile(store.file, savePath())) {
             if (!unwritable.empty()) {
-                unwritable.insert(0, "cannot write " + shownPath(savePath()) + ": ");
+                unwritable = cannot(N_("cannot write {path}: {problem}"), savePath(), unwritable);
             }
             return Stored::save;
         }
@@ -228,27 +245,27 @@ std::string giveUp(FileHandle &file, const std::string &temporary, const std::st
 std::string replaceStore(const std::string &text)
 {
     if (markedReadOnly(savePath())) {
-        return "cannot replace " + shownPath(savePath()) + ": " + systemProblem();
+        return cannot(N_("cannot replace {path}: {problem}"), savePath(), systemProblem());
     }
     const std::string temporary = savePath() + "." + std::to_string(processNumber()) + ".new";
     FileHandle file = createTemporary(temporary);
     if (file == noFile) {
-        return "cannot write " + shownPath(temporary) + ": " + systemProblem();
+        return cannot(N_("cannot write {path}: {problem}"), temporary, systemProblem());
     }
     const Locked locked = lockFile(file);
     if (locked == Locked::held || locked == Locked::failed) {
-        return giveUp(file, temporary, "cannot lock " + shownPath(temporary) + ": " + systemProblem());
+        return giveUp(file, temporary, cannot(N_("cannot lock {path}: {problem}"), temporary, systemProblem()));
     }
     if (!writeText(file, text) || !syncFile(file)) {
         return giveUp(file, temporary, systemProblem());
     }
     if (!replaceFile(temporary, savePath(), store.file)) {
-        return giveUp(file, temporary, "cannot replace " + shownPath(savePath()) + ": " + systemProblem());
+        return giveUp(file, temporary, cannot(N_("cannot replace {path}: {problem}"), savePath(), systemProblem()));
     }
     letGo(store.file);
     store.file = file;
     if (!syncFolder(folderOf(savePath()))) {
-        return "cannot write the folder " + shownPath(folderOf(savePath())) + ": " + systemProblem();
+        return cannot(N_("cannot write the folder {path}: {problem}"), folderOf(savePath()), systemProblem());
     }
     return "";
 }
@@ -258,11 +275,11 @@ std::string removeStore()
 {
     if (markedReadOnly(savePath())) {
         letGo(store.file);
-        return "cannot remove " + shownPath(savePath()) + ": " + systemProblem();
+        return cannot(N_("cannot remove {path}: {problem}"), savePath(), systemProblem());
     }
     const bool removed = removeFile(savePath());
     letGo(store.file);
-    return removed ? "" : "cannot remove " + shownPath(savePath()) + ": " + systemProblem();
+    return removed ? "" : cannot(N_("cannot remove {path}: {problem}"), savePath(), systemProblem());
 }
 
 void closeStore()

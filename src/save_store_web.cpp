@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "catalogue.h"
 #include "save_store.h"
 
 namespace {
@@ -121,7 +122,7 @@ std::string readyStore()
 // Where another game holding the save is played: a page open elsewhere.
 const char *storeHolderPlace()
 {
-    return "tab";
+    return N_("another tab");
 }
 
 Claim claimStore()

@@ -5,7 +5,8 @@
 #include <new>
 #include <string>
 
-#include "platform_words.h"
+#include "catalogue.h"
+#include "game_words.h"
 #include "save_store.h"
 #include "shown_text.h"
 
@@ -35,12 +36,13 @@ std::string shownName()
 // be one that has not moved yet, or one solved and not yet left.
 std::string heldText()
 {
-    return "A game in another " + std::string(storeHolderPlace()) + " holds the save: this one is not saved";
+    return fill(tr("A game in {place} holds the save: this one is not saved"), {{"place", tr(storeHolderPlace())}});
 }
 
 std::string unguardedText()
 {
-    return "Nothing keeps two games from " + shownName() + " at once there: its file system keeps no locks.";
+    return fill(tr("Nothing keeps two games from {path} at once there: its file system keeps no locks."),
+                {{"path", shownName()}});
 }
 
 // "5 rings at 10110 after 3 moves", what a saved game holds.
@@ -48,8 +50,10 @@ std::string heldGameText(const GameRecord &record)
 {
     const int rings = record.start.rings;
     const long moves = movesMade(record);
-    return std::to_string(rings) + (rings == 1 ? " ring" : " rings") + " at " + positionText(currentPosition(record)) +
-           " after " + std::to_string(moves) + (moves == 1 ? " move" : " moves");
+    return fill(tr("{rings} at {position} after {moves}"),
+                {{"rings", ringsCounted(rings)},
+                 {"position", positionText(currentPosition(record))},
+                 {"moves", movesCounted(moves)}});
 }
 
 bool finished(const GameRecord &record)
@@ -59,14 +63,37 @@ bool finished(const GameRecord &record)
 
 SaveState failed(std::string &message, const std::string &problem)
 {
-    message = "Cannot save the game: " + problem;
+    message = fill(tr("Cannot save the game: {problem}"), {{"problem", problem}});
     return SaveState::writeFailed;
+}
+
+// "This game is not saved: ...", a sentence.
+std::string notSaved(const std::string &problem)
+{
+    return fill(tr("This game is not saved: {problem}."), {{"problem", problem}});
+}
+
+// The refusal of a save that is a folder or a device.
+std::string notAFile()
+{
+#ifdef _WIN32
+    return CHINESE_RINGS_NAME ": " + fill(tr("{path} is not a file"), {{"path", shownName()}});
+#else
+    return CHINESE_RINGS_NAME ": " + fill(tr("{path} is not a regular file"), {{"path", shownName()}});
+#endif
+}
+
+// The refusal of a save that --continue cannot take up, and why.
+std::string cannotContinue(const std::string &problem)
+{
+    return CHINESE_RINGS_NAME ": " + fill(tr("cannot continue the game saved in {path}: {problem}"),
+                                          {{"path", shownName()}, {"problem", problem}});
 }
 
 std::string unreadableText(const std::string &problem)
 {
-    return "The saved game in " + shownName() + " cannot be read (" + problem +
-           "), so it is kept and this game is not saved.";
+    return fill(tr("The saved game in {path} cannot be read ({problem}), so it is kept and this game is not saved."),
+                {{"path", shownName()}, {"problem", problem}});
 }
 
 // The open save's text, or why it is no saved game (text too large, or not
@@ -75,15 +102,15 @@ std::string unreadableText(const std::string &problem)
 std::string readSave(std::string &text, GameRecord &record, SavedShape &shape)
 try {
     if (!readStore(text, largestSave)) {
-        return "it cannot be read: " + storeProblem();
+        return fill(tr("it cannot be read: {problem}"), {{"problem", storeProblem()}});
     }
     if (text.size() > largestSave) {
-        return "it is far too large for a saved game";
+        return tr("it is far too large for a saved game");
     }
     return text.empty() ? "" : readSavedText(text, record, shape);
 } catch (const std::bad_alloc &) {
     std::string().swap(text);  // its memory given back
-    return "there is not enough memory to read it";
+    return tr("there is not enough memory to read it");
 }
 
 // The save is the record's journal, text, written whole: its lines are the
@@ -100,7 +127,7 @@ SaveState writeJournal(const GameRecord &record, std::string &message)
 {
     const std::string text = savedText(record);
     if (text.size() > largestSave) {
-        return failed(message, "its history is longer than a saved game may be");
+        return failed(message, tr("its history is longer than a saved game may be"));
     }
     const std::string problem = replaceStore(text);
     return problem.empty() ? holdWritten(record, text) : failed(message, problem);
@@ -115,7 +142,7 @@ SaveState startSave(const GameRecord &record, std::string &message)
 {
     std::string missing;
     if (storeName(missing).empty()) {
-        return failed(message, "there is no folder for it (" + missing + ")");
+        return failed(message, fill(tr("there is no folder for it ({missing})"), {{"missing", missing}}));
     }
     const std::string problem = readyStore();
     if (!problem.empty()) {
@@ -123,7 +150,8 @@ SaveState startSave(const GameRecord &record, std::string &message)
     }
     const Claim claim = claimStore();
     if (claim == Claim::held || claim == Claim::failed) {
-        message = claim == Claim::held ? heldText() : "Cannot save the game: " + storeProblem();
+        message = claim == Claim::held ? heldText()
+                                       : fill(tr("Cannot save the game: {problem}"), {{"problem", storeProblem()}});
         return claim == Claim::held ? SaveState::heldElsewhere : SaveState::writeFailed;
     }
     bool locked = false;
@@ -183,7 +211,7 @@ Claim claimForNewGame(SaveClaim &claim)
     std::string missing;
     if (storeName(missing).empty()) {
         claim.state = SaveState::writeFailed;
-        claim.message = "This game is not saved: there is no folder for it (" + missing + ").";
+        claim.message = fill(tr("This game is not saved: there is no folder for it ({missing})."), {{"missing", missing}});
         return Claim::failed;
     }
     const std::string problem = readyStore();
@@ -193,7 +221,7 @@ Claim claimForNewGame(SaveClaim &claim)
         claim.state = claimed == Claim::held ? SaveState::heldElsewhere : SaveState::writeFailed;
         claim.message = claimed == Claim::held
                             ? heldText()
-                            : "This game is not saved: " + (problem.empty() ? storeProblem() : problem) + ".";
+                            : notSaved(problem.empty() ? storeProblem() : problem);
     }
     return claimed;
 }
@@ -211,7 +239,7 @@ void lookAtClaimed(SaveClaim &claim)
     // A save that may only be read is never replaced, whatever it holds.
     if (found == Stored::notRegular || found == Stored::failed) {
         claim.state = SaveState::keptDamaged;
-        claim.refusal = found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " " NOT_A_FILE : "";
+        claim.refusal = found == Stored::notRegular ? notAFile() : "";
         claim.message = found == Stored::failed ? unreadableText(storeProblem()) : "";
     } else if (found == Stored::save && !locked) {  // a game of an older release, which locks only the save
         claim.state = SaveState::heldElsewhere;
@@ -221,16 +249,18 @@ void lookAtClaimed(SaveClaim &claim)
         claim.message = unreadableText(damage);
     } else if (found == Stored::save && !unwritable.empty()) {
         claim.state = SaveState::writeFailed;
-        claim.message = "This game is not saved: " + unwritable + ".";
+        claim.message = notSaved(unwritable);
     }
     if (claim.state != SaveState::notYet) {
         releaseStore();
         return;
     }
     claim.inTheWay = !text.empty() && !finished(record);
-    claim.message = claim.inTheWay ? "A game left unfinished is saved: " CHINESE_RINGS_NAME
-                                     " -c takes it up. Your first move here replaces it."
-                                   : "";
+    claim.message =
+        claim.inTheWay
+            ? fill(tr("A game left unfinished is saved: {program} -c takes it up. Your first move here replaces it."),
+                   {{"program", CHINESE_RINGS_NAME}})
+            : "";
 }
 
 }  // namespace
@@ -264,7 +294,7 @@ SaveState lookAtSave(std::string &message, std::string &refusal)
 std::string takeUpSave(GameRecord &record, std::string &notice)
 {
     notice.clear();
-    std::string none = CHINESE_RINGS_NAME ": no game to continue";
+    std::string none = CHINESE_RINGS_NAME ": " + std::string(tr("no game to continue"));
     std::string missing;
     if (storeName(missing).empty()) {
         return none;
@@ -278,15 +308,14 @@ std::string takeUpSave(GameRecord &record, std::string &notice)
     if (found == Stored::none) {
         return none;
     }
-    const std::string cannot = CHINESE_RINGS_NAME ": cannot continue the game saved in " + shownName() + ": ";
     if (found != Stored::save) {
-        return found == Stored::notRegular ? CHINESE_RINGS_NAME ": " + shownName() + " " NOT_A_FILE : cannot + problem;
+        return found == Stored::notRegular ? notAFile() : cannotContinue(problem);
     }
     const Claim claimed = locked ? claimStore() : Claim::held;
     if (claimed == Claim::failed) {
         const std::string why = storeProblem();
         releaseStore();
-        return cannot + why;
+        return cannotContinue(why);
     }
     std::string text;
     SavedShape shape = {};
@@ -294,15 +323,16 @@ std::string takeUpSave(GameRecord &record, std::string &notice)
     const std::string damage = readSave(text, there, shape);
     if (claimed == Claim::held) {
         releaseStore();
-        const std::string place = "another " + std::string(storeHolderPlace());
-        return damage.empty() && !text.empty() && !finished(there)
-                   ? CHINESE_RINGS_NAME ": the saved game (" + heldGameText(there) + ") is open in " + place +
-                         ": leave it there to take it up here"
-                   : none + ": a game in " + place + " holds the save";
+        const std::string place = tr(storeHolderPlace());
+        return CHINESE_RINGS_NAME ": " +
+               (damage.empty() && !text.empty() && !finished(there)
+                    ? fill(tr("the saved game ({game}) is open in {place}: leave it there to take it up here"),
+                           {{"game", heldGameText(there)}, {"place", place}})
+                    : fill(tr("no game to continue: a game in {place} holds the save"), {{"place", place}}));
     }
     if (!damage.empty() || text.empty() || finished(there)) {
         releaseStore();
-        return damage.empty() ? none : cannot + damage;
+        return damage.empty() ? none : cannotContinue(damage);
     }
     record = there;
     held.changes = shape.changes;
@@ -324,7 +354,7 @@ SaveState solvedOverUnwritable(std::string &message)
     if (problem.empty()) {
         return SaveState::notYet;
     }
-    message = "The solved game stays in its save: " + problem;
+    message = fill(tr("The solved game stays in its save: {problem}"), {{"problem", problem}});
     return SaveState::writeFailed;
 }
 
@@ -351,7 +381,7 @@ SaveState keepChange(SaveState state, const GameRecord &record, Change change, s
     }
     const std::string problem = removeStore();
     if (!problem.empty()) {
-        message = "The solved game stays in its save: " + problem;
+        message = fill(tr("The solved game stays in its save: {problem}"), {{"problem", problem}});
         return SaveState::writeFailed;
     }
     return SaveState::notYet;
