@@ -127,7 +127,7 @@ void startWalk(int ringCount, Position from, Position to, Rule rule)
         return;
     }
     if (from == to) {
-        putLine(alreadyThereText);
+        putLine(tr(alreadyThereText));
         runEnd = RunEnd::nothingToDo;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "catalogue.h"
 #include "key_codes.h"
 #include "saved_game.h"
 
@@ -14,7 +15,7 @@ GameStart startNewGame(int ringCount, Position from, Position to, Rule rule, Sav
     }
     if (from == to) {
         start.end = RunEnd::nothingToDo;
-        start.output = alreadyThereText;
+        start.output = tr(alreadyThereText);
         return start;
     }
     SaveClaim claim = {SaveState::unsaved, "", "", false};

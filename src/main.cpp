@@ -9,6 +9,7 @@
 #endif
 
 #include "board.h"
+#include "catalogue.h"
 #include "console.h"
 #include "driver.h"
 #include "game_session.h"
@@ -73,7 +74,9 @@ static int runInMemory(int argc, char *argv[])
         return run(argc, argv);
     } catch (const std::bad_alloc &) {
         closeGameScreen();
-        putMessage(CHINESE_RINGS_NAME ": out of memory\n");
+        putMessage(CHINESE_RINGS_NAME ": ");  // no string built: there is no memory for one
+        putMessage(tr("out of memory"));
+        putMessage("\n");
         return 1;
     }
 }

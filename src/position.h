@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "catalogue.h"
+
 // The index of the lowest set bit of bits (0 for bit 0), which is not 0:
 // the one way the program finds it. The lowest bit alone, times a de Bruijn
 // number, puts a different five bits at the top for each index. The table
@@ -27,8 +29,8 @@ constexpr int positionCapacity = std::numeric_limits<uint32_t>::digits;
 // The most rings a run or a game takes (the board has a slot for each).
 constexpr int maxItems = 12;
 
-// Said by a run or a game whose start is already its goal.
-constexpr char alreadyThereText[] = "Nothing to do: the rings are already there.";
+// Said by a run or a game whose start is already its goal, through tr().
+constexpr char alreadyThereText[] = N_("Nothing to do: the rings are already there.");
 
 // Bit k - 1 of on is ring k: 1 on, 0 off.
 struct Position {
