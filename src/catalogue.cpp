@@ -9,6 +9,9 @@ namespace {
 
 // The chosen language, or nullptr for English.
 const CatalogueLanguage *chosen = nullptr;
+// The entries said in English all the same (their translation cannot be
+// written); empty where there are none.
+std::vector<bool> inEnglish;
 
 const char *translated(const char *key, const char *english, size_t form)
 {
@@ -22,7 +25,11 @@ const char *translated(const char *key, const char *english, size_t form)
     if (entry == end || strcmp(entry->key, key) != 0) {
         return english;
     }
-    const char *const text = chosen->forms[entry - catalogueEntries][form];
+    const auto index = static_cast<size_t>(entry - catalogueEntries);
+    if (!inEnglish.empty() && inEnglish[index]) {
+        return english;
+    }
+    const char *const text = chosen->forms[index][form];
     return text != nullptr ? text : english;
 }
 
@@ -94,6 +101,24 @@ std::string listWords(const std::vector<std::string> &items)
     return list;
 }
 
+size_t sentenceCount()
+{
+    return catalogueEntryCount;
+}
+
+const char *translationAt(size_t entry, size_t form)
+{
+    return chosen != nullptr && entry < catalogueEntryCount && form < 2 ? chosen->forms[entry][form] : nullptr;
+}
+
+void sayInEnglish(size_t entry)
+{
+    inEnglish.resize(catalogueEntryCount);
+    if (entry < catalogueEntryCount) {
+        inEnglish[entry] = true;
+    }
+}
+
 size_t languageCount()
 {
     return catalogueLanguageCount;
@@ -143,6 +168,7 @@ bool chooseLanguage(const std::string &name)
     }
     if (language == "en" || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) {
         chosen = nullptr;
+        inEnglish.clear();
         return true;
     }
     const CatalogueLanguage *found = territory.empty() ? nullptr : languageOf(language + "_" + territory);
@@ -158,6 +184,7 @@ bool chooseLanguage(const std::string &name)
         return false;
     }
     chosen = found;
+    inEnglish.clear();
     return true;
 }
 

@@ -34,6 +34,14 @@ std::string fill(const std::string &text, const std::vector<Field> &fields);
 // Items as a list in the language's way: "1, 3 and 4", "1、3 和 4".
 std::string listWords(const std::vector<std::string> &items);
 
+// The chosen language's sentences one by one, for a check that each can be
+// written (in a locale's character set): the translation of entry in its
+// form 0 or 1, or nullptr; and the entry said in English until the next
+// choice of a language.
+size_t sentenceCount();
+const char *translationAt(size_t entry, size_t form);
+void sayInEnglish(size_t entry);
+
 // The languages the catalogue has beyond English ("fr", "zh_CN").
 size_t languageCount();
 const char *languageCode(size_t index);

@@ -45,6 +45,12 @@ void putText(const char *text, size_t size);
 // text and a newline, as puts would.
 void putLine(const char *text);
 
+// Standard output's and standard error's text, UTF-8 as it is handed over,
+// goes out in charset from now on (a locale's that is not UTF-8:
+// "GB18030"), a character it cannot write as '?'; "" for UTF-8 as it is.
+// POSIX only: Windows' console and the page take UTF-8.
+void writeTextIn(const char *charset);
+
 // A message for standard error (a refusal, a usage error), in one write,
 // after what standard output has been given so far.
 void putMessage(const char *text);

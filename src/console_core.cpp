@@ -190,6 +190,12 @@ void putLine(const char *text)
     addOutput("\n", 1);
 }
 
+void writeTextIn(const char *charset)
+{
+    flushOutput();
+    platformWriteIn(charset);
+}
+
 void putMessage(const char *text)
 {
     flushOutput();

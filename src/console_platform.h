@@ -89,6 +89,10 @@ int platformWrite(const char *text, size_t size);
 // Text for standard error, such as the prompt, in one write.
 void platformWriteMessage(const char *text);
 
+// What is written from now on converted from UTF-8 into charset ("" for
+// none), where the platform's end writes bytes.
+void platformWriteIn(const char *charset);
+
 // Gives the terminal back as it was found.
 void platformGiveBack();
 

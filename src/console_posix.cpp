@@ -9,6 +9,7 @@
 // on them, so an ending signal is honoured wherever the program waits: for
 // the terminal, a key, a frame's hold or room to write.
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/stat.h>
@@ -577,13 +578,73 @@ void platformSleepUntil(ConsoleDeadline deadline)
     }
 }
 
+namespace {
+
+const iconv_t noConverter = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr): iconv's own value
+iconv_t converter = noConverter;                           // from UTF-8 into the locale's character set
+std::string partCharacter;  // the first bytes of a character whose last came in no write yet
+
+// text from UTF-8 into the converter's set; a character it cannot write
+// as '?', a character cut at the end kept for the next text.
+std::string converted(const char *text, size_t size)
+{
+    std::string in = partCharacter + std::string(text, size);
+    partCharacter.clear();
+    std::string out(4 * in.size() + 16, '\0');
+    char *from = &in[0];
+    size_t left = in.size();
+    char *to = &out[0];
+    size_t room = out.size();
+    while (left > 0 && iconv(converter, &from, &left, &to, &room) == static_cast<size_t>(-1)) {
+        if (errno == EINVAL) {  // cut short: the rest comes with the next text
+            partCharacter.assign(from, left);
+            break;
+        }
+        if (errno != EILSEQ || room == 0) {
+            break;
+        }
+        const auto lead = static_cast<unsigned char>(*from);
+        size_t skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        skip = std::min(skip, left);
+        from += skip;
+        left -= skip;
+        *to++ = '?';
+        --room;
+    }
+    out.resize(out.size() - room);
+    return out;
+}
+
+}  // namespace
+
+void platformWriteIn(const char *charset)
+{
+    if (converter != noConverter) {
+        iconv_close(converter);
+        converter = noConverter;
+    }
+    partCharacter.clear();
+    if (charset[0] != '\0') {
+        converter = iconv_open(charset, "UTF-8");
+    }
+}
+
 int platformWrite(const char *text, size_t size)
 {
+    if (converter != noConverter) {
+        const std::string out = converted(text, size);
+        return writeAll(out.data(), out.size());
+    }
     return writeAll(text, size);
 }
 
 void platformWriteMessage(const char *text)
 {
+    std::string inCharset;
+    if (converter != noConverter) {
+        inCharset = converted(text, strlen(text));
+        text = inCharset.c_str();
+    }
     if (messagesToOutput) {
         writeAll(text, strlen(text));
         return;

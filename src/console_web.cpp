@@ -144,6 +144,8 @@ int platformWrite(const char *text, size_t size)
 
 void platformWriteMessage(const char * /*text*/) {}
 
+void platformWriteIn(const char * /*charset*/) {}
+
 void platformGiveBack() {}
 
 bool platformEndRequested()

@@ -695,6 +695,9 @@ int platformWrite(const char *text, size_t size)
 // Text in one call, so that the console shows it whole, after what stdio
 // holds for standard error; into a file or a pipe with CR LF line ends, as
 // the C runtime writes text there.
+// The console is given UTF-8 (its output code page is set so at start).
+void platformWriteIn(const char * /*charset*/) {}
+
 void platformWriteMessage(const char *text)
 {
     fflush(stderr);

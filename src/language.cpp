@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#ifndef _WIN32
-#include <clocale>
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <iconv.h>
 #include <langinfo.h>
+
+#include <cerrno>
+#include <clocale>
 #endif
 
 #include "catalogue.h"
@@ -30,6 +33,15 @@ bool namesOtherCharset(const std::string &name)
     return set != "utf-8" && set != "utf8";
 }
 
+// The character set a locale's name says ("zh_CN.GB18030": "GB18030"), or "".
+std::string charsetOfName(const std::string &name)
+{
+    const size_t dot = name.find('.');
+    return dot == std::string::npos ? "" : name.substr(dot + 1, name.find('@', dot) - dot - 1);
+}
+
+std::string charset;  // the chosen language's character set where it is not UTF-8
+
 std::string variable(const char *name)
 {
     const char *const value = getenv(name);
@@ -44,9 +56,6 @@ std::vector<std::string> languageCandidates(const LanguageSources &sources)
                                : !sources.lcMessages.empty() ? sources.lcMessages
                                                              : sources.lang;
     std::vector<std::string> names;
-    if (!sources.utf8 || namesOtherCharset(locale)) {
-        return {"C"};
-    }
     if (!locale.empty() && isCLocale(locale)) {
         return {"C"};
     }
@@ -82,19 +91,69 @@ LanguageSources environmentLanguage(const std::vector<std::string> &system)
 
 const char *chooseEnvironmentLanguage(const std::vector<std::string> &system)
 {
-    LanguageSources sources = environmentLanguage(system);
+    const LanguageSources sources = environmentLanguage(system);
+    charset.clear();
     if (strcmp(chooseLanguageOf(sources), "en") == 0) {
         return chosenLanguage();  // English: the locale's character set is not asked for
     }
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
     // The character set of the locale where it is generated; where it is not, its name says it, or it is UTF-8.
     const std::string ctype = !sources.lcAll.empty() ? sources.lcAll : variable("LC_CTYPE");
+    const std::string named = ctype.empty() ? sources.lang : ctype;
     if (setlocale(LC_CTYPE, "") != nullptr) {
-        sources.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        charset = nl_langinfo(CODESET);
         setlocale(LC_CTYPE, "C");
     } else {
-        sources.utf8 = !namesOtherCharset(ctype.empty() ? sources.lang : ctype);
+        charset = namesOtherCharset(named) ? charsetOfName(named) : "";
     }
+    if (!namesOtherCharset("." + charset)) {
+        charset.clear();  // UTF-8, however it is spelt
+    }
+    keepToCharset(charset.c_str());
 #endif
-    return chooseLanguageOf(sources);
+    return chosenLanguage();
+}
+
+const char *chosenCharset()
+{
+    return charset.c_str();
+}
+
+size_t keepToCharset(const char *set)
+{
+    size_t kept = 0;
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+    if (set[0] == '\0') {
+        return 0;
+    }
+    const iconv_t converter = iconv_open(set, "UTF-8");
+    for (size_t entry = 0; entry < sentenceCount(); ++entry) {
+        bool writable = true;
+        for (size_t form = 0; form < 2 && writable; ++form) {
+            const char *const text = translationAt(entry, form);
+            if (text == nullptr || converter == reinterpret_cast<iconv_t>(-1)) {
+                writable = text == nullptr;
+                continue;
+            }
+            std::string in = text;
+            std::string out(4 * in.size() + 8, '\0');
+            char *from = &in[0];
+            char *to = &out[0];
+            size_t left = in.size();
+            size_t room = out.size();
+            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+            writable = iconv(converter, &from, &left, &to, &room) != static_cast<size_t>(-1);
+        }
+        if (!writable) {
+            sayInEnglish(entry);
+            ++kept;
+        }
+    }
+    if (converter != reinterpret_cast<iconv_t>(-1)) {
+        iconv_close(converter);
+    }
+#else
+    static_cast<void>(set);
+#endif
+    return kept;
 }

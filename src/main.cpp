@@ -135,6 +135,7 @@ int main(int argc, char *argv[])
 {
     startConsole();
     chooseEnvironmentLanguage();
+    writeTextIn(chosenCharset());
     return runInMemory(argc, argv);
 }
 #endif

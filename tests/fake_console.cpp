@@ -246,6 +246,8 @@ void platformWriteMessage(const char *text)
     gameConsole().messages += text;
 }
 
+void platformWriteIn(const char * /*charset*/) {}
+
 void platformGiveBack()
 {
     record(ConsoleCall::giveBack, 0);
