@@ -1,5 +1,6 @@
 // The game in lines (--plain), with no console: one line for each change,
-// each standing on its own, in plain ASCII words with numbers as digits, for
+// each standing on its own, in plain words with numbers as digits (ASCII in
+// English; the console writes another language in the locale's set), for
 // a screen reader, a braille display or a script. The words and the counts
 // are the full screen's wherever they are the same.
 #pragma once
