@@ -20,6 +20,7 @@ bool isCLocale(const std::string &name)
     return name.empty() || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0;
 }
 
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 // Whether a locale's name names a character set other than UTF-8 ("zh_CN.GB18030").
 bool namesOtherCharset(const std::string &name)
 {
@@ -39,6 +40,8 @@ std::string charsetOfName(const std::string &name)
     const size_t dot = name.find('.');
     return dot == std::string::npos ? "" : name.substr(dot + 1, name.find('@', dot) - dot - 1);
 }
+
+#endif
 
 std::string charset;  // the chosen language's character set where it is not UTF-8
 
