@@ -580,8 +580,8 @@ void platformSleepUntil(ConsoleDeadline deadline)
 
 namespace {
 
-const iconv_t noConverter = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr): iconv's own value
-iconv_t converter = noConverter;                           // from UTF-8 into the locale's character set
+iconv_t converter;  // from UTF-8 into the locale's character set, where converting
+bool converting = false;
 std::string partCharacter;  // the first bytes of a character whose last came in no write yet
 
 // text from UTF-8 into the converter's set; a character it cannot write
@@ -591,9 +591,9 @@ std::string converted(const char *text, size_t size)
     std::string in = partCharacter + std::string(text, size);
     partCharacter.clear();
     std::string out(4 * in.size() + 16, '\0');
-    char *from = &in[0];
+    char *from = in.data();
     size_t left = in.size();
-    char *to = &out[0];
+    char *to = out.data();
     size_t room = out.size();
     while (left > 0 && iconv(converter, &from, &left, &to, &room) == static_cast<size_t>(-1)) {
         if (errno == EINVAL) {  // cut short: the rest comes with the next text
@@ -619,19 +619,21 @@ std::string converted(const char *text, size_t size)
 
 void platformWriteIn(const char *charset)
 {
-    if (converter != noConverter) {
+    if (converting) {
         iconv_close(converter);
-        converter = noConverter;
+        converting = false;
     }
     partCharacter.clear();
     if (charset[0] != '\0') {
         converter = iconv_open(charset, "UTF-8");
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's own value for a set it cannot write
+        converting = converter != reinterpret_cast<iconv_t>(-1);
     }
 }
 
 int platformWrite(const char *text, size_t size)
 {
-    if (converter != noConverter) {
+    if (converting) {
         const std::string out = converted(text, size);
         return writeAll(out.data(), out.size());
     }
@@ -641,7 +643,7 @@ int platformWrite(const char *text, size_t size)
 void platformWriteMessage(const char *text)
 {
     std::string inCharset;
-    if (converter != noConverter) {
+    if (converting) {
         inCharset = converted(text, strlen(text));
         text = inCharset.c_str();
     }

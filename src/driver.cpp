@@ -47,10 +47,10 @@ static bool refusedTooMany(int ringCount)
 static void leaveAt(ShownFrame shown, Position goal, Rule rule, long totalMoves)
 {
     closeConsole();
-    const std::string where = fill(tr("Left at move {step} of {count} (rings {position}):"),
-                                   {{"step", std::to_string(shown.step)},
-                                    {"count", std::to_string(totalMoves)},
-                                    {"position", positionText(shown.position)}});
+    const std::string where =
+        fill(tr("Left at move {step} of {count} (rings {position}):"), {{"step", std::to_string(shown.step)},
+                                                                        {"count", std::to_string(totalMoves)},
+                                                                        {"position", positionText(shown.position)}});
     const Asked goingOn = {false, shown.position, goal, rule, runWatch.stepByStep, runWatch.delay};
     for (const std::string &line :
          linesBeforeCommand(where, commandLineOf(goingOn), leavingLineWidth(terminalSize().columns))) {

@@ -129,19 +129,21 @@ size_t keepToCharset(const char *set)
     if (set[0] == '\0') {
         return 0;
     }
-    const iconv_t converter = iconv_open(set, "UTF-8");
+    iconv_t converter = iconv_open(set, "UTF-8");
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's own value for a set it cannot write
+    const bool opened = converter != reinterpret_cast<iconv_t>(-1);
     for (size_t entry = 0; entry < sentenceCount(); ++entry) {
         bool writable = true;
         for (size_t form = 0; form < 2 && writable; ++form) {
             const char *const text = translationAt(entry, form);
-            if (text == nullptr || converter == reinterpret_cast<iconv_t>(-1)) {
+            if (text == nullptr || !opened) {
                 writable = text == nullptr;
                 continue;
             }
             std::string in = text;
             std::string out(4 * in.size() + 8, '\0');
-            char *from = &in[0];
-            char *to = &out[0];
+            char *from = in.data();
+            char *to = out.data();
             size_t left = in.size();
             size_t room = out.size();
             iconv(converter, nullptr, nullptr, nullptr, nullptr);
@@ -152,7 +154,7 @@ size_t keepToCharset(const char *set)
             ++kept;
         }
     }
-    if (converter != reinterpret_cast<iconv_t>(-1)) {
+    if (opened) {
         iconv_close(converter);
     }
 #else

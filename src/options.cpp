@@ -109,15 +109,15 @@ std::string usage()
                "only with --delay, --no-mouse and --plain. --save and --no-save go only with\n"
                "--play. A game plays in lines where TERM is dumb or unset.\n");
     text += "\n";
-    text += fill(tr("A game is saved after every move, for --continue to take up. A game holds\n"
-                    "the save from its first screen until it is left, solved or not; a second\n"
-                    "game begun meanwhile plays unsaved. Where a game left unfinished is saved,\n"
-                    "a new game at a terminal says so, and its first move replaces that game.\n"
-                    "From a pipe no one would see it: the saved game is kept and the new game\n"
-                    "plays unsaved, unless --save is given. The save is\n"
-                    "in {place}.\n"),
-                 {{"place", "$XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game (~/.local/state/" CHINESE_RINGS_NAME
-                            "/game)"}});
+    text +=
+        fill(tr("A game is saved after every move, for --continue to take up. A game holds\n"
+                "the save from its first screen until it is left, solved or not; a second\n"
+                "game begun meanwhile plays unsaved. Where a game left unfinished is saved,\n"
+                "a new game at a terminal says so, and its first move replaces that game.\n"
+                "From a pipe no one would see it: the saved game is kept and the new game\n"
+                "plays unsaved, unless --save is given. The save is\n"
+                "in {place}.\n"),
+             {{"place", "$XDG_STATE_HOME/" CHINESE_RINGS_NAME "/game (~/.local/state/" CHINESE_RINGS_NAME "/game)"}});
 #endif
     text += "\n";
     text += tr("With --double, rings 1 and 2 may also move together, as one move: both off\n"
@@ -478,8 +478,8 @@ Options parseOptions(int argc, char *argv[], Surroundings surroundings)
             break;
         case 'd':
             if (!readNumber(optarg, 0, maxDelay, options.delay)) {
-                return refused(
-                    fill(tr("invalid delay {value}, wanted milliseconds from 0 to 60000"), {{"value", quoted(optarg)}}));
+                return refused(fill(tr("invalid delay {value}, wanted milliseconds from 0 to 60000"),
+                                    {{"value", quoted(optarg)}}));
             }
             delayGiven = true;
             break;

@@ -76,7 +76,8 @@ std::string takeValue(Lines &lines, const std::string &name, std::string &value)
     }
     const std::string line = takeLine(lines);
     if (line.compare(0, name.size() + 1, name + " ") != 0) {
-        return atLine(lines, fill(tr("wanted '{name} ...', found {found}"), {{"name", name}, {"found", excerpt(line, 40)}}));
+        return atLine(lines,
+                      fill(tr("wanted '{name} ...', found {found}"), {{"name", name}, {"found", excerpt(line, 40)}}));
     }
     value = line.substr(name.size() + 1);
     return "";
@@ -97,8 +98,9 @@ std::string takeCount(Lines &lines, const std::string &name, long low, long high
     const bool digitFirst = !value.empty() && value[0] >= '0' && value[0] <= '9';  // no sign, no blank
     const long number = digitFirst ? strtol(value.c_str(), &end, 10) : -1;
     if (number < low || errno != 0 || end != value.c_str() + value.size() || number > high) {
-        return atLine(lines, fill(tr("{value} is not a count from {low} to {high}"),
-                                  {{"value", excerpt(value, 20)}, {"low", std::to_string(low)}, {"high", std::to_string(high)}}));
+        return atLine(
+            lines, fill(tr("{value} is not a count from {low} to {high}"),
+                        {{"value", excerpt(value, 20)}, {"low", std::to_string(low)}, {"high", std::to_string(high)}}));
     }
     count = number;
     return "";
@@ -110,11 +112,11 @@ std::string checkPosition(const Lines &lines, const std::string &text, int rings
         return atLine(lines, fill(tr("{value} is not a position of 1s and 0s"), {{"value", excerpt(text, 20)}}));
     }
     if (position.rings != rings) {
-        return atLine(lines, fill(trCount("the position {position} has {count} ring, not {rings}",
-                                          "the position {position} has {count} rings, not {rings}", position.rings),
-                                  {{"position", text},
-                                   {"count", std::to_string(position.rings)},
-                                   {"rings", std::to_string(rings)}}));
+        return atLine(
+            lines,
+            fill(trCount("the position {position} has {count} ring, not {rings}",
+                         "the position {position} has {count} rings, not {rings}", position.rings),
+                 {{"position", text}, {"count", std::to_string(position.rings)}, {"rings", std::to_string(rings)}}));
     }
     return "";
 }
@@ -138,9 +140,9 @@ std::string checkStep(const Lines &lines, const GameRecord &record, GameStep ste
     const bool both = isMove(step.kind) && changed == 3 && mayMoveBoth(before);
     const std::vector<Field> change = {{"from", positionText(before)}, {"to", positionText(step.after)}};
     if (both && record.rule != Rule::withDouble) {
-        return atLine(lines,
-                      fill(tr("from {from} to {to} moves rings 1 and 2 together, in a game without the double move"),
-                           change));
+        return atLine(
+            lines,
+            fill(tr("from {from} to {to} moves rings 1 and 2 together, in a game without the double move"), change));
     }
     if (isMove(step.kind) && ((!both && (changed == 0 || (changed & (changed - 1)) != 0)) || before == record.goal)) {
         return atLine(lines, fill(tr("from {from} to {to} is not one move"), change));
@@ -242,7 +244,8 @@ std::string readCountedGame(Lines &lines, int rings, GameRecord &record)
     }
     record.at = static_cast<size_t>(undo);
     if (currentPosition(record) != position) {
-        return fill(tr("the position {position} is not where the history leads"), {{"position", positionText(position)}});
+        return fill(tr("the position {position} is not where the history leads"),
+                    {{"position", positionText(position)}});
     }
     if (movesMade(record) != moves || solveKeyMoves(record) != bySolveKey) {
         return tr("the counts of moves do not match the history");
@@ -266,7 +269,8 @@ std::string readJournal(Lines &lines, int rings, GameRecord &record, size_t &cha
         } else if (line == "U") {
             ++record.at;
         } else {
-            problem = readStepLine(lines, line, record, N_("{value} is not a change (m, s or r and a position; u or U)"));
+            problem =
+                readStepLine(lines, line, record, N_("{value} is not a change (m, s or r and a position; u or U)"));
         }
     }
     return problem;

@@ -50,10 +50,9 @@ std::string heldGameText(const GameRecord &record)
 {
     const int rings = record.start.rings;
     const long moves = movesMade(record);
-    return fill(tr("{rings} at {position} after {moves}"),
-                {{"rings", ringsCounted(rings)},
-                 {"position", positionText(currentPosition(record))},
-                 {"moves", movesCounted(moves)}});
+    return fill(tr("{rings} at {position} after {moves}"), {{"rings", ringsCounted(rings)},
+                                                            {"position", positionText(currentPosition(record))},
+                                                            {"moves", movesCounted(moves)}});
 }
 
 bool finished(const GameRecord &record)
@@ -211,7 +210,8 @@ Claim claimForNewGame(SaveClaim &claim)
     std::string missing;
     if (storeName(missing).empty()) {
         claim.state = SaveState::writeFailed;
-        claim.message = fill(tr("This game is not saved: there is no folder for it ({missing})."), {{"missing", missing}});
+        claim.message =
+            fill(tr("This game is not saved: there is no folder for it ({missing})."), {{"missing", missing}});
         return Claim::failed;
     }
     const std::string problem = readyStore();
@@ -219,9 +219,7 @@ Claim claimForNewGame(SaveClaim &claim)
     if (claimed == Claim::held || claimed == Claim::failed) {
         releaseStore();
         claim.state = claimed == Claim::held ? SaveState::heldElsewhere : SaveState::writeFailed;
-        claim.message = claimed == Claim::held
-                            ? heldText()
-                            : notSaved(problem.empty() ? storeProblem() : problem);
+        claim.message = claimed == Claim::held ? heldText() : notSaved(problem.empty() ? storeProblem() : problem);
     }
     return claimed;
 }

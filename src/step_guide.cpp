@@ -93,21 +93,23 @@ static size_t writeFilled(char *guide, const char *sentence, long step, long cou
 // off, all on, or the goal that the run was given.
 static const char *endSentence(Position end)
 {
-    return end.on == 0                        ? tr("move {step} of {count}   all off: the end of the way   any key: done   b: back")
-           : end.on == (1U << end.rings) - 1 ? tr("move {step} of {count}   all on: the end of the way   any key: done   b: back")
-                                              : tr("move {step} of {count}   goal reached: the end of the way   any key: "
-                                                   "done   b: back");
+    return end.on == 0 ? tr("move {step} of {count}   all off: the end of the way   any key: done   b: back")
+           : end.on == (1U << end.rings) - 1
+               ? tr("move {step} of {count}   all on: the end of the way   any key: done   b: back")
+               : tr("move {step} of {count}   goal reached: the end of the way   any key: "
+                    "done   b: back");
 }
 
 size_t writeGuideLine(char *guide, int step, long totalMoves, bool nothingBefore, Position end)
 {
     const char *sentence = nullptr;
     if (step == 0) {
-        sentence = nothingBefore ? trCount("start, {count} move to go   nothing to take back   any key: first move   q: quit",
-                                           "start, {count} moves to go   nothing to take back   any key: first move   q: quit",
-                                           totalMoves)
-                                 : trCount("start, {count} move to go   any key: first move   q: quit",
-                                           "start, {count} moves to go   any key: first move   q: quit", totalMoves);
+        sentence = nothingBefore
+                       ? trCount("start, {count} move to go   nothing to take back   any key: first move   q: quit",
+                                 "start, {count} moves to go   nothing to take back   any key: first move   q: quit",
+                                 totalMoves)
+                       : trCount("start, {count} move to go   any key: first move   q: quit",
+                                 "start, {count} moves to go   any key: first move   q: quit", totalMoves);
     } else if (step < totalMoves) {
         sentence = tr("move {step} of {count}   any key: next   b: back   q: quit");
     } else {

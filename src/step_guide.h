@@ -30,7 +30,8 @@ NotedFrame notedFrame(int step);
 // The most a guide line takes, its newline and a terminating zero
 // included: the longest sentence of the catalogue in any language, and its
 // two numbers.
-constexpr size_t guideRoom = longestSentenceBytes + 2 * 20 + 2;
+constexpr size_t guideNumberRoom = 20;  // a long's digits and its sign
+constexpr size_t guideRoom = longestSentenceBytes + 2 * guideNumberRoom + 2;
 
 // The guide line under frame step of a way of totalMoves moves: where the
 // run is and what the keys do, ended by a newline; at the start,

@@ -83,7 +83,8 @@ TEST(Catalogue, theEnvironmentChoosesInGnuOrder)
         {{"", "", "", "de_DE.UTF-8", {}, true}, "en"},
         {{"", "", "", "", {"zh-CN", "en-US"}, true}, "zh_CN"},  // the system's list where no variable says
         {{"", "", "", "fr_FR.UTF-8", {"zh-CN"}, true}, "fr"},   // which the variables override
-        {{"", "", "", "zh_CN.GB18030", {}, true}, "zh_CN"},     // a character set that is not UTF-8: the text goes out in it
+        {{"", "", "", "zh_CN.GB18030", {}, true},
+         "zh_CN"},  // a character set that is not UTF-8: the text goes out in it
         {{"", "", "", "zh_CN", {}, false}, "zh_CN"},
     };
     for (const auto &c : cases) {
@@ -152,7 +153,7 @@ TEST(Catalogue, aTranslatedGameSaysNoEnglishSentence)
 #ifndef _WIN32
 TEST(Catalogue, aCharsetThatCannotWriteASentenceHasItInEnglish)
 {
-    const char *const sentence = "Nothing to do: the rings are already there.";
+    const char *const english = "Nothing to do: the rings are already there.";
     const struct {
         const char *language;
         const char *charset;
@@ -161,18 +162,18 @@ TEST(Catalogue, aCharsetThatCannotWriteASentenceHasItInEnglish)
     } cases[] = {
         {"zh_CN", "GB18030", true, "无事可做：各环已经在那里了。"},
         {"zh_CN", "GBK", true, "无事可做：各环已经在那里了。"},
-        {"zh_CN", "ISO-8859-1", false, sentence},
+        {"zh_CN", "ISO-8859-1", false, english},
         {"fr", "ISO-8859-1", true, "Rien à faire\u00a0: les anneaux y sont déjà."},
-        {"fr", "ASCII", false, sentence},
-        {"fr", "no-such-charset", false, sentence},
+        {"fr", "ASCII", false, english},
+        {"fr", "no-such-charset", false, english},
     };
     for (const auto &c : cases) {
         const InLanguage language(c.language);
         const size_t kept = keepToCharset(c.charset);
         EXPECT_EQ(kept == 0, c.allWritable) << c.language << " in " << c.charset << ": " << kept;
-        EXPECT_STREQ(tr(sentence), c.said) << c.language << " in " << c.charset;
+        EXPECT_STREQ(tr(english), c.said) << c.language << " in " << c.charset;
     }
     const InLanguage again("zh_CN");  // a new choice says every translation again
-    EXPECT_STREQ(tr(sentence), "无事可做：各环已经在那里了。");
+    EXPECT_STREQ(tr(english), "无事可做：各环已经在那里了。");
 }
 #endif

@@ -99,8 +99,8 @@ TEST(Pseudo, theLanguageIsLongerAndWide)
     const std::string english = "Nothing to do: the rings are already there.";
     const std::string said = tr(english.c_str());
     EXPECT_GE(said.size() * 10, english.size() * 14) << said;
-    const auto characters = static_cast<size_t>(
-        std::count_if(said.begin(), said.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U; }));
+    const auto characters = static_cast<size_t>(std::count_if(
+        said.begin(), said.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U; }));
     EXPECT_GT(textColumns(said), characters) << said;  // wide characters among them
     EXPECT_LT(characters, said.size()) << said;        // and accented ones
 }
@@ -132,9 +132,8 @@ TEST(Pseudo, theGameScreenKeepsEveryTextWhole)
                 expectFits(screen, size, what);
                 if (!session.message.empty()) {
                     ++messagesSeen;
-                    EXPECT_TRUE(showsWhole(screen.lines, session.message))
-                        << what << ": " << session.message[0] << "\n"
-                        << joined(screen.lines);
+                    EXPECT_TRUE(showsWhole(screen.lines, session.message)) << what << ": " << session.message[0] << "\n"
+                                                                           << joined(screen.lines);
                 }
             }
         }
