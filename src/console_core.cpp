@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue.h"
 #include "command_reader.h"
 #include "console.h"
 #include "console_platform.h"
@@ -42,7 +43,8 @@ CommandReader commandReader;  // standard input's bytes made a game's commands
 [[noreturn]] void endForWriteError(int error)
 {
     if (error != EPIPE) {  // the reader has gone, which needs no telling
-        platformWriteMessage((CHINESE_RINGS_NAME ": write error: " + std::string(strerror(error)) + "\n").c_str());
+        const std::string problem = fill(tr("write error: {problem}"), {{"problem", strerror(error)}});
+        platformWriteMessage((CHINESE_RINGS_NAME ": " + problem + "\n").c_str());
     }
     platformEnd(1);
 }
