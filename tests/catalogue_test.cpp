@@ -10,6 +10,7 @@
 #include "language.h"
 #include "position.h"
 #include "save.h"
+#include "step_guide.h"
 
 namespace {
 
@@ -177,3 +178,42 @@ TEST(Catalogue, aCharsetThatCannotWriteASentenceHasItInEnglish)
     EXPECT_STREQ(tr(english), "无事可做：各环已经在那里了。");
 }
 #endif
+
+// The step guide filled without the heap, in each language: the numbers in
+// their places, one newline, within its buffer.
+TEST(Catalogue, theStepGuideIsSaidInTheLanguage)
+{
+    const struct {
+        const char *language;
+        int step;
+        long total;
+        bool nothingBefore;
+        Position end;
+        const char *said;
+    } cases[] = {
+        {"fr", 0, 1, false, {3, 0}, "départ, encore 1 coup   une touche\u00a0: premier coup   q\u00a0: quitter\n"},
+        {"fr",
+         0,
+         85,
+         true,
+         {7, 0},
+         "départ, encore 85 coups   rien à reprendre   une touche\u00a0: premier coup   q\u00a0: quitter\n"},
+        {"fr",
+         12,
+         85,
+         false,
+         {7, 0},
+         "coup 12 sur 85   une touche\u00a0: suivant   b\u00a0: retour   q\u00a0: quitter\n"},
+        {"zh_CN", 0, 5, true, {3, 7}, "开始，还剩 5 步   没有可后退的   任意键：第一步   q：退出\n"},
+        {"zh_CN", 5, 5, false, {3, 7}, "第 5 步，共 5 步   全部装上：路程走完   任意键：结束   b：后退\n"},
+        {"zh_CN", 4095, 4095, false, {12, 1}, "第 4095 步，共 4095 步   到达目标：路程走完   任意键：结束   b：后退\n"},
+        {"C", 2, 5, false, {3, 0}, "move 2 of 5   any key: next   b: back   q: quit\n"},
+    };
+    for (const auto &c : cases) {
+        const InLanguage language(c.language);
+        char guide[guideRoom];
+        const size_t length = writeGuideLine(guide, c.step, c.total, c.nothingBefore, c.end);
+        EXPECT_EQ(std::string(guide, length), c.said) << c.language << " " << c.step;
+        EXPECT_LT(length, guideRoom);
+    }
+}
