@@ -3,6 +3,7 @@
 #include <process.h>
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,12 @@ std::string stateFolder(std::string &missing)
 std::string systemProblem()
 {
     const DWORD error = lastError;
-    char text[256] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                        text, sizeof text, nullptr);
-    std::string problem(text, length);
+    // In UTF-16 and then UTF-8, as the console is written: the A form gives the
+    // ANSI code page's bytes (GBK on a Chinese Windows), which UTF-8 garbles.
+    wchar_t text[256] = {};
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                        text, static_cast<DWORD>(std::size(text)), nullptr);
+    std::string problem = narrow(std::wstring(text, length).c_str());
     problem.erase(problem.find_last_not_of(" .\r\n") + 1);
     return problem.empty() ? "error " + std::to_string(error) : problem;
 }
