@@ -212,6 +212,22 @@ def case_non_utf8_locales(binary):
             expect_said(help_text.decode(codec), said["help"], what + " --help")
             expect_said(usage.decode(codec), said["usage"], what + " usage")
             expect_said(lines.decode(codec), said["lines"], what + " in lines")
+        # The full screen in GB18030 too: its sentences converted, its escapes as they are.
+        env = language_env("zh_CN.GB18030", LOCPATH=folder, TERM="xterm", CHINESE_RINGS_BOXES="ascii")
+        with Terminal([binary, "--play", "-n", "3", "--no-save"], env=env) as term:
+            term.expect(b"\x1b[J", 5)
+            term.send(b"1")
+            term.pump(0.3)
+            term.send(b"q")
+            check(term.wait(5) == 0, "GB18030 full screen: status %r" % term.status)
+            raw = term.output
+        try:
+            text = raw.decode("gb18030")
+        except UnicodeDecodeError as error:
+            raise AssertionError("the GB18030 full screen is not GB18030: %s" % error) from None
+        check(raw.decode("utf-8", "replace") != text, "the GB18030 full screen went out in UTF-8")
+        for sentence in ("九连环", "步数：0", LANGUAGES["zh_CN"]["left"], "\x1b[?1049l"):
+            check(sentence in text, "GB18030 full screen: no %r in %r" % (sentence, text[-300:]))
 
 
 CASES = {name[5:]: case for name, case in globals().items() if name.startswith("case_")}
