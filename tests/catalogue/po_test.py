@@ -9,6 +9,8 @@ check: each .po passes msgfmt --check, against the .pot (msgmerge leaves it
 as it is: no entry missing, none left over). translated: every entry of each
 .po is translated and none fuzzy. placeholders: every translation (each
 plural form) has the English sentence's placeholders, no more, no fewer.
+lines: a translation in lines, as --help's paragraphs are, keeps each line
+within 80 columns (a wide character two), as the English does.
 """
 
 import os
@@ -16,6 +18,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import unicodedata
 
 root, case = sys.argv[1], sys.argv[2]
 tool = os.path.join(root, "tools", "po-catalogue")
@@ -75,6 +78,16 @@ elif case == "placeholders":
                 if form and placeholders(form) != wanted:
                     faults.append("%s: %r has %s, the English %s" % (os.path.basename(po), form,
                                                                       placeholders(form), wanted))
+elif case == "lines":
+    for po in pos:
+        for key, entry in catalogue["read_po"](po).items():
+            if key == (None, "") or "\n" not in key[1]:
+                continue
+            for form in entry["str"]:
+                for line in form.split("\n"):
+                    columns = sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
+                    if columns > 80:
+                        faults.append("%s: %d columns: %r" % (os.path.basename(po), columns, line))
 else:
     sys.exit("no case " + case)
 
