@@ -40,7 +40,7 @@ LANGUAGES = {
     },
     "zh_CN": {
         "locale": "zh_CN.UTF-8",
-        "help": ["用法：chinese-rings [选项]...",
+        "help": ["用法：chinese-rings [OPTION]...",
                  "  -n, --rings=N        N 个环，1 到 12（默认 7）",
                  "  -h, --help           显示本帮助并退出",
                  "退出状态：动画或游戏结束时为 0"],
