@@ -47,13 +47,15 @@
         return Number(byId("pace").value);
     }
 
-    // One ring's button: its bar, the ring on it or hanging below, its post
-    // and its number.
+    // One ring's button: its post, its stretch of the bar, the ring on it or
+    // hanging below, and its number. Each drawing is clipped to its own
+    // button, so that the stretches make one bar and a click anywhere on a
+    // ring's drawing reaches that ring.
     function ringButton(ring) {
         const button = element("button", {type: "button", class: "ring", "data-ring": ring});
         const drawing = element("svg", {viewBox: "0 0 100 200", "aria-hidden": "true", focusable: "false"}, button, svg);
-        element("line", {x1: -2000, y1: 60, x2: 2100, y2: 60, class: "bar"}, drawing, svg);  // on to the next ring
         element("line", {x1: 50, y1: 60, x2: 50, y2: 196, class: "post"}, drawing, svg);
+        element("line", {x1: -2000, y1: 60, x2: 2100, y2: 60, class: "bar"}, drawing, svg);
         element("ellipse", {cx: 50, rx: 36, ry: 26, class: "hoop"}, drawing, svg);
         element("path", {class: "arrow"}, drawing, svg);
         element("span", {class: "number"}, button).textContent = ring;
@@ -70,8 +72,13 @@
                 rings.lastChild.remove();
             }
         }
+        // One ring in the tab order, the chosen one: the arrows choose, and the
+        // focus goes with the choice, so that Space moves the ring in focus.
+        const rover = Math.max(view.rings.findIndex((ring) => ring.chosen), 0);
+        const focused = rings.contains(document.activeElement);
         view.rings.forEach((ring, at) => {
             const button = rings.children[at];
+            button.tabIndex = at === rover ? 0 : -1;
             button.classList.toggle("on", ring.on);
             button.classList.toggle("movable", ring.mayMove);
             button.classList.toggle("together", ring.together);
@@ -81,6 +88,9 @@
             button.querySelector(".arrow").setAttribute("d", !ring.moved ? ""
                 : ring.on ? "M50 92 l-10 16 h20 z" : "M50 118 l-10 -16 h20 z");
         });
+        if (focused && document.activeElement !== rings.children[rover]) {
+            rings.children[rover].focus();
+        }
     }
 
     // The road map: the start (S), the goal (G), where the rings are, and

@@ -566,6 +566,52 @@ def case_watch_frames(browser, binary):
         browser.driver.find_element("id", "watch-stop").click()
 
 
+def case_click_hits_its_ring(browser, binary):
+    """What a click reaches at the middle of each ring's hoop, on the bar or hanging below it, is that ring's
+    button, at three window sizes and three ring counts."""
+    for width, height in ((360, 640), (768, 1024), (1600, 900)):
+        browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                       {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        for query in ("?rings=2", "?rings=7&from=1010011", "?rings=12&from=110011001011"):
+            browser.open(query)
+            hits = browser.js("""return [...document.querySelectorAll('.ring')].map((button) => {
+                    const r = button.querySelector('ellipse').getBoundingClientRect();
+                    const hit = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                    const ring = hit && hit.closest('.ring');
+                    return ring ? Number(ring.dataset.ring) : null; });""")
+            check(hits == list(range(1, len(hits) + 1)), "%dx%d %s: the middles reach %s" % (width, height, query, hits))
+
+
+def case_focus_is_the_chosen_ring(browser, binary):
+    """Right then Space with the focus on a ring, on a button, nowhere: the arrow chooses the next ring and the
+    focus on a ring goes with it, so that Space moves the ring it said was chosen; on a button Space presses it."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    table = [  # where the focus is, where it is after Right, the message and counts after Space
+        ("document.querySelector('.ring.chosen').focus()", "ring 2", "", "Moves: 1   To go: 9"),
+        ("[...document.querySelectorAll('#buttons button')].find((b) => b.dataset.key == 104).focus()", "button 104",
+         "Hint: take ring 2 off", "Moves: 0   To go: 10"),
+        ("document.activeElement.blur()", "body", "", "Moves: 1   To go: 9"),
+    ]
+    where = """const e = document.activeElement;
+        return e.dataset.ring ? 'ring ' + e.dataset.ring : e.dataset.key ? 'button ' + e.dataset.key
+            : e.tagName.toLowerCase();"""
+    for focus, focused, message, counts in table:
+        browser.js("localStorage.clear()")
+        browser.open("?rings=4")
+        browser.js(focus)
+        ActionChains(browser.driver).send_keys("\ue014").perform()  # Right
+        check(browser.text("message") == "Ring 2 chosen: Space or Enter moves it", browser.text("message"))
+        check(browser.js(where) == focused, "after Right from %s the focus is on %s" % (focus, browser.js(where)))
+        tabbable = browser.js("return [...document.querySelectorAll('.ring')].filter((r) => r.tabIndex === 0)"
+                              ".map((r) => r.dataset.ring)")
+        check(tabbable == ["2"], "the rings in the tab order: %r" % tabbable)
+        ActionChains(browser.driver).send_keys(" ").perform()
+        check((browser.text("message"), browser.text("counts")) == (message, counts),
+              "Space with the focus on %s: %r %r" % (focused, browser.text("message"), browser.text("counts")))
+        if counts == "Moves: 1   To go: 9":
+            check(browser.live() == ["Ring 2 off. Now rings 1, 3 and 4 on. 9 to go."], "live: %r" % browser.live())
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
