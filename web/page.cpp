@@ -30,6 +30,8 @@ struct Page {
     Session session;
     std::string addressProblem;  // why the address's game was not begun
     long saidBefore;             // the lines said by the sessions before this one
+    bool addressKept;            // the address stays as the visitor wrote it (its game was refused)
+    std::string link;            // the address's game, where a saved game was in its way
 };
 
 Page page;
@@ -108,21 +110,55 @@ std::string buttonsJson(const GameView &view)
     return json + "]";
 }
 
-// The address of the game: its rings, its start and goal where they are
-// not the usual ones, its rule.
+// The address of a game: its rings, its start and goal where they are not
+// the usual ones, its rule.
+std::string addressOf(Position start, Position goal, Rule rule)
+{
+    std::string address = "rings=" + number(start.rings);
+    if (start != allOn(start.rings)) {
+        address += "&from=" + positionText(start);
+    }
+    if (goal != allOff(goal.rings)) {
+        address += "&to=" + positionText(goal);
+    }
+    return address + (rule == Rule::withDouble ? "&double" : "");
+}
+
 std::string addressOf(const Game &game)
 {
-    const GameRecord &record = game.record;
-    const int rings = record.start.rings;
-    std::string address = "rings=" + number(rings);
-    if (record.start != allOn(rings)) {
-        address += "&from=" + positionText(record.start);
-    }
-    if (record.goal != allOff(rings)) {
-        address += "&to=" + positionText(record.goal);
-    }
-    return address + (withDouble(game) ? "&double" : "");
+    return addressOf(game.record.start, game.record.goal, game.record.rule);
 }
+
+// The next games offered at the goal: the same again, and one ring more
+// (the usual way there, or the usual one where the game had its own).
+std::vector<std::pair<std::string, std::string>> offers(const Game &game)
+{
+    std::vector<std::pair<std::string, std::string>> next;
+    if (!solved(game)) {
+        return next;
+    }
+    const GameRecord &record = game.record;
+    next.emplace_back(playAgainText, addressOf(record.start, record.goal, record.rule));
+    const int rings = record.start.rings;
+    if (rings < maxItems) {
+        const bool up = record.start == allOff(rings) && record.goal == allOn(rings);
+        next.emplace_back(oneRingMoreText, addressOf(up ? allOff(rings + 1) : allOn(rings + 1),
+                                                     up ? allOn(rings + 1) : allOff(rings + 1), record.rule));
+    }
+    return next;
+}
+
+std::string offersJson(const Game &game)
+{
+    std::string json = "[";
+    for (const auto &offer : offers(game)) {
+        json += std::string(json.size() > 1 ? "," : "") + jsonText(offer.first);
+    }
+    return json + "]";
+}
+
+// The choice between the address's game and the saved one in its way.
+std::string linkJson(const Game &game);
 
 const std::string &view()
 {
@@ -140,8 +176,10 @@ const std::string &view()
     reply += field("live", quotedList(shown.said)) + field("said", number(page.saidBefore + shown.saidCount)) +
              field("kept", truth(shown.save == SaveState::keptDamaged)) + field("saveLine", jsonText(shown.saveLine)) +
              field("saveNote", jsonText(shown.saveNote)) + field("addressProblem", jsonText(page.addressProblem)) +
-             field("address", jsonText(addressOf(game))) + field("start", jsonText(positionText(game.record.start))) +
-             field("goal", jsonText(positionText(game.record.goal)));
+             field("address", jsonText(page.addressKept || !page.link.empty() ? "" : addressOf(game))) +
+             field("ringCount", number(game.record.start.rings)) + field("offers", offersJson(game)) +
+             field("link", linkJson(game));
+    reply += field("choice", quotedList({ringsChoiceText, doubleChoiceText, newGameText}));
     reply += field("helpLines", quotedList(shown.helpKeys)) + field("buttons", buttonsJson(shown)) +
              field("closeKey", number(keyEscape)) + field("stopKey", number(keyOther)) +
              field("mostRings", number(maxItems)) + field("watchRings", number(defaultRings));
@@ -186,27 +224,116 @@ std::string escaped(const std::string &text)
     return value;
 }
 
-// The options the address gives ("rings=9&from=110110100&double"), read as
-// the command line would read them after --play.
-Options addressOptions(const std::string &query)
+// A game the page is asked for, by its address or its choice of a new
+// game: the game, or what is wrong with it.
+struct AskedGame {
+    bool named;  // the address names a game: its rings, a start, a goal or a rule
+    AskedProblem problem;
+    bool goal;          // the problem is the goal's
+    std::string value;  // what was written where the problem is
+    int rings;
+    Position from;
+    Position to;
+    Rule rule;
+};
+
+std::string lowered(std::string text)
 {
-    std::vector<std::string> words = {CHINESE_RINGS_NAME, "--play"};
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
+
+// A ring count as written: digits alone, from 1 to maxItems.
+AskedProblem ringsProblem(const std::string &text, int &rings)
+{
+    const size_t first = text.find_first_not_of('0');
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || first == std::string::npos) {
+        return AskedProblem::ringCount;
+    }
+    const std::string digits = text.substr(first);
+    if (digits.size() > 2 || std::stoi(digits) > maxItems) {
+        return AskedProblem::tooManyRings;
+    }
+    rings = std::stoi(digits);
+    return AskedProblem::none;
+}
+
+// The game an address asks for ("rings=9&from=110110100&double"), its names
+// in any case and its values with their %XX escapes read.
+AskedGame readAsked(const std::string &query)
+{
+    AskedGame asked = {false, AskedProblem::none, false, "", defaultRings, {}, {}, Rule::single};
+    std::string texts[3];  // rings, from, to
+    bool ringsGiven = false;
+    bool up = false;
     for (size_t from = query.empty() || query[0] != '?' ? 0 : 1; from < query.size();) {
         const size_t end = std::min(query.find('&', from), query.size());
         const std::string part = query.substr(from, end - from);
         const size_t equals = part.find('=');
-        const std::string name = part.substr(0, equals);
-        const std::string value = equals == std::string::npos ? "" : part.substr(equals + 1);
-        if (name == "rings" || name == "from" || name == "to") {
-            words.push_back("--" + name + "=" + unescaped(value));
-        } else if (name == "double" || name == "up") {
-            words.push_back("--" + name);
+        const std::string name = lowered(unescaped(part.substr(0, equals)));
+        const std::string value = equals == std::string::npos ? "" : unescaped(part.substr(equals + 1));
+        const int which = name == "rings" ? 0 : name == "from" ? 1 : name == "to" ? 2 : -1;
+        if (which >= 0) {
+            texts[which] = value;
+            ringsGiven = ringsGiven || which == 0;
         }
+        asked.rule = name == "double" ? Rule::withDouble : asked.rule;
+        up = up || name == "up";
+        asked.named = asked.named || which >= 0 || name == "double" || name == "up";
         from = end + 1;
     }
-    std::vector<char *> argv(words.size() + 1, nullptr);
-    std::transform(words.begin(), words.end(), argv.begin(), [](std::string &word) { return &word[0]; });
-    return parseOptions(static_cast<int>(words.size()), argv.data(), {true, true});
+    const auto refused = [&](AskedProblem problem, int which, const std::string &value) {
+        asked.problem = problem;
+        asked.goal = which == 2;
+        asked.value = value;
+        return asked;
+    };
+    if (ringsGiven && ringsProblem(texts[0], asked.rings) != AskedProblem::none) {
+        return refused(ringsProblem(texts[0], asked.rings), 0, texts[0]);
+    }
+    Position read[3] = {};
+    size_t length = 0;
+    for (int which = 1; which <= 2; ++which) {
+        const std::string &text = texts[which];
+        if (text.empty()) {
+            continue;
+        }
+        if (readPosition(text, read[which]) == PositionText::notBinary) {
+            return refused(AskedProblem::position, which, text);
+        }
+        if (text.size() > static_cast<size_t>(maxItems) && !ringsGiven) {
+            return refused(AskedProblem::tooManyRings, which, std::to_string(text.size()));
+        }
+        if (ringsGiven && text.size() != static_cast<size_t>(asked.rings)) {
+            return refused(AskedProblem::positionLength, which, text);
+        }
+        if (length != 0 && text.size() != length) {
+            return refused(AskedProblem::lengthsDiffer, which, text);
+        }
+        length = text.size();
+        asked.rings = static_cast<int>(length);
+    }
+    asked.from = !texts[1].empty() ? read[1] : up ? allOff(asked.rings) : allOn(asked.rings);
+    asked.to = !texts[2].empty() ? read[2] : up ? allOn(asked.rings) : allOff(asked.rings);
+    return asked.from == asked.to ? refused(AskedProblem::alreadyThere, 0, "") : asked;
+}
+
+std::string problemText(const AskedGame &asked)
+{
+    return askedProblemText(asked.problem, asked.goal, asked.value, asked.rings);
+}
+
+std::string linkJson(const Game &game)
+{
+    if (page.link.empty()) {
+        return "null";
+    }
+    const AskedGame asked = readAsked(page.link);
+    const std::string linked = gameNoun(asked.rings, asked.rule == Rule::withDouble);
+    const std::string saved = gameNoun(ringCount(game), withDouble(game));
+    return "{\"text\":" + jsonText(linkInTheWayText(linked, saved)) +
+           field("play", jsonText(playLinkText(linked, saved))) + field("keep", jsonText(keepSavedText(saved))) + "}";
 }
 
 // The game's first words, and the live region's: the puzzle, then what was
@@ -215,24 +342,57 @@ void begin(const GameStart &start)
 {
     page.saidBefore += page.session.saidCount;
     page.session = beginShowing(start, KeyFront::page);
+    page.addressProblem.clear();
+    page.addressKept = false;
+    page.link.clear();
 }
 
-// A new game as the address asks; where it refuses one, the usual game.
+// A new game as the address asks; where it cannot be begun, the usual game,
+// with the reason said first and the address kept as it was written.
 void beginNew(const std::string &query)
 {
-    const Options options = addressOptions(query);
-    GameStart start = options.action == Action::play
-                          ? startNewGame(options.rings, options.from, options.to, options.rule)
-                          : GameStart{false, RunEnd::refused, {}, {}, "", options.text};
-    page.addressProblem.clear();
+    const AskedGame asked = readAsked(query);
+    GameStart start = asked.problem == AskedProblem::none ? startNewGame(asked.rings, asked.from, asked.to, asked.rule)
+                                                          : GameStart{false, RunEnd::refused, {}, {}, "", ""};
+    std::string problem;
     if (!start.begins) {
-        page.addressProblem = !start.output.empty() ? start.output : start.error;
-        while (!page.addressProblem.empty() && page.addressProblem.back() == '\n') {
-            page.addressProblem.pop_back();
+        problem = asked.problem != AskedProblem::none ? addressRefusedText(problemText(asked), defaultRings)
+                  : !start.output.empty()             ? start.output
+                                                      : start.error;
+        while (!problem.empty() && problem.back() == '\n') {
+            problem.pop_back();
         }
-        start = startNewGame(7, allOn(7), allOff(7), Rule::single);
+        start = startNewGame(defaultRings, allOn(defaultRings), allOff(defaultRings), Rule::single);
     }
     begin(start);
+    if (!problem.empty()) {
+        page.addressProblem = problem;
+        page.addressKept = true;
+        page.session.said.insert(page.session.said.begin(), sentence(problem));
+    }
+}
+
+// A new game the page chose (its size choice, an offer, the address's game
+// over the saved one): begun, or refused with its reason while the game in
+// play goes on, saved as it was.
+void chooseNew(const std::string &query)
+{
+    const AskedGame asked = readAsked(query);
+    const GameStart start = asked.problem == AskedProblem::none
+                                ? startNewGame(asked.rings, asked.from, asked.to, asked.rule)
+                                : GameStart{false, RunEnd::refused, {}, {}, "", ""};
+    if (start.begins) {
+        begin(start);
+        return;
+    }
+    std::string problem = asked.problem != AskedProblem::none ? choiceRefusedText(problemText(asked))
+                          : !start.output.empty()             ? start.output
+                                                              : start.error;
+    while (!problem.empty() && problem.back() == '\n') {
+        problem.pop_back();
+    }
+    page.session.message = {problem};
+    say({sentence(problem)});
 }
 
 // The game's key for a key the browser names (KeyboardEvent.key), with
@@ -286,7 +446,8 @@ std::string readLoaded(const char *bytes, double size, GameRecord &record)
 extern "C" {
 
 // The game that the address asks for, or the one stored here, taken up
-// where it was left (unless another page holds the save).
+// where it was left (unless another page holds the save). Where the address
+// asks for another game than the saved one, the page offers both.
 EMSCRIPTEN_KEEPALIVE const char *pageBegin(const char *query)
 {
     page.saidBefore = 0;
@@ -295,7 +456,15 @@ EMSCRIPTEN_KEEPALIVE const char *pageBegin(const char *query)
         const GameStart start = startSavedGame();
         if (start.begins) {
             begin(start);
-            page.addressProblem.clear();
+            const AskedGame asked = readAsked(query);
+            const GameRecord &saved = page.session.game.record;
+            if (asked.named && asked.problem == AskedProblem::none &&
+                (asked.from != saved.start || asked.to != saved.goal || asked.rule != saved.rule)) {
+                page.link = query;
+                const std::string linked = gameNoun(asked.rings, asked.rule == Rule::withDouble);
+                page.session.said.push_back(
+                    linkInTheWayText(linked, gameNoun(ringCount(page.session.game), withDouble(page.session.game))));
+            }
             return view().c_str();
         }
     }
@@ -303,14 +472,48 @@ EMSCRIPTEN_KEEPALIVE const char *pageBegin(const char *query)
     return view().c_str();
 }
 
-// A new game as the page's form asks for it: its rings, where it starts
+// A new game as the page's choice asks for it: its rings, where it starts
 // and ends (empty: the usual), its rule.
 EMSCRIPTEN_KEEPALIVE const char *pageNewGame(int rings, const char *from, const char *to, int withDouble)
 {
     std::string query = "rings=" + number(rings);
     query += *from != '\0' ? "&from=" + escaped(from) : "";
     query += *to != '\0' ? "&to=" + escaped(to) : "";
-    beginNew(query + (withDouble != 0 ? "&double" : ""));
+    chooseNew(query + (withDouble != 0 ? "&double" : ""));
+    return view().c_str();
+}
+
+// One of the games offered at the goal, by its place among them.
+EMSCRIPTEN_KEEPALIVE const char *pageOffer(int which)
+{
+    const auto next = offers(page.session.game);
+    if (which >= 0 && static_cast<size_t>(which) < next.size()) {
+        chooseNew(next[static_cast<size_t>(which)].second);
+    }
+    return view().c_str();
+}
+
+// The address's game (play) or the saved one in its way.
+EMSCRIPTEN_KEEPALIVE const char *pageLink(int play)
+{
+    const std::string link = page.link;
+    page.link.clear();
+    if (play != 0) {
+        chooseNew(link);
+    }
+    return view().c_str();
+}
+
+// A click or a tap on a ring: its key, but at the goal, where no ring
+// moves, the page's own word on it (no key was pressed).
+EMSCRIPTEN_KEEPALIVE const char *pageRing(int ring)
+{
+    if (solved(page.session.game) && !page.session.help && !page.session.solving) {
+        page.session.message = {solvedClickText};
+        say({sentence(solvedClickText)});
+        return view().c_str();
+    }
+    answerKey(page.session, ring >= 1 && ring <= maxItems ? ringKeys[ring - 1] : 0);
     return view().c_str();
 }
 

@@ -59,7 +59,7 @@
         element("ellipse", {cx: 50, rx: 36, ry: 26, class: "hoop"}, drawing, svg);
         element("path", {class: "arrow"}, drawing, svg);
         element("span", {class: "number"}, button).textContent = ring;
-        button.addEventListener("click", () => takeKey(view.rings[ring - 1].key));
+        button.addEventListener("click", () => show(call("pageRing", ring)));
         return button;
     }
 
@@ -126,9 +126,13 @@
         }
     }
 
+    // The help's top in view as it opens, and the focus back where it was
+    // as it closes.
+    let helpOpener = null;
     function drawHelp() {
         const help = byId("help");
         const opening = help.hidden && view.help;
+        const closing = !help.hidden && !view.help;
         help.hidden = !view.help;
         byId("help-rule").textContent = view.rule;
         const keys = byId("help-keys");
@@ -137,12 +141,50 @@
             element("li", {}, keys).textContent = line;
         }
         if (opening) {
-            byId("help-close").focus();
+            helpOpener = document.activeElement;
+            help.focus({preventScroll: true});
+            help.scrollIntoView({block: "start"});
+        } else if (closing && help.contains(document.activeElement) || closing && document.activeElement === document.body) {
+            if (helpOpener && helpOpener.isConnected && helpOpener !== document.body) {
+                helpOpener.focus();
+            } else {
+                document.activeElement.blur();
+            }
+        }
+    }
+
+    // The choice of a new game beside the buttons, set to the game in play
+    // whenever another game begins; the offers at the goal; the address's
+    // game where a saved one is in its way.
+    let gameShown = "";
+    function drawChoices() {
+        if (gameShown !== view.title) {
+            gameShown = view.title;
+            byId("choose-rings").value = view.ringCount;
+            byId("choose-double").checked = view.double;
+        }
+        const offers = byId("offers");
+        offers.hidden = view.offers.length === 0;
+        if (offers.childElementCount !== view.offers.length) {
+            offers.replaceChildren(...view.offers.map((offer, at) => {
+                const button = element("button", {type: "button"});
+                button.textContent = offer;
+                button.addEventListener("click", () => show(call("pageOffer", at)));
+                return button;
+            }));
+        }
+        byId("rings").classList.toggle("solved", view.solved);
+        byId("link").hidden = view.link === null;
+        if (view.link !== null) {
+            byId("link-text").textContent = view.link.text;
+            byId("link-play").textContent = view.link.play;
+            byId("link-keep").textContent = view.link.keep;
         }
     }
 
     function draw() {
         byId("title").textContent = view.title;
+        document.title = view.title;
         byId("rule").textContent = view.rule;
         byId("counts").textContent = view.counts;
         byId("message").textContent = view.message;
@@ -156,6 +198,7 @@
         drawWay();
         drawButtons();
         drawHelp();
+        drawChoices();
         if (view.said !== said) {
             said = view.said;
             byId("live").replaceChildren(...view.live.map((line) => {
@@ -165,7 +208,7 @@
             }));
         }
         const address = "?" + view.address;
-        if (location.search !== address) {
+        if (view.address !== "" && location.search !== address) {
             try {
                 history.replaceState(null, "", address);
             } catch (error) {
@@ -238,12 +281,14 @@
         takeKey(key);
     }
 
-    // A click or a tap anywhere stops the solve, and does nothing else.
-    function onClickWhileSolving(event) {
-        if (view && view.solving) {
+    // A click or a tap anywhere stops the solve, and one outside the help
+    // closes it; either does nothing else.
+    function onClickFirst(event) {
+        const outsideHelp = view && view.help && !byId("help").contains(event.target);
+        if (view && (view.solving || outsideHelp)) {
             event.preventDefault();
             event.stopPropagation();
-            takeKey(view.stopKey);
+            takeKey(view.solving ? view.stopKey : view.closeKey);
         }
     }
 
@@ -326,7 +371,7 @@
 
     function wire() {
         document.addEventListener("keydown", onKey);
-        document.addEventListener("click", onClickWhileSolving, true);
+        document.addEventListener("click", onClickFirst, true);
         byId("help-close").addEventListener("click", () => takeKey(view.closeKey));
         byId("kept-download").addEventListener("click", () => download(text("pageStoredText"), "game"));
         byId("kept-afresh").addEventListener("click", () => show(call("pageAfresh", location.search)));
@@ -338,12 +383,16 @@
             }
             event.target.value = "";
         });
-        byId("new").addEventListener("submit", (event) => {
+        const newGame = (event) => {
             event.preventDefault();
             show(JSON.parse(game.ccall("pageNewGame", "string", ["number", "string", "string", "number"],
-                                       [Number(byId("new-rings").value), byId("new-from").value.trim(),
-                                        byId("new-to").value.trim(), byId("new-double").checked ? 1 : 0])));
-        });
+                                       [Number(byId("choose-rings").value), byId("new-from").value.trim(),
+                                        byId("new-to").value.trim(), byId("choose-double").checked ? 1 : 0])));
+        };
+        byId("choose").addEventListener("submit", newGame);
+        byId("new").addEventListener("submit", newGame);
+        byId("link-play").addEventListener("click", () => show(call("pageLink", 1)));
+        byId("link-keep").addEventListener("click", () => show(call("pageLink", 0)));
         byId("watch").addEventListener("click", startWatching);
         byId("watch-stop").addEventListener("click", stopWatching);
         byId("pace").addEventListener("change", () => {
@@ -351,16 +400,18 @@
                 watch.frames = framesAt(pace());
             }
         });
-        fillRingChoices(byId("new-rings"), view.rings.length);
+        fillRingChoices(byId("choose-rings"), view.ringCount);
         fillRingChoices(byId("watch-rings"), view.watchRings);
-        byId("new-from").value = view.start;
-        byId("new-to").value = view.goal;
-        byId("new-double").checked = view.double;
+        ["choose-rings-label", "choose-double-label", "choose-new"].forEach((id, at) => {
+            byId(id).textContent = view.choice[at];
+        });
     }
 
     function begin() {
-        show(call("pageBegin", location.search));
+        const first = call("pageBegin", location.search);
+        view = first;
         wire();
+        show(first);
     }
 
     // A claim on the save kept in the storage, where the browser has no Web

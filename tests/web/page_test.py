@@ -315,7 +315,8 @@ def case_help_panel(browser, binary):
 
 
 def case_reload_takes_up(browser, binary):
-    """Every change is stored first; a reload takes the game up where it was left."""
+    """Every change is stored first; a reload takes the game up where it was left, and offers the address's game
+    where that is another one."""
     browser.open("?rings=5&double")
     browser.keys("d")
     browser.keys("4")
@@ -326,7 +327,8 @@ def case_reload_takes_up(browser, binary):
     browser.wait_ready()
     check(browser.text("counts") == counts, "after the reload %r, before %r" % (browser.text("counts"), counts))
     check(browser.text("message") == "Taken up where it was left: 2 moves made", browser.text("message"))
-    check(browser.js("return location.search") == "?rings=5&double", browser.js("return location.search"))
+    check(browser.js("return location.search") == "?rings=3", browser.js("return location.search"))
+    check(not browser.js("return document.getElementById('link').hidden"), "the address's game is not offered")
 
 
 def case_damaged_kept(browser, binary):
@@ -610,6 +612,169 @@ def case_focus_is_the_chosen_ring(browser, binary):
               "Space with the focus on %s: %r %r" % (focused, browser.text("message"), browser.text("counts")))
         if counts == "Moves: 1   To go: 9":
             check(browser.live() == ["Ring 2 off. Now rings 1, 3 and 4 on. 9 to go."], "live: %r" % browser.live())
+
+
+def case_bad_addresses(browser, binary):
+    """An address the page cannot play is said in the page's own words, on the page and in the live region, and
+    kept as it was written; the usual game is begun instead. Names are read in any case and values decoded."""
+    instead = ". Here is a game of 7 rings instead"
+    table = [  # the address, what the page says (empty: nothing), the title
+        ("?rings=13", "A game has at most 12 rings, not \u201c13\u201d" + instead, "7 rings"),
+        ("?rings=0", "A game has 1 to 12 rings, and \u201c0\u201d is not a number of them" + instead, "7 rings"),
+        ("?rings=abc", "A game has 1 to 12 rings, and \u201cabc\u201d is not a number of them" + instead, "7 rings"),
+        ("?rings=", "The number of rings is missing: a game has 1 to 12" + instead, "7 rings"),
+        ("?rings=9&from=1111", "The start \u201c1111\u201d has 4 rings, but the game has 9" + instead, "7 rings"),
+        ("?to=01x1", "The goal \u201c01x1\u201d is not a position: one digit a ring, 1 for on and 0 for off" + instead,
+         "7 rings"),
+        ("?from=0000&to=0000", "The start is the goal: there is nothing to do" + instead, "7 rings"),
+        ("?rings=%35", "", "5 rings"),
+        ("?RINGS=5", "", "5 rings"),
+    ]
+    for query, said, rings in table:
+        browser.open(query)
+        shown = "" if browser.js("return document.getElementById('problem').hidden") else browser.text("problem")
+        check(shown == said, "%s: the page says %r" % (query, shown))
+        check(browser.text("title") == "Chinese rings, %s: take them all off" % rings, query + ": " + browser.text("title"))
+        live = browser.live()
+        check(live[:1] == [said + "."] if said else not any("ring" in line and "12" in line for line in live[:-1]),
+              "%s: the live region says %r" % (query, live))
+        address = browser.js("return location.search")
+        check(address == query if said else address == "?rings=5", "%s: the address is now %r" % (query, address))
+        check("chinese-rings" not in shown and "--" not in shown, "%s: terminal words %r" % (query, shown))
+
+
+def saved_four(browser):
+    """A 4-ring game with one move made, saved: its stored text."""
+    browser.js("localStorage.clear()")
+    browser.open("?rings=4")
+    browser.click_ring(1)
+    check(browser.stored() is not None, "the 4-ring game is not saved")
+    return browser.stored()
+
+
+def case_size_choice(browser, binary):
+    """The size choice beside the buttons begins a new game, From optional: the game in play stays saved until the
+    new game's first move, with the page's warning; a refused choice keeps the game in play and its save, and says
+    why on the page and in the live region."""
+    replaces = "A game left unfinished is saved: a reload takes it up. Your first move here replaces it."
+    refused = "The start \u201c1111\u201d has 4 rings, but the game has 9. The game in play goes on"
+    table = [  # rings, double, From, the title after, the message after, whether the new game is begun
+        (9, False, "", "Chinese rings, 9 rings: take them all off", replaces, True),
+        (5, False, "10110", "Chinese rings, 5 rings: take them all off", replaces, True),
+        (3, True, "", "Chinese rings, 3 rings with the double move: take them all off", replaces, True),
+        (9, False, "1111", "Chinese rings, 4 rings: take them all off", refused, False),
+    ]
+    for rings, double, start, title, message, begun in table:
+        before = saved_four(browser)
+        check(browser.js("return document.getElementById('new-from').value") == "", "From is filled in")
+        check(browser.js("return document.getElementById('choose-rings').value") == "4", "the choice is not 4")
+        if start:
+            browser.driver.find_element("id", "more").click()
+            browser.driver.find_element("id", "new-from").send_keys(start)
+        browser.js("document.getElementById('choose-rings').value = arguments[0];"
+                   "document.getElementById('choose-double').checked = arguments[1]", str(rings), double)
+        browser.driver.find_element("id", "choose-new").click()
+        row = "%d rings from %r" % (rings, start)
+        check((browser.text("title"), browser.text("message")) == (title, message),
+              "%s: %r %r" % (row, browser.text("title"), browser.text("message")))
+        check(browser.live()[-1] == message if begun else browser.live() == [message + "."],
+              "%s: live %r" % (row, browser.live()))
+        check(browser.stored() == before, "%s: the saved game changed before the first move" % row)
+        check(browser.text("counts").startswith("Moves: 0" if begun else "Moves: 1"), row + ": " + browser.text("counts"))
+        browser.click_ring(1)
+        wanted = "rings %d\n" % (rings if begun else 4)
+        check(wanted in browser.stored() and browser.stored() != before, "%s: after a move %r" % (row, browser.stored()))
+
+
+def case_help_focus(browser, binary):
+    """Esc after Help puts the focus back where it was; the help's top is in view as it opens on a phone; a click
+    outside the help closes it and does nothing else."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                   {"width": 360, "height": 640, "deviceScaleFactor": 1, "mobile": True})
+    shown = "return !document.getElementById('help').hidden"
+    where = "const e = document.activeElement; return e.dataset.ring ? 'ring ' + e.dataset.ring : e.id || e.dataset.key"
+    table = [  # where the focus is, how the help opens
+        ("document.querySelector('#buttons [data-key=\"63\"]').focus()", " ", "63"),
+        ("document.querySelector('.ring.chosen').focus()", "?", "ring 1"),
+    ]
+    for focus, opens, focused in table:
+        browser.open("?rings=7")
+        browser.js(focus)
+        ActionChains(browser.driver).send_keys(opens).perform()
+        check(browser.js(shown), "no help from %s" % focused)
+        top = browser.js("return document.getElementById('help-title').getBoundingClientRect().top")
+        check(0 <= top < 640, "the help's heading at %r, out of view" % top)
+        ActionChains(browser.driver).send_keys("\ue00c").perform()  # Esc
+        check(not browser.js(shown), "the help stays after Esc")
+        check(browser.js(where) == focused, "after Esc the focus is on %r, not %s" % (browser.js(where), focused))
+    browser.keys("?")
+    counts = browser.text("counts")
+    for outside in ("title", "rings"):
+        browser.keys("?")
+        browser.driver.find_element("id", outside).click()
+        check(not browser.js(shown), "a click on %s leaves the help up" % outside)
+        check(browser.text("counts") == counts and browser.text("message") == "",
+              "a click on %s did more: %r %r" % (outside, browser.text("counts"), browser.text("message")))
+
+
+def case_solved_offers(browser, binary):
+    """At the goal the rings are drawn as done, a click on one says so in the page's words, and Play again and One
+    ring more are in view beside the size choice."""
+    rings = shortest_rings(binary, 3)
+    browser.open("?rings=3")
+    offers = "return [...document.querySelectorAll('#offers button')].filter((b) => b.offsetParent).map((b) => b.textContent)"
+    check(browser.js(offers) == [], "offers before the goal: %r" % browser.js(offers))
+    for ring in rings:
+        browser.click_ring(ring)
+    check(browser.text("counts") == "Moves: 5   To go: 0", browser.text("counts"))
+    check(browser.js("return document.getElementById('rings').classList.contains('solved')"), "not drawn as solved")
+    check(browser.js(offers) == ["Play again", "One ring more"], "offers: %r" % browser.js(offers))
+    check(browser.js("return document.getElementById('choose').offsetParent !== null"), "no size choice in view")
+    in_view = browser.js("""return [...document.querySelectorAll('#offers button')].every((b) => {
+        const r = b.getBoundingClientRect(); return r.top >= 0 && r.bottom <= innerHeight; })""")
+    check(in_view, "the offers are out of view")
+    browser.click_ring(2)
+    said = "Solved: no ring moves now. Play again, or take one ring more"
+    check((browser.text("message"), browser.live()) == (said, [said + "."]),
+          "a click at the goal: %r %r" % (browser.text("message"), browser.live()))
+    table = [("Play again", "Chinese rings, 3 rings: take them all off"),
+             ("One ring more", "Chinese rings, 4 rings: take them all off")]
+    for offer, title in table:
+        for ring in rings if offer == "One ring more" else ():
+            browser.click_ring(ring)
+        browser.driver.find_element("xpath", "//div[@id='offers']/button[text()='%s']" % offer).click()
+        check((browser.text("title"), browser.text("counts")[:8]) == (title, "Moves: 0"),
+              "%s: %r %r" % (offer, browser.text("title"), browser.text("counts")))
+        check(browser.js(offers) == [], "%s: offers stay %r" % (offer, browser.js(offers)))
+        check(browser.js("return document.getElementById('choose-rings').value") == title.split()[2],
+              "%s: the size choice is not the game's" % offer)
+
+
+def case_link_with_a_save(browser, binary):
+    """An address that asks for another game than the saved one: the saved game, and the page offers both in words
+    that name them; the link's game keeps the saved one until its first move."""
+    link = "?rings=9&from=110110100&double"
+    table = [  # the choice, the title after, the address after
+        ("link-play", "Chinese rings, 9 rings with the double move: take them all off", link),
+        ("link-keep", "Chinese rings, 4 rings: take them all off", "?rings=4"),
+    ]
+    for choice, title, address in table:
+        before = saved_four(browser)
+        browser.open(link)
+        check(browser.text("title") == "Chinese rings, 4 rings: take them all off", "opened " + browser.text("title"))
+        check(not browser.js("return document.getElementById('link').hidden"), "no word of the saved game")
+        texts = (browser.text("link-text"), browser.text("link-play"), browser.text("link-keep"))
+        check(texts == ("The link asks for a 9-ring game with the double move, and your 4-ring game is saved here.",
+                        "Play the 9-ring game with the double move from the link (your 4-ring game stays saved "
+                        "until its first move)", "Go on with your 4-ring game"), "offered %r" % (texts,))
+        check(texts[0] in browser.live(), "the live region: %r" % browser.live())
+        check(browser.js("return location.search") == link, "the address became " + browser.js("return location.search"))
+        browser.driver.find_element("id", choice).click()
+        check(browser.text("title") == title, "%s: %r" % (choice, browser.text("title")))
+        check(browser.js("return document.getElementById('link').hidden"), choice + ": the offer stays")
+        check(browser.js("return location.search") == address, "%s: %s" % (choice, browser.js("return location.search")))
+        check(browser.stored() == before, choice + ": the saved game changed")
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
