@@ -388,3 +388,11 @@ std::string keepSavedText(const std::string &savedGame)
 {
     return "Go on with your " + savedGame;
 }
+
+std::string pageLegendText(bool withDouble)
+{
+    return std::string(movableMark) + " may move now" +
+           (withDouble ? std::string(", ") + togetherMark + " moves only with ring 1 (key d)" : "") + ", " +
+           chosenRingMark + " chosen: Space or Enter moves it; an arrow marks the ring that moved last. On the way, " +
+           wayStartMark + " is the start and " + wayGoalMark + " the goal.";
+}

@@ -163,3 +163,11 @@ constexpr char oneRingMoreText[] = "One ring more";
 constexpr char ringsChoiceText[] = "Rings";
 constexpr char doubleChoiceText[] = "Double move";
 constexpr char newGameText[] = "New game";
+
+// The marks beside a ring, as the full screen writes them under it: it may
+// move now, it moves only with ring 1 (by d), it is the chosen one.
+constexpr char movableMark[] = "+";
+constexpr char togetherMark[] = "d";
+constexpr char chosenRingMark[] = "*";
+// The page's legend of its marks and the road's.
+std::string pageLegendText(bool withDouble);

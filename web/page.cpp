@@ -95,7 +95,12 @@ std::string ringsJson(const GameView &view)
         json += std::string(json.size() > 1 ? "," : "") + "{\"on\":" + truth(ring.on) +
                 field("mayMove", truth(ring.mayMove)) + field("together", truth(ring.onlyWithRingOne)) +
                 field("chosen", truth(ring.chosen)) + field("moved", truth(ring.moved)) +
-                field("key", number(ring.key)) + field("name", jsonText(ring.name)) + "}";
+                field("key", number(ring.key)) + field("name", jsonText(ring.name)) +
+                field("mark", jsonText(std::string(ring.mayMove           ? movableMark
+                                                   : ring.onlyWithRingOne ? togetherMark
+                                                                          : "") +
+                                       (ring.chosen ? chosenRingMark : ""))) +
+                "}";
     }
     return json + "]";
 }
@@ -179,6 +184,7 @@ const std::string &view()
              field("address", jsonText(page.addressKept || !page.link.empty() ? "" : addressOf(game))) +
              field("ringCount", number(game.record.start.rings)) + field("offers", offersJson(game)) +
              field("link", linkJson(game));
+    reply += field("legend", jsonText(pageLegendText(shown.withDouble)));
     reply += field("choice", quotedList({ringsChoiceText, doubleChoiceText, newGameText}));
     reply += field("helpLines", quotedList(shown.helpKeys)) + field("buttons", buttonsJson(shown)) +
              field("closeKey", number(keyEscape)) + field("stopKey", number(keyOther)) +

@@ -58,6 +58,7 @@
         element("line", {x1: -2000, y1: 60, x2: 2100, y2: 60, class: "bar"}, drawing, svg);
         element("ellipse", {cx: 50, rx: 36, ry: 26, class: "hoop"}, drawing, svg);
         element("path", {class: "arrow"}, drawing, svg);
+        element("text", {x: 50, y: 24, class: "mark"}, drawing, svg);
         element("span", {class: "number"}, button).textContent = ring;
         button.addEventListener("click", () => show(call("pageRing", ring)));
         return button;
@@ -84,6 +85,7 @@
             button.classList.toggle("together", ring.together);
             button.classList.toggle("chosen", ring.chosen);
             button.setAttribute("aria-label", ring.name);
+            button.querySelector(".mark").textContent = ring.mark;
             button.querySelector("ellipse").setAttribute("cy", ring.on ? 60 : 150);
             button.querySelector(".arrow").setAttribute("d", !ring.moved ? ""
                 : ring.on ? "M50 92 l-10 16 h20 z" : "M50 118 l-10 -16 h20 z");
@@ -187,6 +189,7 @@
         document.title = view.title;
         byId("rule").textContent = view.rule;
         byId("counts").textContent = view.counts;
+        byId("legend").textContent = view.legend;
         byId("message").textContent = view.message;
         const problem = byId("problem");
         problem.hidden = view.addressProblem === "";

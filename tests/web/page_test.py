@@ -777,6 +777,59 @@ def case_link_with_a_save(browser, binary):
         check(browser.stored() == before, choice + ": the saved game changed")
 
 
+def case_narrow_labels(browser, binary):
+    """At 320 and 360 px, and with the text at 200%, 12 rings with ring 11 chosen and everything open: every ring's
+    drawing at one height, each label on one line and apart from the others, no sideways scroll."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    for width in (320, 360):
+        for text in ("100%", "200%"):
+            browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                           {"width": width, "height": 640, "deviceScaleFactor": 1, "mobile": True})
+            browser.js("localStorage.clear()")
+            browser.open("?rings=12")
+            browser.js("document.documentElement.style.fontSize = arguments[0]", text)
+            browser.js("document.querySelector('.ring.chosen').focus()")
+            ActionChains(browser.driver).send_keys("\ue014" * 10).perform()  # Right, to ring 11
+            check(browser.js("return document.querySelector('.ring.chosen').dataset.ring") == "11", "not ring 11")
+            browser.js("document.getElementById('more').open = true")
+            ActionChains(browser.driver).send_keys("?").perform()
+            laid = browser.js("""const text = (e) => { const range = document.createRange();
+                    range.selectNodeContents(e); const r = range.getBoundingClientRect();
+                    return [r.left, r.top, r.right, r.bottom, range.getClientRects().length]; };
+                return {scroll: document.documentElement.scrollWidth, width: document.documentElement.clientWidth,
+                        drawings: [...document.querySelectorAll('.ring svg')].map((s) => {
+                            const r = s.getBoundingClientRect(); return [r.top, r.height]; }),
+                        labels: [...document.querySelectorAll('.ring .number')].map(text)};""")
+            where = "%d px, text %s" % (width, text)
+            check(laid["scroll"] <= laid["width"], "%s: scrolls sideways (%d > %d)" % (where, laid["scroll"], laid["width"]))
+            check(len({(round(top, 1), round(height, 1)) for top, height in laid["drawings"]}) == 1, "%s: drawings at %s" % (where, laid["drawings"]))
+            labels = laid["labels"]
+            check(all(label[4] == 1 for label in labels), "%s: a label wraps: %s" % (where, labels))
+            for left, right in zip(labels, labels[1:]):
+                check(left[2] <= right[0], "%s: labels overlap: %s %s" % (where, left, right))
+            browser.shot("narrow-%d-%s.png" % (width, text.rstrip("%")))
+
+
+def case_marks_not_colour_alone(browser, binary):
+    """A ring that may move, and the chosen one, carry a mark beside the colour; the legend in view says what the
+    marks and the road's letters mean."""
+    for query in ("?rings=5", "?rings=4&from=0100&double"):
+        browser.open(query)
+        rings = browser.js("""return [...document.querySelectorAll('.ring')].map((b) => ({name: b.getAttribute('aria-label'),
+            chosen: b.classList.contains('chosen'), mark: b.querySelector('.mark') ? b.querySelector('.mark').textContent
+            : null, shown: b.querySelector('.mark') ? b.querySelector('.mark').getBBox().width > 0 : false}))""")
+        for ring in rings:
+            wanted = ("+" if ring["name"].endswith("may move") else "d" if ring["name"].endswith("ring 1") else "") + \
+                ("*" if ring["chosen"] else "")
+            check(ring["mark"] == wanted and (ring["shown"] or not wanted), "%s: %s" % (query, ring))
+        legend = browser.text("legend")
+        marks = ["+ may move now", "* chosen", "S is the start", "G the goal"] + (["d moves only with ring 1"]
+                                                                                   if "double" in query else [])
+        check(all(mark in legend for mark in marks), "%s: the legend says %r" % (query, legend))
+        check(browser.js("const r = document.getElementById('legend').getBoundingClientRect();"
+                         "return r.height > 0 && r.bottom <= innerHeight"), query + ": the legend is out of view")
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
