@@ -105,12 +105,26 @@ std::string ringsJson(const GameView &view)
     return json + "]";
 }
 
+// A key as aria-keyshortcuts names it: a letter by its capital, with Shift
+// for a capital one ("U" for u, "Shift+U" for U).
+std::string shortcutOf(const std::string &name)
+{
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+        return "Shift+" + name;
+    }
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+        return std::string(1, static_cast<char>(name[0] - 'a' + 'A'));
+    }
+    return name;
+}
+
 std::string buttonsJson(const GameView &view)
 {
     std::string json = "[";
     for (const KeyView &key : view.keys) {
         json += std::string(json.size() > 1 ? "," : "") + "{\"text\":" + jsonText(key.button) +
-                field("name", jsonText(key.firstName)) + field("key", number(key.key)) + "}";
+                field("name", jsonText(key.firstName)) + field("shortcut", jsonText(shortcutOf(key.firstName))) +
+                field("key", number(key.key)) + "}";
     }
     return json + "]";
 }
@@ -184,6 +198,7 @@ const std::string &view()
              field("address", jsonText(page.addressKept || !page.link.empty() ? "" : addressOf(game))) +
              field("ringCount", number(game.record.start.rings)) + field("offers", offersJson(game)) +
              field("link", linkJson(game));
+    reply += field("fileName", jsonText(CHINESE_RINGS_NAME "-" + number(ringCount(game)) + "-rings.save"));
     reply += field("legend", jsonText(pageLegendText(shown.withDouble)));
     reply += field("choice", quotedList({ringsChoiceText, doubleChoiceText, newGameText}));
     reply += field("helpLines", quotedList(shown.helpKeys)) + field("buttons", buttonsJson(shown)) +
@@ -533,13 +548,17 @@ EMSCRIPTEN_KEEPALIVE const char *pageAfresh(const char *query)
 
 // The game's key for a key pressed, or 0 where the page leaves it to the
 // browser: none of the game's, or Tab (moving the focus) while the solve
-// does not play. While it plays, any key stops it.
+// does not play. While it plays, any key stops it; Tab, given as the
+// negative of its key, moves the focus besides.
 EMSCRIPTEN_KEEPALIVE int pageKeyOf(const char *name, int control, int otherModifier)
 {
     const std::string keyName = name;
     const int key = keyNamed(keyName, control != 0, otherModifier != 0);
     if (!page.session.solving) {
         return keyName == "Tab" ? 0 : key;
+    }
+    if (keyName == "Tab") {
+        return -keyOther;  // the solve stops, and the focus moves all the same
     }
     return key == 0 && namedKey(keyName) ? keyOther : key;
 }

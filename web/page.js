@@ -120,10 +120,10 @@
         const buttons = byId("buttons");
         buttons.replaceChildren();
         for (const entry of view.buttons) {
-            const button = element("button", {type: "button", "data-key": entry.key, "aria-keyshortcuts": entry.name},
-                                   buttons);
-            button.textContent = entry.text + " ";
-            element("kbd", {}, button).textContent = entry.name;
+            const button = element("button", {type: "button", "data-key": entry.key,
+                                              "aria-keyshortcuts": entry.shortcut}, buttons);
+            button.textContent = entry.text;
+            element("kbd", {"aria-hidden": "true"}, button).textContent = entry.name;  // said as its shortcut
             button.addEventListener("click", () => takeKey(entry.key));
         }
     }
@@ -280,6 +280,10 @@
         if (key === 0) {
             return;
         }
+        if (key < 0) {
+            takeKey(-key);  // the browser's own use of it goes on
+            return;
+        }
         event.preventDefault();
         takeKey(key);
     }
@@ -376,9 +380,9 @@
         document.addEventListener("keydown", onKey);
         document.addEventListener("click", onClickFirst, true);
         byId("help-close").addEventListener("click", () => takeKey(view.closeKey));
-        byId("kept-download").addEventListener("click", () => download(text("pageStoredText"), "game"));
+        byId("kept-download").addEventListener("click", () => download(text("pageStoredText"), view.fileName));
         byId("kept-afresh").addEventListener("click", () => show(call("pageAfresh", location.search)));
-        byId("download").addEventListener("click", () => download(text("pageSavedText"), "game"));
+        byId("download").addEventListener("click", () => download(text("pageSavedText"), view.fileName));
         byId("load").addEventListener("change", (event) => {
             const file = event.target.files[0];
             if (file) {

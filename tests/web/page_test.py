@@ -344,7 +344,7 @@ def case_damaged_kept(browser, binary):
     browser.click_ring(1)
     check(browser.stored() == damaged, "the damaged game was not kept")
     browser.driver.find_element("id", "kept-download").click()
-    download = pathlib.Path(browser.downloads) / "game"
+    download = pathlib.Path(browser.downloads) / ("chinese-rings-%s-rings.save" % browser.text("title").split()[2])
     browser.wait(download.exists, "no download")
     check(download.read_text() == damaged, "downloaded: %r" % download.read_text())
     browser.driver.find_element("id", "kept-afresh").click()
@@ -449,7 +449,7 @@ def case_save_to_terminal(browser, binary):
         browser.click_ring(ring)
     browser.driver.find_element("id", "more").click()
     browser.driver.find_element("id", "download").click()
-    download = pathlib.Path(browser.downloads) / "game"
+    download = pathlib.Path(browser.downloads) / ("chinese-rings-%s-rings.save" % browser.text("title").split()[2])
     browser.wait(download.exists, "no download")
     state = tempfile.mkdtemp(prefix="rings-state-")
     (pathlib.Path(state) / "chinese-rings").mkdir()
@@ -828,6 +828,36 @@ def case_marks_not_colour_alone(browser, binary):
         check(all(mark in legend for mark in marks), "%s: the legend says %r" % (query, legend))
         check(browser.js("const r = document.getElementById('legend').getBoundingClientRect();"
                          "return r.height > 0 && r.bottom <= innerHeight"), query + ": the legend is out of view")
+
+
+def case_names_and_shortcuts(browser, binary):
+    """The document's title is the game's; each button is named once, by its text, with its key as
+    aria-keyshortcuts, u and U told apart; the download's name says what it is."""
+    browser.open("?rings=6&double")
+    check(browser.js("return document.title") == browser.text("title"), "title: " + browser.js("return document.title"))
+    buttons = {button.get_attribute("data-key"): (button.accessible_name, button.get_attribute("aria-keyshortcuts"))
+               for button in browser.driver.find_elements("css selector", "#buttons button")}
+    table = [("117", ("Undo", "U")), ("85", ("Redo", "Shift+U")), ("104", ("Hint", "H")), ("63", ("Help", "?"))]
+    for button, wanted in table:
+        check(buttons.get(button) == wanted, "%s: %r" % (button, buttons.get(button)))
+    browser.click_ring(1)
+    browser.driver.find_element("id", "more").click()
+    browser.driver.find_element("id", "download").click()
+    download = pathlib.Path(browser.downloads) / "chinese-rings-6-rings.save"
+    browser.wait(download.exists, "no download named %s: %s" % (download.name, os.listdir(browser.downloads)))
+
+
+def case_tab_during_solve(browser, binary):
+    """Tab while the solve plays stops it, and moves the focus as it always does."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    browser.open("?rings=8")
+    browser.js("document.getElementById('pace').value = '250'")
+    browser.click_button("solve")
+    browser.wait(lambda: "solve key" in browser.text("counts"), "the solve never moved")
+    before = browser.js("return document.activeElement.outerHTML")
+    ActionChains(browser.driver).send_keys("\ue004").perform()  # Tab
+    check(browser.text("message") == "Stopped: the rings are yours again", browser.text("message"))
+    check(browser.js("return document.activeElement.outerHTML") != before, "the focus did not move")
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
