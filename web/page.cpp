@@ -8,6 +8,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -273,10 +274,13 @@ AskedProblem ringsProblem(const std::string &text, int &rings)
         return AskedProblem::ringCount;
     }
     const std::string digits = text.substr(first);
-    if (digits.size() > 2 || std::stoi(digits) > maxItems) {
+    const int count = digits.size() > 2 ? maxItems + 1
+                                        : std::accumulate(digits.begin(), digits.end(), 0,
+                                                          [](int n, char c) { return n * 10 + (c - '0'); });
+    if (count > maxItems) {
         return AskedProblem::tooManyRings;
     }
-    rings = std::stoi(digits);
+    rings = count;
     return AskedProblem::none;
 }
 
