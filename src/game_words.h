@@ -171,3 +171,13 @@ constexpr char togetherMark[] = "d";
 constexpr char chosenRingMark[] = "*";
 // The page's legend of its marks and the road's.
 std::string pageLegendText(bool withDouble);
+
+// The page where another tab plays the saved game: what it says as it shows
+// that game as it stands, once the game was taken away from it, to a key,
+// and its button.
+constexpr char lookingText[] =
+    "Another tab is playing this game: here it is as it stands, and Play it here takes it up";
+constexpr char takenAwayText[] =
+    "Another tab took this game up: here it is as it stands, and Play it here takes it back";
+constexpr char lookingKeyText[] = "Another tab is playing this game: Play it here takes it up";
+constexpr char playHereText[] = "Play it here";

@@ -33,6 +33,7 @@ struct Page {
     long saidBefore;             // the lines said by the sessions before this one
     bool addressKept;            // the address stays as the visitor wrote it (its game was refused)
     std::string link;            // the address's game, where a saved game was in its way
+    bool looking;                // another tab's saved game shown as it stands: no key plays it here
 };
 
 Page page;
@@ -194,12 +195,17 @@ const std::string &view()
                               ",\"name\":" + jsonText(shown.way.name) + ",\"startMark\":" + jsonText(wayStartMark) +
                               ",\"goalMark\":" + jsonText(wayGoalMark) + "}");
     reply += field("live", quotedList(shown.said)) + field("said", number(page.saidBefore + shown.saidCount)) +
-             field("kept", truth(shown.save == SaveState::keptDamaged)) + field("saveLine", jsonText(shown.saveLine)) +
+             field("kept", truth(shown.save == SaveState::keptDamaged)) +
+             field("saveLine", jsonText(page.looking ? "" : shown.saveLine)) +
              field("saveNote", jsonText(shown.saveNote)) + field("addressProblem", jsonText(page.addressProblem)) +
              field("address", jsonText(page.addressKept || !page.link.empty() ? "" : addressOf(game))) +
              field("ringCount", number(game.record.start.rings)) + field("offers", offersJson(game)) +
              field("link", linkJson(game));
     reply += field("fileName", jsonText(CHINESE_RINGS_NAME "-" + number(ringCount(game)) + "-rings.save"));
+    reply += field("held", truth(shown.save == SaveState::heldElsewhere)) +
+             field("looking", !page.looking ? "null"
+                                            : "{\"text\":" + jsonText(shown.saveNote) +
+                                                  field("play", jsonText(playHereText)) + "}");
     reply += field("legend", jsonText(pageLegendText(shown.withDouble)));
     reply += field("choice", quotedList({ringsChoiceText, doubleChoiceText, newGameText}));
     reply += field("helpLines", quotedList(shown.helpKeys)) + field("buttons", buttonsJson(shown)) +
@@ -370,6 +376,7 @@ void begin(const GameStart &start)
     page.addressProblem.clear();
     page.addressKept = false;
     page.link.clear();
+    page.looking = false;
 }
 
 // A new game as the address asks; where it cannot be begun, the usual game,
@@ -529,10 +536,66 @@ EMSCRIPTEN_KEEPALIVE const char *pageLink(int play)
     return view().c_str();
 }
 
+// Whether a key is refused as the page shows another tab's game: all but
+// the help's.
+bool refusedWhileLooking(int key)
+{
+    if (!page.looking || page.session.help) {
+        return false;
+    }
+    const KeyEntry *entry = entryOfKey(page.session.game, key, KeyFront::page);
+    if (entry != nullptr && entry->action == KeyAction::help) {
+        return false;
+    }
+    page.session.message = {lookingKeyText};
+    say({sentence(lookingKeyText)});
+    return true;
+}
+
+// The saved game that another tab plays, shown as it stands where this page
+// has no claim on the save (taken away: it had one, and another tab took
+// it), and read again as that tab changes it; where none can be read, the
+// page's game stays as it was.
+EMSCRIPTEN_KEEPALIVE const char *pageLook(int takenAway)
+{
+    if (takenAway != 0) {
+        page.session.save = SaveState::heldElsewhere;
+    }
+    GameRecord record = {};
+    const std::string text = page.session.save == SaveState::heldElsewhere ? storedText(page.session) : "";
+    if (text.empty() || !readSavedText(text, record).empty()) {
+        return view().c_str();
+    }
+    if (page.looking) {
+        page.session.game = gameOf(record);
+        return view().c_str();
+    }
+    const char *said = takenAway != 0 ? takenAwayText : lookingText;
+    begin({true, RunEnd::over, {gameOf(record), SaveState::heldElsewhere}, {said}, "", ""});
+    page.looking = true;
+    page.session.message.clear();  // said once, above the game
+    return view().c_str();
+}
+
+// The saved game taken up here, where this page now holds the claim.
+EMSCRIPTEN_KEEPALIVE const char *pageTakeUp()
+{
+    if (gameToTakeUp()) {
+        const GameStart start = startSavedGame();
+        if (start.begins) {
+            begin(start);
+        }
+    }
+    return view().c_str();
+}
+
 // A click or a tap on a ring: its key, but at the goal, where no ring
 // moves, the page's own word on it (no key was pressed).
 EMSCRIPTEN_KEEPALIVE const char *pageRing(int ring)
 {
+    if (refusedWhileLooking(ring >= 1 && ring <= maxItems ? ringKeys[ring - 1] : 0)) {
+        return view().c_str();
+    }
     if (solved(page.session.game) && !page.session.help && !page.session.solving) {
         page.session.message = {solvedClickText};
         say({sentence(solvedClickText)});
@@ -577,6 +640,9 @@ EMSCRIPTEN_KEEPALIVE int pageStopsWatching(const char *name)
 
 EMSCRIPTEN_KEEPALIVE const char *pageKey(int key)
 {
+    if (refusedWhileLooking(key)) {
+        return view().c_str();
+    }
     answerKey(page.session, key);  // q and Esc leave nothing here: the page stays
     return view().c_str();
 }

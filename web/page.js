@@ -176,6 +176,11 @@
             }));
         }
         byId("rings").classList.toggle("solved", view.solved);
+        byId("looking").hidden = view.looking === null;
+        if (view.looking !== null) {
+            byId("looking-text").textContent = view.looking.text;
+            byId("looking-play").textContent = view.looking.play;
+        }
         byId("link").hidden = view.link === null;
         if (view.link !== null) {
             byId("link-text").textContent = view.link.text;
@@ -399,6 +404,12 @@
         byId("choose").addEventListener("submit", newGame);
         byId("new").addEventListener("submit", newGame);
         byId("link-play").addEventListener("click", () => show(call("pageLink", 1)));
+        byId("looking-play").addEventListener("click", () => holdSave(true));
+        addEventListener("storage", () => {
+            if (view.looking) {
+                show(call("pageLook", 0));
+            }
+        });
         byId("link-keep").addEventListener("click", () => show(call("pageLink", 0)));
         byId("watch").addEventListener("click", startWatching);
         byId("watch-stop").addEventListener("click", stopWatching);
@@ -525,14 +536,50 @@
             begin();
         }
     };
+    // With Web Locks, a page whose claim another holds shows the saved game
+    // as it stands and waits for the claim, or takes it (steal) when asked
+    // to; the page it was taken from shows the game as it stands in turn.
+    let storeName = "";
+    let waiting = false;
+    function holdSave(steal) {
+        if (waiting && !steal) {
+            return;
+        }
+        waiting = !steal;
+        navigator.locks.request(storeName, steal ? {steal: true} : {}, () => {
+            waiting = false;
+            globalThis.ringsClaimed = true;
+            show(call("pageTakeUp"));
+            return new Promise(() => {});
+        }).catch(() => {
+            globalThis.ringsClaimed = false;
+            show(call("pageLook", 1));
+            holdSave(false);
+        });
+    }
     ringsModule().then((compiled) => {
         game = compiled;
         const name = text("pageStoreName");
+        storeName = name;
         if (navigator.locks && navigator.locks.request) {
             navigator.locks.request(name, {ifAvailable: true}, (lock) => {
                 beginOnce(lock !== null);
+                if (lock === null && view.held) {
+                    show(call("pageLook", 0));
+                    if (view.looking) {
+                        holdSave(false);
+                    }
+                }
                 return lock === null ? undefined : new Promise(() => {});
-            }).catch(() => beginOnce(true));
+            }).catch(() => {
+                if (!begun) {
+                    beginOnce(true);
+                    return;
+                }
+                globalThis.ringsClaimed = false;  // taken by another page (steal)
+                show(call("pageLook", 1));
+                holdSave(false);
+            });
         } else {
             claimInStorage(name, beginOnce);
         }

@@ -385,14 +385,63 @@ def second_tab(browser, binary, locks):
     check(browser.text("save") == "Saved in this browser as you play.", "after the reload: " + browser.text("save"))
 
 
-def case_second_tab_unsaved(browser, binary):
-    """A second page on the same save plays unsaved and says so (the save is claimed by a Web Lock)."""
-    second_tab(browser, binary, True)
+def case_second_tab_looks_on(browser, binary):
+    """A second page on a saved game that another page plays (the save claimed by a Web Lock) shows it as it
+    stands, read again as the other changes it, plays no key on it and downloads it; Play it here takes the claim
+    (the first page then shows the game as it stands and says so), and the first takes it up by itself once the
+    second is closed."""
+    looking = lambda: not browser.js("return document.getElementById('looking').hidden")  # noqa: E731
+    browser.open("?rings=4")
+    for ring in (1, 3, 1):
+        browser.click_ring(ring)
+    first = browser.driver.current_window_handle
+    browser.driver.switch_to.new_window("tab")
+    second = browser.driver.current_window_handle
+    browser.open("?rings=4")
+    browser.wait(looking, "the second page does not show the saved game")
+    check(browser.text("looking-text") == "Another tab is playing this game: here it is as it stands, and Play it "
+          "here takes it up", browser.text("looking-text"))
+    check(browser.text("counts") == "Moves: 3   To go: 13", "the second page shows " + browser.text("counts"))
+    check(browser.text("save") == "" and browser.text("message") == "", "said twice: %r %r" % (
+        browser.text("save"), browser.text("message")))
+    stored = browser.stored()
+    browser.click_ring(1)
+    refused = "Another tab is playing this game: Play it here takes it up"
+    check((browser.text("message"), browser.text("counts"), browser.stored()) == (refused, "Moves: 3   To go: 13", stored),
+          "a click on the second page: %r %r" % (browser.text("message"), browser.text("counts")))
+    browser.driver.switch_to.window(first)
+    browser.click_ring(2)
+    counts = browser.text("counts")
+    browser.driver.switch_to.window(second)
+    browser.wait(lambda: browser.text("counts") == counts, "the second page still shows " + browser.text("counts"))
+    browser.driver.find_element("id", "more").click()
+    browser.driver.find_element("id", "download").click()
+    download = pathlib.Path(browser.downloads) / "chinese-rings-4-rings.save"
+    browser.wait(download.exists, "no download")
+    check(download.read_text() == browser.stored(), "the download is not the saved game: %r" % download.read_text())
+    browser.driver.find_element("id", "looking-play").click()
+    browser.wait(lambda: not looking(), "Play it here did not take the game up")
+    check(browser.text("save") == "Saved in this browser as you play.", "after Play it here: " + browser.text("save"))
+    browser.click_ring(1)
+    counts = browser.text("counts")
+    check(counts.startswith("Moves: 5 ") and browser.stored() != stored, "the move is not saved")
+    browser.driver.switch_to.window(first)
+    browser.wait(looking, "the first page does not say that the game was taken")
+    check(browser.text("looking-text").startswith("Another tab took this game up"), browser.text("looking-text"))
+    browser.wait(lambda: browser.text("counts") == counts, "the first page shows " + browser.text("counts"))
+    browser.driver.switch_to.window(second)
+    browser.driver.close()
+    browser.driver.switch_to.window(first)
+    browser.wait(lambda: not looking(), "the first page did not take the game up once the second was closed")
+    check(browser.text("save") == "Saved in this browser as you play.", "taken up again: " + browser.text("save"))
+    browser.click_ring(1)
+    check(browser.text("counts").startswith("Moves: 6 "), browser.text("counts"))
 
 
 @over_http
 def case_second_tab_unsaved_http(browser, binary):
-    """The same where the browser has no Web Locks: the save is claimed in the storage."""
+    """Where the browser has no Web Locks (the save claimed in the storage), a second page on the same save plays
+    unsaved and says so."""
     second_tab(browser, binary, False)
 
 
