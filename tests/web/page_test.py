@@ -909,6 +909,47 @@ def case_tab_during_solve(browser, binary):
     check(browser.js("return document.activeElement.outerHTML") != before, "the focus did not move")
 
 
+def case_site_installs_and_plays_offline(browser, binary):
+    """The site beside the page (site/), served by http.server on 127.0.0.1: the browser finds it installable, its
+    policy allows the manifest and the worker from the site alone, and once the server is gone a reload plays the
+    game from the worker's cache, the address's game too."""
+    site = browser.page.parent / "site"
+    check((site / "index.html").exists(), "no site beside the page at %s" % site)
+    manifest = json.loads((site / "manifest.webmanifest").read_text())
+    sizes = sorted(icon["sizes"] for icon in manifest["icons"])
+    check(sizes == ["192x192", "512x512"] and manifest["display"] == "standalone" and manifest["start_url"],
+          "manifest: %r" % manifest)
+    for icon in manifest["icons"]:
+        check((site / icon["src"]).read_bytes()[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG: " + icon["src"])
+    handler = functools.partial(QuietHandler, directory=str(site))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    address = "http://127.0.0.1:%d/" % server.server_address[1]
+    try:
+        browser.driver.get(address + "?rings=5")
+        browser.wait_ready()
+        browser.driver.set_script_timeout(20)
+        check(browser.driver.execute_async_script("navigator.serviceWorker.ready.then((r) => arguments[0](!!r.active))"),
+              "the service worker never became active")
+        errors = browser.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
+        check(errors == [], "not installable: %r" % errors)
+        policy = browser.js("return document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
+        check("manifest-src 'self'" in policy and "worker-src 'self'" in policy and "'unsafe-inline'" not in policy,
+              "policy: " + policy)
+        check(browser.errors() == [], "console errors: %r" % browser.errors())
+    finally:
+        server.shutdown()
+        server.server_close()
+    browser.driver.get(address + "?rings=6")
+    browser.wait_ready()
+    check(browser.text("title") == "Chinese rings, 6 rings: take them all off", "offline: " + browser.text("title"))
+    browser.click_ring(1)
+    check(browser.text("counts").startswith("Moves: 1 "), "offline: " + browser.text("counts"))
+    one_file = browser.page.read_text()
+    check("manifest" not in one_file.split("<style>")[0] and "serviceWorker" not in one_file,
+          "the one file links a manifest or a worker")
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
