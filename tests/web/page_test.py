@@ -950,6 +950,52 @@ def case_site_installs_and_plays_offline(browser, binary):
           "the one file links a manifest or a worker")
 
 
+def axe_script():
+    """npm's axe-core, as tools/install-deps installs it (npm install -g), or None."""
+    try:
+        root = subprocess.run(["npm", "root", "-g"], capture_output=True, text=True, timeout=60).stdout.strip()
+    except OSError:
+        return None
+    path = pathlib.Path(root) / "axe-core" / "axe.min.js"
+    return path.read_text() if root and path.exists() else None
+
+
+def case_accessibility(browser, binary):
+    """axe-core's checks over the page's states: a game begun, the help up, a move refused, everything open, an
+    address refused, a saved game in the way of the address's, the goal with its offers, dark mode; a violation
+    fails."""
+    axe = axe_script()
+    if axe is None:
+        if os.environ.get("CI"):
+            fail("npm's axe-core is missing: tools/install-deps installs it")
+        print("not run: npm's axe-core is missing")
+        sys.exit(SKIP)
+    from selenium.webdriver.common.action_chains import ActionChains
+    click = lambda element_id: browser.driver.find_element("id", element_id).click()  # noqa: E731
+    states = [  # the state's name, the address, then what is done
+        ("begun", "?rings=7", lambda: None),
+        ("help", "?rings=5&double", lambda: ActionChains(browser.driver).send_keys("?").perform()),
+        ("refused move", "?rings=4", lambda: browser.click_ring(4)),
+        ("everything open", "?rings=12", lambda: click("more")),
+        ("address refused", "?rings=13", lambda: None),
+        ("saved game in the way", "?rings=4", lambda: (browser.click_ring(1), browser.open("?rings=6&double"))),
+        ("goal", "?rings=2", lambda: [browser.click_ring(ring) for ring in (2, 1)]),
+    ]
+    browser.driver.set_script_timeout(60)
+    for dark in (False, True):
+        browser.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+            {"name": "prefers-color-scheme", "value": "dark" if dark else "light"}]})
+        for name, query, act in states:
+            browser.js("localStorage.clear()")
+            browser.open(query)
+            act()
+            browser.js(axe)
+            found = browser.driver.execute_async_script("""const done = arguments[arguments.length - 1];
+                axe.run(document).then((result) => done(result.violations.map((v) => v.id + ': ' +
+                    v.nodes.map((n) => n.target.join(' ')).join(', ')))).catch((error) => done(['axe: ' + error]));""")
+            check(found == [], "%s%s: %s" % (name, " (dark)" if dark else "", found))
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
