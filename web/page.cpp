@@ -210,7 +210,7 @@ const std::string &view()
     reply += field("choice", quotedList({ringsChoiceText, doubleChoiceText, newGameText}));
     reply += field("helpLines", quotedList(shown.helpKeys)) + field("buttons", buttonsJson(shown)) +
              field("closeKey", number(keyEscape)) + field("stopKey", number(keyOther)) +
-             field("mostRings", number(maxItems)) + field("watchRings", number(defaultRings));
+             field("mostRings", number(maxItems));
     return reply += "}";
 }
 
@@ -702,7 +702,8 @@ EMSCRIPTEN_KEEPALIVE const char *pageLoad(const char *bytes, double size)
 // The program's own frames of the run its command line would ask for (-n
 // rings, -u where up is set, or --from, --to and --double where they are
 // given), each with its hold at delay milliseconds, into the script's
-// ringsFrames; or the command line's refusal.
+// ringsFrames; and, as JSON, where the rings are after each frame's move,
+// for the page to draw, or the command line's refusal.
 EMSCRIPTEN_KEEPALIVE const char *pageWatch(int rings, int up, const char *from, const char *to, int withDouble,
                                            int delay)
 {
@@ -726,14 +727,25 @@ EMSCRIPTEN_KEEPALIVE const char *pageWatch(int rings, int up, const char *from, 
     std::transform(words.begin(), words.end(), argv.begin(), [](std::string &word) { return &word[0]; });
     const Options options = parseOptions(static_cast<int>(words.size()), argv.data(), {false, false});
     if (options.action != Action::run) {
-        reply = options.text;
+        reply = "{\"refusal\":" + jsonText(options.text) + ",\"positions\":[]}";
         return reply.c_str();
     }
     openConsole({false, delay});
     watchRuns({false});
     startChosenRun(options.rings, options.up, options.walk, options.from, options.to, options.rule);
     finishOutput();
-    reply.clear();
+    std::vector<std::string> positions;
+    const int count = options.rings;
+    const bool usual = !options.walk && count <= maxItems;  // the run's ends where no position was given
+    const Position goal = !usual ? options.to : options.up ? allOn(count) : allOff(count);
+    for (Position at = !usual       ? options.from
+                       : options.up ? allOff(count)
+                                    : allOn(count);
+         at != goal && count <= maxItems;) {
+        at = moved(at, nextMove(at, goal, options.rule));
+        positions.push_back(positionText(at));
+    }
+    reply = "{\"refusal\":\"\",\"positions\":" + quotedList(positions) + "}";
     return reply.c_str();
 }
 }

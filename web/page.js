@@ -51,15 +51,20 @@
     // hanging below, and its number. Each drawing is clipped to its own
     // button, so that the stretches make one bar and a click anywhere on a
     // ring's drawing reaches that ring.
-    function ringButton(ring) {
-        const button = element("button", {type: "button", class: "ring", "data-ring": ring});
-        const drawing = element("svg", {viewBox: "0 0 100 200", "aria-hidden": "true", focusable: "false"}, button, svg);
+    function ringDrawing(ring, tag, attributes) {
+        const made = element(tag, Object.assign({class: "ring"}, attributes));
+        const drawing = element("svg", {viewBox: "0 0 100 200", "aria-hidden": "true", focusable: "false"}, made, svg);
         element("line", {x1: 50, y1: 60, x2: 50, y2: 196, class: "post"}, drawing, svg);
         element("line", {x1: -2000, y1: 60, x2: 2100, y2: 60, class: "bar"}, drawing, svg);
         element("ellipse", {cx: 50, rx: 36, ry: 26, class: "hoop"}, drawing, svg);
         element("path", {class: "arrow"}, drawing, svg);
         element("text", {x: 50, y: 24, class: "mark"}, drawing, svg);
-        element("span", {class: "number"}, button).textContent = ring;
+        element("span", {class: "number"}, made).textContent = ring;
+        return made;
+    }
+
+    function ringButton(ring) {
+        const button = ringDrawing(ring, "button", {type: "button", "data-ring": ring});
         button.addEventListener("click", () => show(call("pageRing", ring)));
         return button;
     }
@@ -164,6 +169,8 @@
             gameShown = view.title;
             byId("choose-rings").value = view.ringCount;
             byId("choose-double").checked = view.double;
+            byId("watch-rings").value = view.ringCount;
+            byId("watch-double").checked = view.double;
         }
         const offers = byId("offers");
         offers.hidden = view.offers.length === 0;
@@ -334,14 +341,31 @@
     }
 
 
-    // The program's own frames, each held as the program holds it.
+    // The program's own frames, each held as the program holds it: its
+    // header line above the page's rings where the frame's move left them,
+    // the whole frame as text below; the header said at most once a second.
     function showFrame() {
         if (watch.at >= watch.frames.length) {
             byId("watch-stop").textContent = "Back to the game";
             return;
         }
-        const frame = watch.frames[watch.at++];
+        const at = watch.at++;
+        const frame = watch.frames[at];
+        const header = frame.text.replace(/^\n+/, "").split("\n")[0];
         byId("frame").textContent = frame.text;
+        byId("frame-header").textContent = header;
+        const position = watch.positions[at] || "";
+        const rings = byId("watch-drawing");
+        if (rings.children.length !== position.length) {
+            rings.replaceChildren(...[...position].map((_, ring) => ringDrawing(ring + 1, "div")));
+        }
+        [...position].forEach((on, ring) => {
+            rings.children[ring].querySelector("ellipse").setAttribute("cy", on === "1" ? 60 : 150);
+        });
+        watch.header = header;
+        if (at === 0) {
+            tell();
+        }
         watch.timer = setTimeout(showFrame, frame.hold);
     }
 
@@ -349,16 +373,30 @@
     // --double where they are given; what it refuses is shown as its frame.
     function framesAt(delay) {
         globalThis.ringsFrames = [];
-        const refusal = game.ccall("pageWatch", "string",
-                                   ["number", "number", "string", "string", "number", "number"],
-                                   [Number(byId("watch-rings").value), Number(byId("watch-way").value),
-                                    byId("watch-from").value.trim(), byId("watch-to").value.trim(),
-                                    byId("watch-double").checked ? 1 : 0, delay]);
-        return refusal ? [{text: refusal, hold: 0}] : globalThis.ringsFrames;
+        const run = JSON.parse(game.ccall("pageWatch", "string",
+                                          ["number", "number", "string", "string", "number", "number"],
+                                          [Number(byId("watch-rings").value), Number(byId("watch-way").value),
+                                           byId("watch-from").value.trim(), byId("watch-to").value.trim(),
+                                           byId("watch-double").checked ? 1 : 0, delay]));
+        if (watch) {
+            watch.positions = run.positions;
+        }
+        return run.refusal ? [{text: run.refusal, hold: 0}] : globalThis.ringsFrames;
+    }
+
+    // The live region's word on the run: the latest header, once a second
+    // at most.
+    function tell() {
+        if (watch.header !== watch.told) {
+            watch.told = watch.header;
+            byId("watch-live").textContent = watch.header;
+        }
     }
 
     function startWatching() {
-        watch = {frames: framesAt(pace()), at: 0, timer: 0};
+        watch = {frames: [], positions: [], at: 0, timer: 0, header: "", told: ""};
+        watch.frames = framesAt(pace());
+        watch.ticker = setInterval(tell, 1000);
         byId("game").hidden = true;
         byId("watching").hidden = false;
         byId("watch-stop").textContent = "Stop watching";
@@ -368,6 +406,7 @@
 
     function stopWatching() {
         clearTimeout(watch.timer);
+        clearInterval(watch.ticker);
         watch = null;
         byId("watching").hidden = true;
         byId("game").hidden = false;
@@ -419,7 +458,7 @@
             }
         });
         fillRingChoices(byId("choose-rings"), view.ringCount);
-        fillRingChoices(byId("watch-rings"), view.watchRings);
+        fillRingChoices(byId("watch-rings"), view.ringCount);
         ["choose-rings-label", "choose-double-label", "choose-new"].forEach((id, at) => {
             byId(id).textContent = view.choice[at];
         });

@@ -996,6 +996,51 @@ def case_accessibility(browser, binary):
             check(found == [], "%s%s: %s" % (name, " (dark)" if dark else "", found))
 
 
+def case_watch_draws_rings(browser, binary):
+    """The Watch starts with the game in play's rings and rule, draws each of the program's frames with the page's
+    rings under the frame's own header line, and its live region says the latest header once a second at most."""
+    browser.open("?rings=9&from=110110100&double")
+    browser.driver.find_element("id", "more").click()
+    chosen = browser.js("return [document.getElementById('watch-rings').value, "
+                        "document.getElementById('watch-double').checked]")
+    check(chosen == ["9", True], "the Watch would start with %r" % chosen)
+    browser.js("""window.seen = []; window.heard = [];
+        new MutationObserver(() => window.seen.push([document.getElementById('frame-header').textContent,
+            [...document.querySelectorAll('#watch-drawing ellipse')].map((e) => e.getAttribute('cy') === '60' ? '1'
+            : '0').join(''), document.getElementById('frame').textContent]))
+            .observe(document.getElementById('frame'), {childList: true});
+        new MutationObserver(() => window.heard.push([performance.now(), document.getElementById('watch-live')
+            .textContent])).observe(document.getElementById('watch-live'), {childList: true});
+        document.getElementById('pace').value = '0';""")
+    browser.driver.find_element("id", "watch").click()
+    browser.wait(lambda: browser.text("watch-stop") == "Back to the game", "the run never ended")
+    own = subprocess.run([binary, "-n", "9", "--double", "-d", "0"], capture_output=True, text=True, timeout=60).stdout
+    frames = []  # each frame's lines, from its header on
+    for line in own.split("\n"):
+        if " ------- " in line:
+            frames.append([])
+        if frames:
+            frames[-1].append(line)
+    seen = browser.js("return window.seen")
+    check(len(seen) == len(frames) > 1, "%d frames drawn, the program's %d" % (len(seen), len(frames)))
+    for (header, drawn, text), lines in zip(seen, frames):
+        on = "".join("1" if c == "O" else "0" for c in lines[2].ljust(9))
+        check(header == lines[0] and drawn == on, "frame %r drawn as %r %r" % (lines[0], header, drawn))
+        check(text.strip("\n") == "\n".join(lines).strip("\n"), "the frame's text differs: %r" % text)
+    browser.driver.find_element("id", "watch-stop").click()
+    browser.js("window.heard = []; window.seen = []; const byId = (id) => document.getElementById(id);"
+               "byId('pace').value = '100'; byId('watch-rings').value = '4'; byId('watch-double').checked = false;")
+    browser.driver.find_element("id", "watch").click()
+    browser.wait(lambda: browser.text("watch-stop") == "Back to the game", "the run never ended", 30)
+    time.sleep(1.2)
+    drawn = [position for _, position, _ in browser.js("return window.seen")]
+    check(drawn[:3] == ["1011", "0011", "0010"] and drawn[-1] == "0000", "the 4-ring run drawn as %r" % drawn)
+    heard = browser.js("return window.heard")
+    check(heard and heard[-1][1].startswith("010 -------"), "the last frame was never said: %r" % heard)
+    gaps = [later[0] - earlier[0] for earlier, later in zip(heard, heard[1:])]
+    check(all(gap >= 950 for gap in gaps) and len(heard) >= 2, "said at gaps of %r ms: %r" % (gaps, heard))
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
