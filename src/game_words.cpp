@@ -396,3 +396,8 @@ std::string pageLegendText(bool withDouble)
            chosenRingMark + " chosen: Space or Enter moves it; an arrow marks the ring that moved last. On the way, " +
            wayStartMark + " is the start and " + wayGoalMark + " the goal.";
 }
+
+std::string backToText(const std::string &game)
+{
+    return "Back to your " + game;
+}

@@ -181,3 +181,7 @@ constexpr char takenAwayText[] =
     "Another tab took this game up: here it is as it stands, and Play it here takes it back";
 constexpr char lookingKeyText[] = "Another tab is playing this game: Play it here takes it up";
 constexpr char playHereText[] = "Play it here";
+
+// The page's way back from a file loaded over a game in play: "Back to your
+// 4-ring game".
+std::string backToText(const std::string &game);

@@ -34,6 +34,8 @@ struct Page {
     bool addressKept;            // the address stays as the visitor wrote it (its game was refused)
     std::string link;            // the address's game, where a saved game was in its way
     bool looking;                // another tab's saved game shown as it stands: no key plays it here
+    bool back;                   // a file loaded over a game in play, which before holds
+    GameRecord before;
 };
 
 Page page;
@@ -206,6 +208,10 @@ const std::string &view()
              field("looking", !page.looking ? "null"
                                             : "{\"text\":" + jsonText(shown.saveNote) +
                                                   field("play", jsonText(playHereText)) + "}");
+    reply +=
+        field("back",
+              page.back ? jsonText(backToText(gameNoun(page.before.start.rings, page.before.rule == Rule::withDouble)))
+                        : "null");
     reply += field("legend", jsonText(pageLegendText(shown.withDouble)));
     reply += field("choice", quotedList({ringsChoiceText, doubleChoiceText, newGameText}));
     reply += field("helpLines", quotedList(shown.helpKeys)) + field("buttons", buttonsJson(shown)) +
@@ -377,6 +383,7 @@ void begin(const GameStart &start)
     page.addressKept = false;
     page.link.clear();
     page.looking = false;
+    page.back = false;
 }
 
 // A new game as the address asks; where it cannot be begun, the usual game,
@@ -695,7 +702,21 @@ EMSCRIPTEN_KEEPALIVE const char *pageLoad(const char *bytes, double size)
         say({sentence(page.session.message[0])});
         return view().c_str();
     }
+    const Game &game = page.session.game;
+    const bool inPlay = movesMade(game.record) > 0 && !solved(game);
+    const GameRecord before = game.record;
     begin(startLoadedGame(record, page.session.save));
+    page.back = inPlay;
+    page.before = before;
+    return view().c_str();
+}
+
+// The game in play before a file was loaded over it, taken up again.
+EMSCRIPTEN_KEEPALIVE const char *pageBack()
+{
+    if (page.back) {
+        begin(startLoadedGame(page.before, page.session.save));
+    }
     return view().c_str();
 }
 

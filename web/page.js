@@ -183,6 +183,8 @@
             }));
         }
         byId("rings").classList.toggle("solved", view.solved);
+        byId("back").hidden = view.back === null;
+        byId("back").textContent = view.back || "";
         byId("looking").hidden = view.looking === null;
         if (view.looking !== null) {
             byId("looking-text").textContent = view.looking.text;
@@ -443,6 +445,7 @@
         byId("choose").addEventListener("submit", newGame);
         byId("new").addEventListener("submit", newGame);
         byId("link-play").addEventListener("click", () => show(call("pageLink", 1)));
+        byId("back").addEventListener("click", () => show(call("pageBack")));
         byId("looking-play").addEventListener("click", () => holdSave(true));
         addEventListener("storage", () => {
             if (view.looking) {

@@ -1041,6 +1041,39 @@ def case_watch_draws_rings(browser, binary):
     check(all(gap >= 950 for gap in gaps) and len(heard) >= 2, "said at gaps of %r ms: %r" % (gaps, heard))
 
 
+def case_load_has_a_way_back(browser, binary):
+    """A file loaded over a game in play offers the way back to that game, which is taken up and saved again; over
+    a game not begun it offers none."""
+    state = tempfile.mkdtemp(prefix="rings-state-")
+    plain(binary, ["1", "3"], rings=6, state=state)
+    saved = pathlib.Path(state) / "chinese-rings" / "game"
+    table = [  # the moves made before the load, whether a way back is offered
+        ((1, 3, 1), True),
+        ((), False),
+    ]
+    for moves, offered in table:
+        browser.js("localStorage.clear()")
+        browser.open("?rings=4")
+        for ring in moves:
+            browser.click_ring(ring)
+        counts = browser.text("counts")
+        browser.driver.find_element("id", "more").click()
+        browser.driver.find_element("id", "load").send_keys(str(saved))
+        browser.wait(lambda: browser.text("title").startswith("Chinese rings, 6 rings"), "not loaded: " +
+                     browser.text("title"))
+        shown = not browser.js("return document.getElementById('back').hidden")
+        check(shown == offered, "after %r moves the way back is %s" % (moves, "offered" if shown else "not offered"))
+        if offered:
+            check(browser.text("back") == "Back to your 4-ring game", browser.text("back"))
+            browser.driver.find_element("id", "back").click()
+            check((browser.text("title"), browser.text("counts")) == ("Chinese rings, 4 rings: take them all off",
+                                                                       counts), "back: " + browser.text("counts"))
+            check("rings 4\n" in browser.stored(), "the game back is not saved: %r" % browser.stored())
+            check(browser.js("return document.getElementById('back').hidden"), "the way back stays offered")
+        browser.driver.find_element("id", "more").click()
+    shutil.rmtree(state)
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
