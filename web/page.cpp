@@ -584,10 +584,11 @@ EMSCRIPTEN_KEEPALIVE const char *pageLook(int takenAway)
     return view().c_str();
 }
 
-// The saved game taken up here, where this page now holds the claim.
+// The saved game taken up here, where this page now holds the claim, if it
+// shows that game (not one begun here since, unsaved).
 EMSCRIPTEN_KEEPALIVE const char *pageTakeUp()
 {
-    if (gameToTakeUp()) {
+    if (page.looking && gameToTakeUp()) {
         const GameStart start = startSavedGame();
         if (start.begins) {
             begin(start);
