@@ -435,12 +435,12 @@ void chooseNew(const std::string &query)
 }
 
 // The game's key for a key the browser names (KeyboardEvent.key), with
-// Ctrl or another modifier held; 0 for none of the game's. Ctrl-R is the
-// game's Ctrl-R, where the browser would reload.
+// Ctrl or another modifier held; 0 for none of the game's. Ctrl-Y is the
+// game's redo; Ctrl-R and Ctrl-L stay the browser's (reload, the address).
 int keyNamed(const std::string &name, bool control, bool otherModifier)
 {
-    if (control && (name == "r" || name == "R")) {
-        return 'R' & 0x1f;
+    if (control && !otherModifier && (name == "y" || name == "Y")) {
+        return 'Y' & 0x1f;
     }
     if (control || otherModifier) {
         return 0;

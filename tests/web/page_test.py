@@ -230,6 +230,27 @@ def case_keys_to_goal(browser, binary):
     play_to_goal(browser, binary, lambda ring: browser.keys(str(ring)))
 
 
+def case_browser_keys(browser, binary):
+    """Ctrl-Y redoes, as in the terminal; Ctrl-R and Ctrl-L stay the browser's (its reload, its address bar):
+    the page neither takes them nor says it takes them."""
+    browser.open("?rings=4")
+    browser.click_ring(1)
+    browser.keys("u")
+    press = """const event = new KeyboardEvent('keydown', {key: arguments[0], ctrlKey: true, bubbles: true,
+                                                     cancelable: true});
+               document.body.dispatchEvent(event);
+               return event.defaultPrevented;"""
+    table = [("y", True, "Moves: 1   To go: 11"), ("r", False, "Moves: 1   To go: 11"),
+             ("l", False, "Moves: 1   To go: 11")]
+    for key, taken, counts in table:
+        check(browser.js(press, key) == taken, "Ctrl-%s taken: %r" % (key.upper(), not taken))
+        check(browser.text("counts") == counts, "after Ctrl-%s: %r" % (key.upper(), browser.text("counts")))
+    browser.keys("?")
+    helped = browser.js("return [...document.querySelectorAll('#help-keys li')].map((item) => item.textContent)")
+    check("U Ctrl-Y: redo what was undone" in helped and not any("Ctrl-R" in line for line in helped),
+          "the help's keys: %r" % helped)
+
+
 def case_hint_and_solve(browser, binary):
     """The hint button says the terminal's hint; solve plays the rest, saying its start and its end."""
     browser.open("?rings=4")
