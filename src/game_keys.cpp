@@ -12,6 +12,14 @@ static_assert(std::size(ringKeys) - 1 == maxItems, "a key for every ring");
 namespace {
 
 constexpr int ctrlR = 18;
+constexpr int ctrlY = 25;
+
+// Where the page names an entry's keys otherwise: the browser keeps Ctrl-R
+// (its reload), so the page's redo is U and Ctrl-Y.
+constexpr struct {
+    Command command;
+    const char *names;
+} pageNames[] = {{Command::redo, "U Ctrl-Y"}};
 
 }  // namespace
 
@@ -117,7 +125,7 @@ const KeyEntry keyTable[] = {
      N_("undo a move or a restart"),
      "undo",
      N_("Undo")},
-    {{'U', ctrlR},
+    {{'U', ctrlR, ctrlY},
      "U Ctrl-R",
      KeyAction::order,
      Command::redo,
@@ -275,9 +283,17 @@ const KeyEntry *entryOfKey(const Game &game, int key, KeyFront front)
     return nullptr;
 }
 
-std::string entryNames(const Game &game, const KeyEntry &entry)
+std::string entryNames(const Game &game, const KeyEntry &entry, KeyFront front)
 {
-    return isRingEntry(entry) ? ringKeysLegend(ringCount(game)) : entry.names;
+    if (isRingEntry(entry)) {
+        return ringKeysLegend(ringCount(game));
+    }
+    for (const auto &named : pageNames) {
+        if (front == KeyFront::page && entry.action == KeyAction::order && entry.command == named.command) {
+            return named.names;
+        }
+    }
+    return entry.names;
 }
 
 std::vector<std::string> helpKeyLines(const Game &game, KeyFront front, bool kept)
@@ -287,7 +303,7 @@ std::vector<std::string> helpKeyLines(const Game &game, KeyFront front, bool kep
         const KeyEntry &entry = keyTable[i];
         if (entryInHelp(game, entry, front)) {
             lines.push_back(fill(trIn("keys", "{keys}: {help}"),
-                                 {{"keys", entryNames(game, entry)}, {"help", entryHelp(game, entry, kept)}}));
+                                 {{"keys", entryNames(game, entry, front)}, {"help", entryHelp(game, entry, kept)}}));
         }
     }
     return lines;

@@ -81,4 +81,4 @@ bool entryListed(const Game &game, const KeyEntry &entry, KeyFront front = KeyFr
 std::vector<std::string> helpKeyLines(const Game &game, KeyFront front, bool kept);
 
 // The entry's names in this game ("1-7" for the ring keys).
-std::string entryNames(const Game &game, const KeyEntry &entry);
+std::string entryNames(const Game &game, const KeyEntry &entry, KeyFront front = KeyFront::screen);

@@ -4,9 +4,9 @@
 
 namespace {
 
-KeyView keyView(const Game &game, const KeyEntry &entry)
+KeyView keyView(const Game &game, const KeyEntry &entry, KeyFront front)
 {
-    const std::string names = entryNames(game, entry);
+    const std::string names = entryNames(game, entry, front);
     return {names,
             isRingEntry(entry) ? names : names.substr(0, names.find(' ')),
             tr(entry.label),
@@ -49,7 +49,7 @@ std::vector<KeyView> keyViews(const Game &game, KeyFront front)
         if (!entryListed(game, entry, front) || (front == KeyFront::page && (isRingEntry(entry) || choosing))) {
             continue;
         }
-        keys.push_back(keyView(game, entry));
+        keys.push_back(keyView(game, entry, front));
     }
     return keys;
 }
@@ -59,7 +59,7 @@ std::vector<KeyView> helpEntries(const Game &game, KeyFront front)
     std::vector<KeyView> entries;
     for (size_t i = 0; i < keyTableSize; ++i) {
         if (entryInHelp(game, keyTable[i], front)) {
-            entries.push_back(keyView(game, keyTable[i]));
+            entries.push_back(keyView(game, keyTable[i], front));
         }
     }
     return entries;

@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "game_keys.h"
 #include "platform_words.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -423,4 +424,74 @@ std::string leavingHelpText(bool kept)
                        {{"program", CHINESE_RINGS_NAME}})
                 : tr("q or Esc leaves. This game is not saved: the line it leaves gives the command that starts it "
                      "again from there.");
+}
+
+std::string askedProblemText(AskedProblem problem, bool goal, const std::string &value, int rings)
+{
+    const std::string shown =
+        "\u201c" + escapedText(value.substr(0, 24)) + (value.size() > 24 ? "\u2026" : "") + "\u201d";
+    const std::string which = goal ? "goal" : "start";
+    switch (problem) {
+    case AskedProblem::none:
+        break;
+    case AskedProblem::ringCount:
+        return value.empty() ? "The number of rings is missing: a game has 1 to " + std::to_string(maxItems)
+                             : "A game has 1 to " + std::to_string(maxItems) + " rings, and " + shown +
+                                   " is not a number of them";
+    case AskedProblem::tooManyRings:
+        return "A game has at most " + std::to_string(maxItems) + " rings, not " + shown;
+    case AskedProblem::position:
+        return "The " + which + " " + shown + " is not a position: one digit a ring, 1 for on and 0 for off";
+    case AskedProblem::positionLength:
+        return "The " + which + " " + shown + " has " + ringsCounted(static_cast<long>(value.size())) +
+               ", but the game has " + std::to_string(rings);
+    case AskedProblem::lengthsDiffer:
+        return "The start and the goal have different numbers of rings";
+    case AskedProblem::alreadyThere:
+        return "The start is the goal: there is nothing to do";
+    }
+    return "";
+}
+
+std::string addressRefusedText(const std::string &problem, int rings)
+{
+    return problem + ". Here is a game of " + ringsCounted(rings) + " instead";
+}
+
+std::string choiceRefusedText(const std::string &problem)
+{
+    return problem + ". The game in play goes on";
+}
+
+std::string gameNoun(int rings, bool withDouble)
+{
+    return std::to_string(rings) + "-ring game" + (withDouble ? " with the double move" : "");
+}
+
+std::string linkInTheWayText(const std::string &linkGame, const std::string &savedGame)
+{
+    return "The link asks for a " + linkGame + ", and your " + savedGame + " is saved here.";
+}
+
+std::string playLinkText(const std::string &linkGame, const std::string &savedGame)
+{
+    return "Play the " + linkGame + " from the link (your " + savedGame + " stays saved until its first move)";
+}
+
+std::string keepSavedText(const std::string &savedGame)
+{
+    return "Go on with your " + savedGame;
+}
+
+std::string pageLegendText(bool withDouble)
+{
+    return std::string(movableMark) + " may move now" +
+           (withDouble ? std::string(", ") + togetherMark + " moves only with ring 1 (key d)" : "") + ", " +
+           chosenRingMark + " chosen: Space or Enter moves it; an arrow marks the ring that moved last. On the way, " +
+           wayStartMark + " is the start and " + wayGoalMark + " the goal.";
+}
+
+std::string backToText(const std::string &game)
+{
+    return "Back to your " + game;
 }

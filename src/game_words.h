@@ -122,3 +122,62 @@ std::string pageSaveLine(SaveState save, const std::string &note);
 Message solvingWords();
 Message stoppedWords();
 Message unknownKeyWords();
+
+// What is wrong with a game the page is asked for, by its address or by its
+// choice of a new game.
+enum class AskedProblem {
+    none,
+    ringCount,       // not a number of rings (value)
+    tooManyRings,    // more than maxItems (value)
+    position,        // a start or a goal not in 0s and 1s (value)
+    positionLength,  // a start or a goal of another number of rings than the game's (rings)
+    lengthsDiffer,   // a start and a goal of different lengths
+    alreadyThere,    // the start is the goal
+};
+// The page's sentence for it: goal says which of the start and the goal.
+std::string askedProblemText(AskedProblem problem, bool goal, const std::string &value, int rings);
+// What follows it: the address's game is the usual one instead; the
+// choice leaves the game in play as it is.
+std::string addressRefusedText(const std::string &problem, int rings);
+std::string choiceRefusedText(const std::string &problem);
+
+// A game named by its size and rule: "9-ring game", "9-ring game with the
+// double move".
+std::string gameNoun(int rings, bool withDouble);
+// The page's offer where its address asks for one game and another is saved:
+// what it says, and its two choices' texts.
+std::string linkInTheWayText(const std::string &linkGame, const std::string &savedGame);
+std::string playLinkText(const std::string &linkGame, const std::string &savedGame);
+std::string keepSavedText(const std::string &savedGame);
+
+// At the goal: what a click on a ring says, and the page's offers of the
+// next game, the same again and one ring more.
+constexpr char solvedClickText[] = "Solved: no ring moves now. Play again, or take one ring more";
+constexpr char playAgainText[] = "Play again";
+constexpr char oneRingMoreText[] = "One ring more";
+// The size choice beside the buttons: its label, the double move's, its button.
+constexpr char ringsChoiceText[] = "Rings";
+constexpr char doubleChoiceText[] = "Double move";
+constexpr char newGameText[] = "New game";
+
+// The marks beside a ring, as the full screen writes them under it: it may
+// move now, it moves only with ring 1 (by d), it is the chosen one.
+constexpr char movableMark[] = "+";
+constexpr char togetherMark[] = "d";
+constexpr char chosenRingMark[] = "*";
+// The page's legend of its marks and the road's.
+std::string pageLegendText(bool withDouble);
+
+// The page where another tab plays the saved game: what it says as it shows
+// that game as it stands, once the game was taken away from it, to a key,
+// and its button.
+constexpr char lookingText[] =
+    "Another tab is playing this game: here it is as it stands, and Play it here takes it up";
+constexpr char takenAwayText[] =
+    "Another tab took this game up: here it is as it stands, and Play it here takes it back";
+constexpr char lookingKeyText[] = "Another tab is playing this game: Play it here takes it up";
+constexpr char playHereText[] = "Play it here";
+
+// The page's way back from a file loaded over a game in play: "Back to your
+// 4-ring game".
+std::string backToText(const std::string &game);

@@ -76,7 +76,12 @@ bool makeFolder(const std::string &path)
     if (stat(path.c_str(), &info) == 0) {
         return S_ISDIR(info.st_mode) || failedWith(ENOTDIR);
     }
-    return mkdir(path.c_str(), 0700) == 0 || failedWith(errno);
+    if (mkdir(path.c_str(), 0700) == 0) {
+        return true;
+    }
+    // Another game may make it between the look and the call: a folder there is as good.
+    const int error = errno;
+    return (error == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) || failedWith(error);
 }
 
 // Opened without blocking, so that a FIFO cannot hold the game up, and

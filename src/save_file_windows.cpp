@@ -71,7 +71,15 @@ bool makeFolder(const std::string &path)
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || failedWith(ERROR_DIRECTORY);
     }
-    return CreateDirectoryW(wide(path).c_str(), nullptr) != 0 || failedWith(GetLastError());
+    if (CreateDirectoryW(wide(path).c_str(), nullptr) != 0) {
+        return true;
+    }
+    // Another game may make it between the look and the call: a folder there is as good.
+    const DWORD error = GetLastError();
+    const DWORD made = GetFileAttributesW(wide(path).c_str());
+    return (error == ERROR_ALREADY_EXISTS && made != INVALID_FILE_ATTRIBUTES &&
+            (made & FILE_ATTRIBUTE_DIRECTORY) != 0) ||
+           failedWith(error);
 }
 
 namespace {

@@ -47,17 +47,25 @@
         return Number(byId("pace").value);
     }
 
-    // One ring's button: its bar, the ring on it or hanging below, its post
-    // and its number.
-    function ringButton(ring) {
-        const button = element("button", {type: "button", class: "ring", "data-ring": ring});
-        const drawing = element("svg", {viewBox: "0 0 100 200", "aria-hidden": "true", focusable: "false"}, button, svg);
-        element("line", {x1: -2000, y1: 60, x2: 2100, y2: 60, class: "bar"}, drawing, svg);  // on to the next ring
+    // One ring's button: its post, its stretch of the bar, the ring on it or
+    // hanging below, and its number. Each drawing is clipped to its own
+    // button, so that the stretches make one bar and a click anywhere on a
+    // ring's drawing reaches that ring.
+    function ringDrawing(ring, tag, attributes) {
+        const made = element(tag, Object.assign({class: "ring"}, attributes));
+        const drawing = element("svg", {viewBox: "0 0 100 200", "aria-hidden": "true", focusable: "false"}, made, svg);
         element("line", {x1: 50, y1: 60, x2: 50, y2: 196, class: "post"}, drawing, svg);
+        element("line", {x1: -2000, y1: 60, x2: 2100, y2: 60, class: "bar"}, drawing, svg);
         element("ellipse", {cx: 50, rx: 36, ry: 26, class: "hoop"}, drawing, svg);
         element("path", {class: "arrow"}, drawing, svg);
-        element("span", {class: "number"}, button).textContent = ring;
-        button.addEventListener("click", () => takeKey(view.rings[ring - 1].key));
+        element("text", {x: 50, y: 24, class: "mark"}, drawing, svg);
+        element("span", {class: "number"}, made).textContent = ring;
+        return made;
+    }
+
+    function ringButton(ring) {
+        const button = ringDrawing(ring, "button", {type: "button", "data-ring": ring});
+        button.addEventListener("click", () => show(call("pageRing", ring)));
         return button;
     }
 
@@ -70,17 +78,26 @@
                 rings.lastChild.remove();
             }
         }
+        // One ring in the tab order, the chosen one: the arrows choose, and the
+        // focus goes with the choice, so that Space moves the ring in focus.
+        const rover = Math.max(view.rings.findIndex((ring) => ring.chosen), 0);
+        const focused = rings.contains(document.activeElement);
         view.rings.forEach((ring, at) => {
             const button = rings.children[at];
+            button.tabIndex = at === rover ? 0 : -1;
             button.classList.toggle("on", ring.on);
             button.classList.toggle("movable", ring.mayMove);
             button.classList.toggle("together", ring.together);
             button.classList.toggle("chosen", ring.chosen);
             button.setAttribute("aria-label", ring.name);
+            button.querySelector(".mark").textContent = ring.mark;
             button.querySelector("ellipse").setAttribute("cy", ring.on ? 60 : 150);
             button.querySelector(".arrow").setAttribute("d", !ring.moved ? ""
                 : ring.on ? "M50 92 l-10 16 h20 z" : "M50 118 l-10 -16 h20 z");
         });
+        if (focused && document.activeElement !== rings.children[rover]) {
+            rings.children[rover].focus();
+        }
     }
 
     // The road map: the start (S), the goal (G), where the rings are, and
@@ -108,17 +125,21 @@
         const buttons = byId("buttons");
         buttons.replaceChildren();
         for (const entry of view.buttons) {
-            const button = element("button", {type: "button", "data-key": entry.key, "aria-keyshortcuts": entry.name},
-                                   buttons);
-            button.textContent = entry.text + " ";
-            element("kbd", {}, button).textContent = entry.name;
+            const button = element("button", {type: "button", "data-key": entry.key,
+                                              "aria-keyshortcuts": entry.shortcut}, buttons);
+            button.textContent = entry.text;
+            element("kbd", {"aria-hidden": "true"}, button).textContent = entry.name;  // said as its shortcut
             button.addEventListener("click", () => takeKey(entry.key));
         }
     }
 
+    // The help's top in view as it opens, and the focus back where it was
+    // as it closes.
+    let helpOpener = null;
     function drawHelp() {
         const help = byId("help");
         const opening = help.hidden && view.help;
+        const closing = !help.hidden && !view.help;
         help.hidden = !view.help;
         byId("help-rule").textContent = view.rule;
         const keys = byId("help-keys");
@@ -127,14 +148,62 @@
             element("li", {}, keys).textContent = line;
         }
         if (opening) {
-            byId("help-close").focus();
+            helpOpener = document.activeElement;
+            help.focus({preventScroll: true});
+            help.scrollIntoView({block: "start"});
+        } else if (closing && help.contains(document.activeElement) || closing && document.activeElement === document.body) {
+            if (helpOpener && helpOpener.isConnected && helpOpener !== document.body) {
+                helpOpener.focus();
+            } else {
+                document.activeElement.blur();
+            }
+        }
+    }
+
+    // The choice of a new game beside the buttons, set to the game in play
+    // whenever another game begins; the offers at the goal; the address's
+    // game where a saved one is in its way.
+    let gameShown = "";
+    function drawChoices() {
+        if (gameShown !== view.title) {
+            gameShown = view.title;
+            byId("choose-rings").value = view.ringCount;
+            byId("choose-double").checked = view.double;
+            byId("watch-rings").value = view.ringCount;
+            byId("watch-double").checked = view.double;
+        }
+        const offers = byId("offers");
+        offers.hidden = view.offers.length === 0;
+        if (offers.childElementCount !== view.offers.length) {
+            offers.replaceChildren(...view.offers.map((offer, at) => {
+                const button = element("button", {type: "button"});
+                button.textContent = offer;
+                button.addEventListener("click", () => show(call("pageOffer", at)));
+                return button;
+            }));
+        }
+        byId("rings").classList.toggle("solved", view.solved);
+        byId("back").hidden = view.back === null;
+        byId("back").textContent = view.back || "";
+        byId("looking").hidden = view.looking === null;
+        if (view.looking !== null) {
+            byId("looking-text").textContent = view.looking.text;
+            byId("looking-play").textContent = view.looking.play;
+        }
+        byId("link").hidden = view.link === null;
+        if (view.link !== null) {
+            byId("link-text").textContent = view.link.text;
+            byId("link-play").textContent = view.link.play;
+            byId("link-keep").textContent = view.link.keep;
         }
     }
 
     function draw() {
         byId("title").textContent = view.title;
+        document.title = view.title;
         byId("rule").textContent = view.rule;
         byId("counts").textContent = view.counts;
+        byId("legend").textContent = view.legend;
         byId("message").textContent = view.message;
         const problem = byId("problem");
         problem.hidden = view.addressProblem === "";
@@ -146,6 +215,7 @@
         drawWay();
         drawButtons();
         drawHelp();
+        drawChoices();
         if (view.said !== said) {
             said = view.said;
             byId("live").replaceChildren(...view.live.map((line) => {
@@ -155,7 +225,7 @@
             }));
         }
         const address = "?" + view.address;
-        if (location.search !== address) {
+        if (view.address !== "" && location.search !== address) {
             try {
                 history.replaceState(null, "", address);
             } catch (error) {
@@ -224,16 +294,22 @@
         if (key === 0) {
             return;
         }
+        if (key < 0) {
+            takeKey(-key);  // the browser's own use of it goes on
+            return;
+        }
         event.preventDefault();
         takeKey(key);
     }
 
-    // A click or a tap anywhere stops the solve, and does nothing else.
-    function onClickWhileSolving(event) {
-        if (view && view.solving) {
+    // A click or a tap anywhere stops the solve, and one outside the help
+    // closes it; either does nothing else.
+    function onClickFirst(event) {
+        const outsideHelp = view && view.help && !byId("help").contains(event.target);
+        if (view && (view.solving || outsideHelp)) {
             event.preventDefault();
             event.stopPropagation();
-            takeKey(view.stopKey);
+            takeKey(view.solving ? view.stopKey : view.closeKey);
         }
     }
 
@@ -267,14 +343,31 @@
     }
 
 
-    // The program's own frames, each held as the program holds it.
+    // The program's own frames, each held as the program holds it: its
+    // header line above the page's rings where the frame's move left them,
+    // the whole frame as text below; the header said at most once a second.
     function showFrame() {
         if (watch.at >= watch.frames.length) {
             byId("watch-stop").textContent = "Back to the game";
             return;
         }
-        const frame = watch.frames[watch.at++];
+        const at = watch.at++;
+        const frame = watch.frames[at];
+        const header = frame.text.replace(/^\n+/, "").split("\n")[0];
         byId("frame").textContent = frame.text;
+        byId("frame-header").textContent = header;
+        const position = watch.positions[at] || "";
+        const rings = byId("watch-drawing");
+        if (rings.children.length !== position.length) {
+            rings.replaceChildren(...[...position].map((_, ring) => ringDrawing(ring + 1, "div")));
+        }
+        [...position].forEach((on, ring) => {
+            rings.children[ring].querySelector("ellipse").setAttribute("cy", on === "1" ? 60 : 150);
+        });
+        watch.header = header;
+        if (at === 0) {
+            tell();
+        }
         watch.timer = setTimeout(showFrame, frame.hold);
     }
 
@@ -282,16 +375,30 @@
     // --double where they are given; what it refuses is shown as its frame.
     function framesAt(delay) {
         globalThis.ringsFrames = [];
-        const refusal = game.ccall("pageWatch", "string",
-                                   ["number", "number", "string", "string", "number", "number"],
-                                   [Number(byId("watch-rings").value), Number(byId("watch-way").value),
-                                    byId("watch-from").value.trim(), byId("watch-to").value.trim(),
-                                    byId("watch-double").checked ? 1 : 0, delay]);
-        return refusal ? [{text: refusal, hold: 0}] : globalThis.ringsFrames;
+        const run = JSON.parse(game.ccall("pageWatch", "string",
+                                          ["number", "number", "string", "string", "number", "number"],
+                                          [Number(byId("watch-rings").value), Number(byId("watch-way").value),
+                                           byId("watch-from").value.trim(), byId("watch-to").value.trim(),
+                                           byId("watch-double").checked ? 1 : 0, delay]));
+        if (watch) {
+            watch.positions = run.positions;
+        }
+        return run.refusal ? [{text: run.refusal, hold: 0}] : globalThis.ringsFrames;
+    }
+
+    // The live region's word on the run: the latest header, once a second
+    // at most.
+    function tell() {
+        if (watch.header !== watch.told) {
+            watch.told = watch.header;
+            byId("watch-live").textContent = watch.header;
+        }
     }
 
     function startWatching() {
-        watch = {frames: framesAt(pace()), at: 0, timer: 0};
+        watch = {frames: [], positions: [], at: 0, timer: 0, header: "", told: ""};
+        watch.frames = framesAt(pace());
+        watch.ticker = setInterval(tell, 1000);
         byId("game").hidden = true;
         byId("watching").hidden = false;
         byId("watch-stop").textContent = "Stop watching";
@@ -301,6 +408,7 @@
 
     function stopWatching() {
         clearTimeout(watch.timer);
+        clearInterval(watch.ticker);
         watch = null;
         byId("watching").hidden = true;
         byId("game").hidden = false;
@@ -316,11 +424,11 @@
 
     function wire() {
         document.addEventListener("keydown", onKey);
-        document.addEventListener("click", onClickWhileSolving, true);
+        document.addEventListener("click", onClickFirst, true);
         byId("help-close").addEventListener("click", () => takeKey(view.closeKey));
-        byId("kept-download").addEventListener("click", () => download(text("pageStoredText"), "game"));
+        byId("kept-download").addEventListener("click", () => download(text("pageStoredText"), view.fileName));
         byId("kept-afresh").addEventListener("click", () => show(call("pageAfresh", location.search)));
-        byId("download").addEventListener("click", () => download(text("pageSavedText"), "game"));
+        byId("download").addEventListener("click", () => download(text("pageSavedText"), view.fileName));
         byId("load").addEventListener("change", (event) => {
             const file = event.target.files[0];
             if (file) {
@@ -328,12 +436,23 @@
             }
             event.target.value = "";
         });
-        byId("new").addEventListener("submit", (event) => {
+        const newGame = (event) => {
             event.preventDefault();
             show(JSON.parse(game.ccall("pageNewGame", "string", ["number", "string", "string", "number"],
-                                       [Number(byId("new-rings").value), byId("new-from").value.trim(),
-                                        byId("new-to").value.trim(), byId("new-double").checked ? 1 : 0])));
+                                       [Number(byId("choose-rings").value), byId("new-from").value.trim(),
+                                        byId("new-to").value.trim(), byId("choose-double").checked ? 1 : 0])));
+        };
+        byId("choose").addEventListener("submit", newGame);
+        byId("new").addEventListener("submit", newGame);
+        byId("link-play").addEventListener("click", () => show(call("pageLink", 1)));
+        byId("back").addEventListener("click", () => show(call("pageBack")));
+        byId("looking-play").addEventListener("click", () => holdSave(true));
+        addEventListener("storage", () => {
+            if (view.looking) {
+                show(call("pageLook", 0));
+            }
         });
+        byId("link-keep").addEventListener("click", () => show(call("pageLink", 0)));
         byId("watch").addEventListener("click", startWatching);
         byId("watch-stop").addEventListener("click", stopWatching);
         byId("pace").addEventListener("change", () => {
@@ -341,16 +460,18 @@
                 watch.frames = framesAt(pace());
             }
         });
-        fillRingChoices(byId("new-rings"), view.rings.length);
-        fillRingChoices(byId("watch-rings"), view.watchRings);
-        byId("new-from").value = view.start;
-        byId("new-to").value = view.goal;
-        byId("new-double").checked = view.double;
+        fillRingChoices(byId("choose-rings"), view.ringCount);
+        fillRingChoices(byId("watch-rings"), view.ringCount);
+        ["choose-rings-label", "choose-double-label", "choose-new"].forEach((id, at) => {
+            byId(id).textContent = view.choice[at];
+        });
     }
 
     function begin() {
-        show(call("pageBegin", location.search));
+        const first = call("pageBegin", location.search);
+        view = first;
         wire();
+        show(first);
     }
 
     // A claim on the save kept in the storage, where the browser has no Web
@@ -457,14 +578,50 @@
             begin();
         }
     };
+    // With Web Locks, a page whose claim another holds shows the saved game
+    // as it stands and waits for the claim, or takes it (steal) when asked
+    // to; the page it was taken from shows the game as it stands in turn.
+    let storeName = "";
+    let waiting = false;
+    function holdSave(steal) {
+        if (waiting && !steal) {
+            return;
+        }
+        waiting = !steal;
+        navigator.locks.request(storeName, steal ? {steal: true} : {}, () => {
+            waiting = false;
+            globalThis.ringsClaimed = true;
+            show(call("pageTakeUp"));
+            return new Promise(() => {});
+        }).catch(() => {
+            globalThis.ringsClaimed = false;
+            show(call("pageLook", 1));
+            holdSave(false);
+        });
+    }
     ringsModule().then((compiled) => {
         game = compiled;
         const name = text("pageStoreName");
+        storeName = name;
         if (navigator.locks && navigator.locks.request) {
             navigator.locks.request(name, {ifAvailable: true}, (lock) => {
                 beginOnce(lock !== null);
+                if (lock === null && view.held) {
+                    show(call("pageLook", 0));
+                    if (view.looking) {
+                        holdSave(false);
+                    }
+                }
                 return lock === null ? undefined : new Promise(() => {});
-            }).catch(() => beginOnce(true));
+            }).catch(() => {
+                if (!begun) {
+                    beginOnce(true);
+                    return;
+                }
+                globalThis.ringsClaimed = false;  // taken by another page (steal)
+                show(call("pageLook", 1));
+                holdSave(false);
+            });
         } else {
             claimInStorage(name, beginOnce);
         }

@@ -3,11 +3,14 @@
 //   RINGS_FAULT_FLOCK=1     flock fails with ENOLCK, as where no locks are kept
 //   RINGS_FAULT_UNLINK=NAME unlink of a path ending in /NAME fails with EACCES
 //   RINGS_WATCH_FSYNC=FILE  the path of every file or folder synced is added to FILE
+//   RINGS_RACE_MKDIR=1      mkdir makes the folder, then fails with EEXIST, as when another game made it
+//                           between a look and the call
 //   RINGS_HOLD_SAVE=FILE    the first save put in place (renamed to .../game, its claim long taken)
 //                           makes FILE.reached first, then waits while FILE is there (ten seconds at
 //                           most), so that a test can start a second game meanwhile
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,6 +64,16 @@ extern "C" int rename(const char *from, const char *to)
 {
     holdAtSave(to);
     return nextCall<int (*)(const char *, const char *)>("rename")(from, to);
+}
+
+extern "C" int mkdir(const char *path, mode_t mode)
+{
+    const auto next = nextCall<int (*)(const char *, mode_t)>("mkdir");
+    if (getenv("RINGS_RACE_MKDIR") != nullptr && next(path, mode) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return next(path, mode);
 }
 
 extern "C" int flock(int file, int operation)

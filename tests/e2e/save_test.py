@@ -288,6 +288,19 @@ def case_lock_that_cannot_be_taken(binary):
             os.remove(lock)
 
 
+def case_folder_made_meanwhile(binary):
+    """The save's folders made by another game between a look and the call that makes them (two games begun
+    together in a new home): the game saves all the same, as if it had made them."""
+    shutil.rmtree(save_folder(), ignore_errors=True)
+    status, lines, errors = run_game(binary, ["--play", "--plain", "-n", "3"], "1\nq\n",
+                                     faults_environment(RINGS_RACE_MKDIR="1"))
+    check(status == 0 and errors == "" and not any("not saved" in line for line in lines),
+          "status %r, %r %r" % (status, lines, errors))
+    check(lines[-2].endswith("chinese-rings --continue"), "the leaving line: %r" % lines[-2])
+    check(position_saved(binary)[1] == "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go.",
+          "the save: %r" % (position_saved(binary),))
+
+
 def case_file_system_without_locks(binary):
     """Where the lock call answers that no locks are kept (ENOLCK), the game saves as before and says once
     that nothing guards the save against two games there; -c takes it up, saying so again."""
