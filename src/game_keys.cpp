@@ -16,10 +16,11 @@ constexpr int ctrlY = 25;
 
 // Where the page names an entry's keys otherwise: the browser keeps Ctrl-R
 // (its reload), so the page's redo is U and Ctrl-Y.
-constexpr struct {
+struct PageNames {
     Command command;
     const char *names;
-} pageNames[] = {{Command::redo, "U Ctrl-Y"}};
+};
+constexpr PageNames pageNames[] = {{Command::redo, "U Ctrl-Y"}};
 
 }  // namespace
 
@@ -288,12 +289,13 @@ std::string entryNames(const Game &game, const KeyEntry &entry, KeyFront front)
     if (isRingEntry(entry)) {
         return ringKeysLegend(ringCount(game));
     }
-    for (const auto &named : pageNames) {
-        if (front == KeyFront::page && entry.action == KeyAction::order && entry.command == named.command) {
-            return named.names;
-        }
+    if (front != KeyFront::page || entry.action != KeyAction::order) {
+        return entry.names;
     }
-    return entry.names;
+    const PageNames *const named =
+        std::find_if(std::begin(pageNames), std::end(pageNames),
+                     [&entry](const PageNames &one) { return one.command == entry.command; });
+    return named != std::end(pageNames) ? named->names : entry.names;
 }
 
 std::vector<std::string> helpKeyLines(const Game &game, KeyFront front, bool kept)
