@@ -273,7 +273,8 @@ SolveTurn solveTurn(int key)
 Leaving leavingParts(const Session &session, KeyFront front, int delay)
 {
     if (solved(session.game)) {
-        return {solvedText(session.game), ""};
+        // The lines said the solved line as the game was solved: it is not said again.
+        return {front == KeyFront::lines ? "" : solvedText(session.game), ""};
     }
     return {front == KeyFront::lines ? leftWithText(session.game) : leftAtText(session.game),
             resumeCommand(session.game, session.save == SaveState::saved, delay)};

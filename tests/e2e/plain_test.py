@@ -58,7 +58,6 @@ def case_pipe_whole_game(binary):
         "Ring 1 on. Now rings 1 and 2 on. 2 to go.",
         "Ring 2 off. Now ring 1 on. 1 to go.",
         "Ring 1 off. Solved 3 rings in 5 moves; the shortest way takes 5. Keys that still work: u undo, r restart, q leave.",
-        "Solved 3 rings in 5 moves; the shortest way takes 5.",
         "",
     ])
 
@@ -99,7 +98,6 @@ def case_pipe_commands(binary):
         "Ring 2 off. Now ring 1 on. 1 to go.",
         "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. Keys that still work: "
         "u undo, r restart, q leave.",
-        "Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5.",
         "",
     ])
     status, _, errors = run_plain([binary, "--continue", "--plain"], "", env)
@@ -217,6 +215,28 @@ def case_left_in_lines_continued_on_the_screen(binary):
         "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue",
         "",
     ])
+
+def case_solved_said_once(binary):
+    """The solved line is said once, as the game is solved, and not again on leaving: from a pipe and at a
+    terminal, solved by hand, by the solve key and by a redo (solved twice: once a time)."""
+    solved = "Solved 2 rings in 2 moves"
+    for how, commands, times in (("by hand", "2 1 q", 1), ("by the solve key", "s q", 1),
+                                 ("by a redo", "2 1 u U q", 2)):
+        status, lines, _ = run_plain([binary, "--play", "--plain", "-n", "2", "--no-save", "-d", "0"],
+                                     "\n".join(commands.split()) + "\n")
+        check(status == 0, "from a pipe, %s: status %r" % (how, status))
+        check(sum(line.count(solved) for line in lines) == times, "from a pipe, %s: %r" % (how, lines))
+        check(solved in lines[-2], "from a pipe, %s: ends %r" % (how, lines[-2:]))
+        with Terminal([binary, "--play", "--plain", "-n", "2", "--no-save", "-d", "0"]) as term:
+            term.expect(b"Keys: ", 5)
+            for key in commands.split()[:-1]:
+                term.send(key.encode())
+                term.pump(0.2)
+            term.expect(solved.encode(), 3)
+            term.send(b"q")
+            check(term.wait(3) == 0, "at a terminal, %s: exit status %r" % (how, term.status))
+            check(term.output.count(solved.encode()) == times, "at a terminal, %s: %r" % (how, term.output[-400:]))
+            expect_restored(term)
 
 
 TOO_LONG = "Too long for a command: a line of more than 256 characters. ? or help lists the commands."

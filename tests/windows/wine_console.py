@@ -452,7 +452,9 @@ def check_solve_typed_output_piped(w):
     pane.type("q", enter=True)
     screen = pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 30, "the solve typed did not end")
     solved = "Solved 3 rings in 5 moves (5 by the solve key); the shortest way takes 5."
-    check(status_of(screen) == "status=0" and solved in screen, "the solve typed, output piped: %r" % screen[:6])
+    said = "".join(screen).replace(" ", "")  # the solved line, said with the last move, wraps in the pane
+    check(status_of(screen) == "status=0" and solved.replace(" ", "") in said,
+          "the solve typed, output piped: %r" % screen[:6])
     return "the solve typed with the output piped"
 
 
