@@ -186,14 +186,12 @@ std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable)
     case Event::solveStep:
         return joined(changeOnOff(game, outcome.change), solved(game) ? solvedNow : whereNow(game, outcome));
     case Event::undone:
-    case Event::redone: {
-        const std::string said = sentence(eventWords(game, outcome)[0]);
-        return solved(game) ? joined(said, solvedNow) : said;
-    }
+    case Event::redone:
     case Event::undoneRestart:
     case Event::redoneRestart:
     case Event::restarted:
-        // What was done first, then where it left the rings: the solved line where that is the goal.
+        // What was done first, then where it left the rings and how far is left, as a move ends: the
+        // solved line where that is the goal.
         return joined(sentence(eventWords(game, outcome)[0]), solved(game) ? solvedNow : whereNow(game, outcome));
     case Event::nothing:
         return stateLine(game);

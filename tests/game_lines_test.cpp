@@ -78,8 +78,8 @@ TEST(GameLines, eachChangeSaysWhatHappenedAndWhereThingsStand)
         "Ring 2 off. Now rings 1 and 3 to 5 on. 22 to go.",
         "Ring 3 cannot move: ring 2 must be on and ring 1 must be off.",
         "Ring 2 on. Now all on. 21 to go.",
-        "Undone: ring 2 is back off.",
-        "Redone: ring 2 on again.",
+        "Undone: ring 2 is back off. Now rings 1 and 3 to 5 on. 22 to go.",
+        "Redone: ring 2 on again. Now all on. 21 to go.",
         "Ring 1 off. Now rings 2 to 5 on. 20 to go.",
         "Back at the start: u undoes the restart. Now all on. 21 to go.",
     };
@@ -88,6 +88,32 @@ TEST(GameLines, eachChangeSaysWhatHappenedAndWhereThingsStand)
         linesAfter(newGame("11", "00", Rule::withDouble), "d"),
         std::vector<std::string>{"Rings 1 and 2 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that "
                                  "still work: u undo, r restart, q leave."});
+}
+
+// Undo and redo end as a move ends, so that no one needs p after each:
+// where the rings are now and how far is left (a step away from the goal
+// undone is said as any other).
+TEST(GameLines, undoAndRedoSayWhereTheRingsAreAndHowFarIsLeft)
+{
+    const struct {
+        const char *from;
+        const char *to;
+        Rule rule;
+        const char *keys;
+        const char *said;
+    } cases[] = {
+        {"111", "000", Rule::single, "1u", "Undone: ring 1 is back on. Now all on. 5 to go."},
+        {"111", "000", Rule::single, "1uU", "Redone: ring 1 off again. Now rings 2 and 3 on. 4 to go."},
+        {"011", "000", Rule::single, "1u", "Undone: ring 1 is back off. Now rings 2 and 3 on. 4 to go."},
+        {"1111", "0000", Rule::withDouble, "du", "Undone: rings 1 and 2 are back on. Now all on. 7 to go."},
+        {"1111", "0000", Rule::withDouble, "duU", "Redone: rings 1 and 2 off again. Now rings 3 and 4 on. 6 to go."},
+        {"0000", "1111", Rule::single, "1u", "Undone: ring 1 is back off. Now all off. 10 to go."},
+        {"1", "0", Rule::single, "1ru", "Undone: the restart; the moves before it are back. Solved 1 ring in 1 move; "
+                                       "the shortest way takes 1. Keys that still work: u undo, r restart, q leave."},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(linesAfter(newGame(c.from, c.to, c.rule), c.keys).back(), c.said) << c.from << " " << c.keys;
+    }
 }
 
 TEST(GameLines, pSaysWhereThingsStand)
@@ -201,7 +227,7 @@ TEST(GameLines, theSolvedLineNamesTheKeysThatStillWork)
               "Ring 1 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u undo, r "
               "restart.");
     const Turn back = takeOrder(turn.game, {Command::undo, 0});
-    EXPECT_EQ(outcomeLine(back.game, back.outcome), "Undone: ring 1 is back on.");
+    EXPECT_EQ(outcomeLine(back.game, back.outcome), "Undone: ring 1 is back on. Now ring 1 on. 1 to go.");
     const Turn again = takeOrder(back.game, {Command::redo, 0});
     EXPECT_EQ(outcomeLine(again.game, again.outcome),
               "Redone: ring 1 off again. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u "

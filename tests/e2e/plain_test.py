@@ -74,9 +74,9 @@ def case_pipe_commands(binary):
         "Hint: take ring 1 off.",
         "Ring 1 off. Now rings 2 and 3 on. 4 to go.",
         "Not a command here: jump. ? or help lists the commands.",
-        "Undone: ring 1 is back on.",
+        "Undone: ring 1 is back on. Now all on. 5 to go.",
         "Nothing to undo.",
-        "Redone: ring 1 off again.",
+        "Redone: ring 1 off again. Now rings 2 and 3 on. 4 to go.",
         "Nothing to redo.",
         "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go.",
         "There is no ring 4 in a game of 3 rings.",
@@ -211,7 +211,7 @@ def case_left_in_lines_continued_on_the_screen(binary):
     expect_lines(lines[3:], [
         "Taken up where it was left: 2 moves made.",
         "All on. Goal: all off. 2 moves made, 5 to go.",
-        "Undone: ring 1 is back off.",
+        "Undone: ring 1 is back off. Now rings 2 and 3 on. 4 to go.",
         "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue",
         "",
     ])

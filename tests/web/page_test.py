@@ -572,11 +572,12 @@ def case_live_as_plain(browser, binary):
     wanted = [[terminal[0]]] + [[on_page(line)] for line in terminal[3:-1]]
     wanted.insert(8, ["That key does nothing here: ? or F1 shows the keys."])
     check(heard == wanted, "heard %s\nwanted %s" % (json.dumps(heard, indent=1), json.dumps(wanted, indent=1)))
-    said = {  # positions as the rings that are on, undo and redo on or off, two rings as "1 and 2"
+    said = {  # positions as the rings that are on, undo and redo on or off and where they leave the rings, two
+        # rings as "1 and 2"
         1: "Ring 4 cannot move: rings 1 and 2 must be off.",
         3: "Ring 2 off. Now rings 1, 3 and 4 on. 9 to go.",
-        4: "Undone: ring 2 is back on.",
-        5: "Redone: ring 2 off again.",
+        4: "Undone: ring 2 is back on. Now all on. 10 to go.",
+        5: "Redone: ring 2 off again. Now rings 1, 3 and 4 on. 9 to go.",
         6: "Back at the start: u undoes the restart. Now all on. 10 to go.",
         12: "Ring 2 on. Now rings 1 to 3 on. 5 to go.",
     }
