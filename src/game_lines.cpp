@@ -235,17 +235,40 @@ std::string tooLongLine()
                 {{"count", std::to_string(longestCommandLine)}});
 }
 
-int keyOfCommand(const std::string &line)
+namespace {
+
+// The command of a line: without its blanks, empty for a blank line or a comment.
+std::string commandOf(const std::string &line)
 {
     const size_t from = line.find_first_not_of(" \t\r");
     if (from == std::string::npos || line[from] == '#') {
+        return "";
+    }
+    return line.substr(from, line.find_last_not_of(" \t\r") + 1 - from);
+}
+
+bool isNumber(const std::string &command)
+{
+    return command.size() == 2 && std::all_of(command.begin(), command.end(), [](char c) { return isdigit(c) != 0; });
+}
+
+}  // namespace
+
+bool commandIsNumber(const std::string &line)
+{
+    return isNumber(commandOf(line));
+}
+
+int keyOfCommand(const std::string &line)
+{
+    const std::string command = commandOf(line);
+    if (command.empty()) {
         return 0;
     }
-    const std::string command = line.substr(from, line.find_last_not_of(" \t\r") + 1 - from);
     if (command.size() == 1) {
         return static_cast<unsigned char>(command[0]);
     }
-    if (command.size() == 2 && std::all_of(command.begin(), command.end(), [](char c) { return isdigit(c) != 0; })) {
+    if (isNumber(command)) {
         const int ring = std::stoi(command);
         return ring >= 1 && ring <= maxItems ? ringKeys[ring - 1] : keyOther;
     }

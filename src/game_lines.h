@@ -39,3 +39,6 @@ std::string sentence(const std::string &text);
 // key of the key table, or a word of it; 0 for a blank line or a comment
 // (#), keyOther for one that is no command.
 int keyOfCommand(const std::string &line);
+// Whether a line of commands names a ring by its number of two digits
+// ("10"), which keyOfCommand gives as that ring's key.
+bool commandIsNumber(const std::string &line);

@@ -255,7 +255,12 @@ KeyAsk answerKey(Session &session, int key, const std::string &command)
     case KeyAction::order:
         break;
     }
-    show(session, takeAndSave(session, {entry->command, ringOfKey(key)}));
+    const Taken taken = takeAndSave(session, {entry->command, ringOfKey(key)});
+    show(session, taken);
+    if (taken.outcome.event == Event::noSuchRing && lines && session.input == LineInput::commands &&
+        commandIsNumber(command)) {
+        say(session, {sentence(noSuchRingWords(session.game, taken.outcome.ring, false)[0])});  // "10" typed, not 0
+    }
     return KeyAsk::order;
 }
 

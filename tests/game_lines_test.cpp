@@ -116,6 +116,45 @@ TEST(GameLines, undoAndRedoSayWhereTheRingsAreAndHowFarIsLeft)
     }
 }
 
+// A ring the game does not have is named as it was typed: the keys of
+// rings 10 to 12 are not their numbers, so 0 is named as ring 10's key; a
+// number from a pipe ("10"), or a key that is its ring's number, names the
+// ring.
+TEST(GameLines, aRingOutOfTheGameIsNamedAsTyped)
+{
+    const struct {
+        const char *from;
+        LineInput input;
+        int key;
+        const char *command;
+        const char *said;
+    } cases[] = {
+        {"11111", LineInput::keys, '0', "", "0 is ring 10's key; this game has rings 1 to 5."},
+        {"11111", LineInput::keys, '=', "", "= is ring 12's key; this game has rings 1 to 5."},
+        {"11111", LineInput::commands, '-', "-", "- is ring 11's key; this game has rings 1 to 5."},
+        {"11111", LineInput::commands, '0', " 0 ", "0 is ring 10's key; this game has rings 1 to 5."},
+        {"11111", LineInput::commands, '0', "10", "There is no ring 10 in a game of 5 rings."},
+        {"11111", LineInput::commands, '=', " 12", "There is no ring 12 in a game of 5 rings."},
+        {"11111", LineInput::keys, '7', "", "There is no ring 7 in a game of 5 rings."},
+        {"11111", LineInput::commands, '7', "7", "There is no ring 7 in a game of 5 rings."},
+        {"1", LineInput::keys, '0', "", "0 is ring 10's key; this game has ring 1."},
+        {"11", LineInput::keys, '-', "", "- is ring 11's key; this game has rings 1 and 2."},
+    };
+    for (const auto &c : cases) {
+        Position start = {};
+        readPosition(c.from, start);
+        const GameStart begun = {true, RunEnd::over, {gameOf(newRecord(start, allOff(start.rings), Rule::single)),
+                                                      SaveState::unsaved}, {}, "", ""};
+        Session session = beginShowing(begun, KeyFront::lines, c.input);
+        EXPECT_EQ(answerKey(session, c.key, c.command), KeyAsk::order) << c.from << " " << c.command;
+        EXPECT_EQ(session.said, std::vector<std::string>{c.said}) << c.from << " " << c.command;
+        EXPECT_EQ(current(session.game), start) << "nothing moved";
+    }
+    // The full screen's message names the key typed too, and says it short where there is less room.
+    const Message words = noSuchRingWords(newGame("111", "000"), 10, true);
+    EXPECT_EQ(words, (Message{"0 is ring 10's key; this game has rings 1 to 3", "No ring 10"}));
+}
+
 TEST(GameLines, pSaysWhereThingsStand)
 {
     Game game = newGame("111", "000");

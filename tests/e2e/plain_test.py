@@ -238,6 +238,26 @@ def case_solved_said_once(binary):
             check(term.output.count(solved.encode()) == times, "at a terminal, %s: %r" % (how, term.output[-400:]))
             expect_restored(term)
 
+def case_ring_out_of_the_game(binary):
+    """A ring the game does not have is named as typed: 0, - and = as the keys of rings 10 to 12, a number as
+    the ring; from a pipe and at a terminal."""
+    rows = (("0", "0 is ring 10's key; this game has rings 1 to 5."),
+            ("-", "- is ring 11's key; this game has rings 1 to 5."),
+            ("=", "= is ring 12's key; this game has rings 1 to 5."),
+            ("10", "There is no ring 10 in a game of 5 rings."),
+            ("7", "There is no ring 7 in a game of 5 rings."))
+    for typed, said in rows:
+        status, lines, _ = run_plain([binary, "--play", "--plain", "-n", "5", "--no-save"], typed + "\n")
+        check(status == 0 and lines[4] == said, "from a pipe, %s: %r" % (typed, lines[4:]))
+    with Terminal([binary, "--play", "--plain", "-n", "5", "--no-save"]) as term:
+        term.expect(b"Keys: ", 5)
+        for typed, said in rows:
+            if len(typed) == 1:
+                term.send(typed.encode())
+                term.expect(said.encode() + b"\r\n", 3)
+        term.send(b"q")
+        check(term.wait(3) == 0, "exit status %r" % term.status)
+
 
 TOO_LONG = "Too long for a command: a line of more than 256 characters. ? or help lists the commands."
 
