@@ -134,9 +134,9 @@ std::string keysLine(const Game &game, LineInput input)
 namespace {
 
 // What the keys still do at the goal, from the key table: "Keys that
-// still work: u undo, r restart, q leave." Where the game cannot be left,
-// no key that leaves.
-std::string keysAtGoal(const Game &game, bool leavable)
+// still work: u undo, r restart, q leave." (from a pipe, the commands that
+// still work). Where the game cannot be left, no key that leaves.
+std::string keysAtGoal(const Game &game, bool leavable, LineInput input)
 {
     std::vector<std::string> items;
     for (size_t i = 0; i < keyTableSize; ++i) {
@@ -152,7 +152,11 @@ std::string keysAtGoal(const Game &game, bool leavable)
     for (const std::string &item : items) {
         words = words.empty() ? item : fill(trIn("keys", "{list}, {item}"), {{"list", words}, {"item", item}});
     }
-    return words.empty() ? "" : fill(tr("Keys that still work: {list}."), {{"list", words}});
+    if (words.empty()) {
+        return "";
+    }
+    return fill(input == LineInput::keys ? tr("Keys that still work: {list}.") : tr("Commands that still work: {list}."),
+                {{"list", words}});
 }
 
 }  // namespace
@@ -175,10 +179,10 @@ std::string stateLine(const Game &game)
     return joined(joined(ringsOnSentence(current(game)), fill(tr("Goal: {goal}."), fields)), fill(made, fields));
 }
 
-std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable)
+std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable, LineInput input)
 {
     const Message words = outcomeWords(game, outcome);
-    const std::string keys = solved(game) ? keysAtGoal(game, leavable) : "";
+    const std::string keys = solved(game) ? keysAtGoal(game, leavable, input) : "";
     const std::string solvedNow = !solved(game) ? "" : keys.empty() ? solvedText(game) : joined(solvedText(game), keys);
     switch (outcome.event) {
     case Event::moved:
@@ -207,8 +211,12 @@ std::vector<std::string> helpLines(const Game &game, LineInput input, bool gameK
         const KeyEntry &entry = keyTable[i];
         const std::string names = namesOf(game, entry, input);
         if (entryInHelp(game, entry, KeyFront::lines) && !names.empty()) {
-            // The ring keys are named in full before it: the help's own list of them is left out.
-            const std::string help = isRingEntry(entry) ? tr(entry.help) : entryHelp(game, entry, gameKept);
+            // The ring keys are named in full before it: the help's own list of them is left out. From a
+            // pipe no key stops the solve: it plays to the goal.
+            const std::string help = isRingEntry(entry) ? tr(entry.help)
+                                     : entry.action == KeyAction::solve && input == LineInput::commands
+                                         ? tr("play the rest of the way to the goal, a move at a time")
+                                         : entryHelp(game, entry, gameKept);
             lines.push_back(fill(trIn("keys", "{keys}: {help}"), {{"keys", names}, {"help", sentence(help)}}));
         }
     }

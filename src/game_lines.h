@@ -22,9 +22,11 @@ std::string keysLine(const Game &game, LineInput input);
 // 20 to go."
 std::string stateLine(const Game &game);
 // What a command did: "Ring 3 off. Now rings 1, 2, 4 and 5 on. 20 to go.";
-// the move that solves the game names the keys that still work, those
-// that leave only where the game can be left (leavable).
-std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable = true);
+// the move that solves the game names the keys (from a pipe, the commands)
+// that still work, those that leave only where the game can be left
+// (leavable).
+std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable = true,
+                        LineInput input = LineInput::keys);
 // The rule, then one line for each key of the key table.
 std::vector<std::string> helpLines(const Game &game, LineInput input, bool gameKept = true);
 // To a key, or a command, that does nothing: command is the line as read.

@@ -166,7 +166,7 @@ void show(Session &session, const Taken &taken)
     }
     std::vector<std::string> lines;
     if (session.front == KeyFront::lines) {
-        lines.push_back(outcomeLine(game, taken.outcome));
+        lines.push_back(outcomeLine(game, taken.outcome, true, session.input));
     } else if (!session.solving || solved(game)) {
         lines.push_back(outcomeLine(game, taken.outcome, false));  // a page is not left by a key
     }

@@ -272,7 +272,7 @@ TEST(GameView, namesTheRingsTheRoadAndTheHelpsKeys)
     answerKey(page, 'x');  // stops the solve
     answerKey(page, '?');
     const GameView help = gameView(page);
-    EXPECT_EQ(help.helpKeys.back(), "s: solve: the rest of the way, a move at a time; any key stops it");
+    EXPECT_EQ(help.helpKeys.back(), "s: play the rest of the way, a move at a time; any key stops it");
 
     start.session.save = SaveState::unsaved;
     Session shown = beginShowing(start, KeyFront::screen);

@@ -57,7 +57,8 @@ def case_pipe_whole_game(binary):
         "Ring 3 off. Now ring 2 on. 3 to go.",
         "Ring 1 on. Now rings 1 and 2 on. 2 to go.",
         "Ring 2 off. Now ring 1 on. 1 to go.",
-        "Ring 1 off. Solved 3 rings in 5 moves; the shortest way takes 5. Keys that still work: u undo, r restart, q leave.",
+        "Ring 1 off. Solved 3 rings in 5 moves; the shortest way takes 5. Commands that still work: u undo, r restart, "
+        "q leave.",
         "",
     ])
 
@@ -96,7 +97,7 @@ def case_pipe_commands(binary):
         "Ring 3 off. Now ring 2 on. 3 to go.",
         "Ring 1 on. Now rings 1 and 2 on. 2 to go.",
         "Ring 2 off. Now ring 1 on. 1 to go.",
-        "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. Keys that still work: "
+        "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. Commands that still work: "
         "u undo, r restart, q leave.",
         "",
     ])
@@ -165,7 +166,7 @@ def case_dumb_terminal_plays_in_lines(binary):
             term.send(b"x")
             term.expect(b"That key does nothing here: ? or F1 shows the keys.\r\n", 3)
             term.send(b"?")
-            term.expect(b"q or Esc or Enter: at the goal: leave.\r\n", 3)
+            term.expect(b"q or Esc or Enter: at the goal, leave.\r\n", 3)
             term.send(b"q")
             check(term.wait(3) == 0, "exit status %r" % term.status)
             check(screen_text(term.output).endswith(b"Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue\n"),
