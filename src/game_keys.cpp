@@ -21,6 +21,13 @@ constexpr struct {
     const char *names;
 } pageNames[] = {{Command::redo, "U Ctrl-Y"}};
 
+// The keys whose signs speech leaves unsaid (at many screen readers'
+// default punctuation), by their words.
+constexpr struct {
+    const char *name;
+    const char *word;
+} spokenSigns[] = {{"?", N_("question mark")}, {"-", N_("minus")}, {"=", N_("equals")}};
+
 }  // namespace
 
 // In the order the key line and the help list them; the first entry that
@@ -203,7 +210,8 @@ std::string ringKeysLegend(int rings, bool inWords)
         items = {"1"};
     }
     for (int ring = 10; ring <= rings; ++ring) {
-        items.emplace_back(1, ringKeys[ring - 1]);
+        const std::string key(1, ringKeys[ring - 1]);
+        items.push_back(inWords ? spokenKeyName(key) : key);
     }
     if (inWords) {
         return listWords(items);
@@ -213,6 +221,16 @@ std::string ringKeysLegend(int rings, bool inWords)
         legend += (legend.empty() ? "" : " ") + item;
     }
     return legend;
+}
+
+std::string spokenKeyName(const std::string &name)
+{
+    for (const auto &sign : spokenSigns) {
+        if (name == sign.name) {
+            return fill(trIn("keys", "{word} ({key})"), {{"word", tr(sign.word)}, {"key", name}});
+        }
+    }
+    return name;
 }
 
 std::string entryHelp(const Game &game, const KeyEntry &entry, bool kept)

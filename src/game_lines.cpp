@@ -43,10 +43,12 @@ std::string whereNow(const Game &game, const Outcome &outcome)
 }
 
 // A capital letter's key as "Shift+U", which speech does not take for the
-// small letter's; a line of commands takes that name too.
+// small letter's (a line of commands takes that name too); a sign in words
+// beside it: "question mark (?)".
 std::string spokenName(const std::string &name)
 {
-    return name.size() == 1 && isupper(static_cast<unsigned char>(name[0])) != 0 ? shiftName + name : name;
+    return name.size() == 1 && isupper(static_cast<unsigned char>(name[0])) != 0 ? shiftName + name
+                                                                                  : spokenKeyName(name);
 }
 
 // A key's names as words: "Left or Right", "1 to 5"; from a pipe only
@@ -78,12 +80,13 @@ std::string namesOf(const Game &game, const KeyEntry &entry, LineInput input)
     return words;
 }
 
-// A key line's label in words a speech synthesiser reads as words: "rings
-// 1+2" as "rings 1 and 2".
-std::string spokenLabel(const KeyEntry &entry)
+// A sentence that begins with a key's name in words: "Question mark (?)".
+std::string capitalized(std::string text)
 {
-    return entry.command == Command::moveBoth && entry.action == KeyAction::order ? tr("rings 1 and 2")
-                                                                                  : tr(entry.label);
+    if (!text.empty() && islower(static_cast<unsigned char>(text[0])) != 0) {
+        text[0] = static_cast<char>(toupper(static_cast<unsigned char>(text[0])));
+    }
+    return text;
 }
 
 }  // namespace
@@ -116,19 +119,18 @@ std::string ruleLine(const Game &game)
     return sentence(ruleForms(game)[0]);
 }
 
-std::string keysLine(const Game &game, LineInput input)
+std::vector<std::string> openingLines(const Game &game, LineInput input)
 {
-    std::string list;
-    for (size_t i = 0; i < keyTableSize; ++i) {
-        const KeyEntry &entry = keyTable[i];
-        const std::string names = namesOf(game, entry, input);
-        if (entryListed(game, entry, KeyFront::lines) && !names.empty()) {
-            const std::string item =
-                fill(trIn("keys", "{keys}: {label}"), {{"keys", names}, {"label", spokenLabel(entry)}});
-            list = list.empty() ? item : fill(trIn("keys", "{list}; {item}"), {{"list", list}, {"item", item}});
+    std::string names;
+    for (size_t i = 0; i < keyTableSize && names.empty(); ++i) {
+        if (keyTable[i].action == KeyAction::help) {
+            names = namesOf(game, keyTable[i], input);
         }
     }
-    return fill(input == LineInput::keys ? tr("Keys: {list}.") : tr("Commands, one a line: {list}."), {{"list", list}});
+    const std::string rule = sentence(ruleForms(game)[2]);  // the shortest: the help says it in full
+    return {puzzleLine(game), rule,
+            capitalized(fill(input == LineInput::keys ? tr("{keys} lists the keys.") : tr("{keys} lists the commands."),
+                             {{"keys", names}}))};
 }
 
 namespace {

@@ -16,8 +16,10 @@ enum class LineInput { keys, commands };
 // "5 rings, all on; goal: all off; 21 moves to go."
 std::string puzzleLine(const Game &game);
 std::string ruleLine(const Game &game);
-// The keys (or the commands) of the key table that work now, in one line.
-std::string keysLine(const Game &game, LineInput input);
+// What a game in lines says first, short enough to hear before the first
+// move: the puzzle, the rule in short, and the key (or the command) that
+// lists the others.
+std::vector<std::string> openingLines(const Game &game, LineInput input);
 // Where things stand: "Rings 1, 2, 4 and 5 on. Goal: all off. 1 move made,
 // 20 to go."
 std::string stateLine(const Game &game);

@@ -81,7 +81,7 @@ Session beginShowing(const GameStart &start, KeyFront front, LineInput input)
     session.message = start.said;
     const Game &game = session.game;
     if (front == KeyFront::lines) {
-        std::vector<std::string> lines = {puzzleLine(game), ruleLine(game), keysLine(game, input)};
+        std::vector<std::string> lines = openingLines(game, input);
         if (!start.said.empty()) {
             lines.push_back(sentence(start.said[0]));
         }

@@ -57,14 +57,107 @@ TEST(GameLines, theStartSaysThePuzzleTheRuleAndTheKeys)
     EXPECT_EQ(ruleLine(newGame("111", "000")),
               "Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring "
               "before that is off.");
-    EXPECT_EQ(keysLine(newGame("111", "000"), LineInput::keys),
-              "Keys: 1 to 3: move that ring; Left or Right: choose one; Space or Enter: move it; h: hint; p: where "
-              "things stand; ? or F1: help; u: undo; Shift+U or Ctrl-R: redo; r: restart; s: solve; q or Esc: leave.");
-    EXPECT_EQ(
-        keysLine(newGame("111111111111", "000000000000", Rule::withDouble), LineInput::commands),
-        "Commands, one a line: 1 to 9, 0, - and =, or a ring's number: move that ring; d: rings 1 and 2; h or "
-        "hint: hint; p: where things stand; ? or help: help; u or undo: undo; Shift+U or redo: redo; r or restart: "
-        "restart; s or solve: solve; q or quit: leave.");
+    EXPECT_EQ(openingLines(newGame("111", "000"), LineInput::keys),
+              (std::vector<std::string>{"3 rings, all on; goal: all off; 5 moves to go.",
+                                        "Ring 1 moves freely; others need the ring before on and all before that "
+                                        "off.",
+                                        "Question mark (?) or F1 lists the keys."}));
+    EXPECT_EQ(openingLines(newGame("111111111111", "000000000000", Rule::withDouble), LineInput::commands),
+              (std::vector<std::string>{"12 rings with the double move, all on; goal: all off; 2047 moves to go.",
+                                        "Ring 1 moves freely; others need the ring before on and all before that "
+                                        "off. Rings 1 and 2 may also move together.",
+                                        "Question mark (?) or help lists the commands."}));
+}
+
+// The opening is heard before the first move: no more than about 45 words
+// that speech says (a sign such as "(?)" is not one), the whole list of
+// keys left to the help.
+TEST(GameLines, theOpeningIsShortEnoughToHearBeforeTheFirstMove)
+{
+    const struct {
+        const char *from;
+        const char *to;
+        Rule rule;
+    } cases[] = {
+        {"1111111", "0000000", Rule::single},           {"0000000", "1111111", Rule::single},
+        {"1111111", "0000000", Rule::withDouble},       {"111111111111", "000000000000", Rule::withDouble},
+        {"110110100", "000000000", Rule::single},       {"1", "0", Rule::single},
+    };
+    for (const auto &c : cases) {
+        for (const LineInput input : {LineInput::keys, LineInput::commands}) {
+            size_t words = 0;
+            for (const std::string &line : openingLines(newGame(c.from, c.to, c.rule), input)) {
+                size_t from = 0;
+                while ((from = line.find_first_not_of(' ', from)) != std::string::npos) {
+                    const size_t end = std::min(line.find(' ', from), line.size());
+                    words += std::any_of(line.begin() + static_cast<long>(from), line.begin() + static_cast<long>(end),
+                                         [](char ch) { return isalnum(static_cast<unsigned char>(ch)) != 0; });
+                    from = end;
+                }
+            }
+            EXPECT_LE(words, 45u) << c.from << (c.rule == Rule::withDouble ? " double" : "");
+            EXPECT_GE(words, 25u) << "the puzzle, the rule and the help's key: " << c.from;
+        }
+    }
+}
+
+// The full list is the help's, a key (or a command) a line, each named in
+// words that speech says: "question mark (?)", "minus (-)", "equals (=)",
+// "Shift+U"; the double move's key only in a game of the double rule.
+TEST(GameLines, theHelpNamesEveryKeyInWordsThatAreHeard)
+{
+    EXPECT_EQ(helpLines(newGame("111", "000"), LineInput::keys),
+              (std::vector<std::string>{
+                  "Help. Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every "
+                  "ring before that is off.",
+                  "1 to 3: move that ring on or off.",
+                  "Left or Right: choose the ring before or after the chosen one.",
+                  "Space or Enter: move the chosen ring.",
+                  "h: a hint, the next move of the shortest way.",
+                  "p: say again where the rings are and how far the goal is.",
+                  "question mark (?) or F1: this help.",
+                  "u: undo a move or a restart.",
+                  "Shift+U or Ctrl-R: redo what was undone.",
+                  "r: back to the start; u undoes it.",
+                  "s: play the rest of the way, a move at a time; any key stops it.",
+                  "q or Esc: leave; the game is kept.",
+                  "q or Esc or Enter: at the goal, leave.",
+              }));
+    EXPECT_EQ(helpLines(newGame("111111111111", "000000000000", Rule::withDouble), LineInput::commands, false),
+              (std::vector<std::string>{
+                  "Help. Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every "
+                  "ring before that is off. Rings 1 and 2 may also move together, both on or both off.",
+                  "1 to 9, 0, minus (-) and equals (=), or a ring's number: move that ring on or off.",
+                  "d: move rings 1 and 2 together, both on or both off (with --double).",
+                  "h or hint: a hint, the next move of the shortest way.",
+                  "p: say again where the rings are and how far the goal is.",
+                  "question mark (?) or help: this help.",
+                  "u or undo: undo a move or a restart.",
+                  "Shift+U or redo: redo what was undone.",
+                  "r or restart: back to the start; u undoes it.",
+                  "s or solve: play the rest of the way to the goal, a move at a time.",
+                  "q or quit: leave; this game is not saved.",
+                  "q or quit: at the goal, leave.",
+              }));
+    const struct {
+        int rings;
+        const char *keys;
+        const char *commands;
+    } ringCases[] = {
+        {1, "1: move that ring on or off.", "1, or a ring's number: move that ring on or off."},
+        {2, "1 and 2: move that ring on or off.", "1 and 2, or a ring's number: move that ring on or off."},
+        {9, "1 to 9: move that ring on or off.", "1 to 9, or a ring's number: move that ring on or off."},
+        {10, "1 to 9 and 0: move that ring on or off.", "1 to 9 and 0, or a ring's number: move that ring on or off."},
+        {11, "1 to 9, 0 and minus (-): move that ring on or off.",
+         "1 to 9, 0 and minus (-), or a ring's number: move that ring on or off."},
+        {12, "1 to 9, 0, minus (-) and equals (=): move that ring on or off.",
+         "1 to 9, 0, minus (-) and equals (=), or a ring's number: move that ring on or off."},
+    };
+    for (const auto &c : ringCases) {
+        const Game game = gameOf(newRecord(allOn(c.rings), allOff(c.rings), Rule::single));
+        EXPECT_EQ(helpLines(game, LineInput::keys)[1], c.keys) << c.rings;
+        EXPECT_EQ(helpLines(game, LineInput::commands)[1], c.commands) << c.rings;
+    }
 }
 
 TEST(GameLines, eachChangeSaysWhatHappenedAndWhereThingsStand)
@@ -197,7 +290,7 @@ TEST(GameLines, theRingKeysHelpNamesThisGamesKeysOnly)
     ASSERT_GE(small.size(), 2u);
     ASSERT_GE(large.size(), 2u);
     EXPECT_EQ(small[1], "1 to 3: move that ring on or off.");
-    EXPECT_EQ(large[1], "1 to 9, 0, - and =: move that ring on or off.");
+    EXPECT_EQ(large[1], "1 to 9, 0, minus (-) and equals (=): move that ring on or off.");
 }
 
 // Every position the lines say is said as the rings that are on, a run of
@@ -294,7 +387,6 @@ TEST(GameLines, redoIsShiftUAndTheRingKeysOfTwoRingsAreOneAndTwo)
     }
     EXPECT_EQ(keyOfCommand("shift+"), keyOther);
     EXPECT_EQ(keyOfCommand("shift+1"), keyOther);
-    EXPECT_EQ(keysLine(newGame("11", "00"), LineInput::keys).rfind("Keys: 1 and 2: move that ring;", 0), 0u);
 }
 
 // Every line is plain ASCII without control characters: nothing that a
@@ -305,9 +397,10 @@ TEST(GameLines, everyLineIsPlainText)
     std::vector<std::string> lines = helpLines(game, LineInput::keys);
     const std::vector<std::string> more = helpLines(game, LineInput::commands);
     lines.insert(lines.end(), more.begin(), more.end());
-    lines.push_back(keysLine(game, LineInput::keys));
-    lines.push_back(keysLine(game, LineInput::commands));
-    lines.push_back(puzzleLine(game));
+    for (const LineInput input : {LineInput::keys, LineInput::commands}) {
+        const std::vector<std::string> opening = openingLines(game, input);
+        lines.insert(lines.end(), opening.begin(), opening.end());
+    }
     lines.push_back(tooLongLine());
     for (const std::string &line : lines) {
         for (const char c : line) {

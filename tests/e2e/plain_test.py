@@ -22,10 +22,8 @@ from terminal_test import (GAME_DRAWN, counts_of, expect_game_left, expect_resto
 
 HEADER_3 = [
     "3 rings, all on; goal: all off; 5 moves to go.",
-    "Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring before that"
-    " is off.",
-    "Commands, one a line: 1 to 3, or a ring's number: move that ring; h or hint: hint; p: where things stand;"
-    " ? or help: help; u or undo: undo; Shift+U or redo: redo; r or restart: restart; s or solve: solve; q or quit: leave.",
+    "Ring 1 moves freely; others need the ring before on and all before that off.",
+    "Question mark (?) or help lists the commands.",
 ]
 
 
@@ -155,7 +153,7 @@ def case_dumb_terminal_plays_in_lines(binary):
     """TERM dumb or unset: the game in lines by itself, keys without echo, not one ESC byte, the terminal as before."""
     for env in dumb_envs():
         with Terminal([binary, "--play", "-n", "3"], env=env) as term:
-            term.expect(b"Keys: 1 to 3: move that ring;", 5)
+            term.expect(b"Question mark (?) or F1 lists the keys.", 5)
             check(not (term.settings()[3] & termios.ECHO), "echo is on during the game")
             term.send(b"3")
             term.expect(b"Ring 3 cannot move: ring 1 must be off.\r\n", 5)
@@ -178,7 +176,7 @@ def case_dumb_terminal_plays_in_lines(binary):
 def case_terminal_solve_stopped_and_interrupted(binary):
     """At a terminal the solve key plays a line a move until a key stops it; Ctrl-C leaves with the leaving line."""
     with Terminal([binary, "--play", "--plain", "-n", "5", "-d", "100"]) as term:
-        term.expect(b"Keys: ", 5)
+        term.expect(b"lists the keys.", 5)
         term.send(b"s")
         term.expect(b"Solving: any key stops.\r\n", 3)
         term.expect(b"Ring 2 on.", 5)
@@ -229,7 +227,7 @@ def case_solved_said_once(binary):
         check(sum(line.count(solved) for line in lines) == times, "from a pipe, %s: %r" % (how, lines))
         check(solved in lines[-2], "from a pipe, %s: ends %r" % (how, lines[-2:]))
         with Terminal([binary, "--play", "--plain", "-n", "2", "--no-save", "-d", "0"]) as term:
-            term.expect(b"Keys: ", 5)
+            term.expect(b"lists the keys.", 5)
             for key in commands.split()[:-1]:
                 term.send(key.encode())
                 term.pump(0.2)
@@ -251,7 +249,7 @@ def case_ring_out_of_the_game(binary):
         status, lines, _ = run_plain([binary, "--play", "--plain", "-n", "5", "--no-save"], typed + "\n")
         check(status == 0 and lines[4] == said, "from a pipe, %s: %r" % (typed, lines[4:]))
     with Terminal([binary, "--play", "--plain", "-n", "5", "--no-save"]) as term:
-        term.expect(b"Keys: ", 5)
+        term.expect(b"lists the keys.", 5)
         for typed, said in rows:
             if len(typed) == 1:
                 term.send(typed.encode())
@@ -330,9 +328,9 @@ def case_terminal_lines_wrap_between_words(binary):
     as a braille display or a review of the screen wants them, and the leaving line before its command,
     which stays whole; with standard output a file, at the same terminal, one line stays one line."""
     status, piped, _ = run_plain([binary, "--play", "--plain", "-n", "5"], "q\n")
-    check(status == 0 and len(piped[1]) > 80, "from a pipe: %r" % piped[:2])
+    check(status == 0 and len(piped[1]) > 40, "from a pipe: %r" % piped[:2])  # the rule, broken at 40 columns
     with Terminal([binary, "--play", "--plain", "-n", "5"], env=plain_env(TERM="dumb"), size=(40, 24)) as term:
-        term.expect(b"Keys: ", 5)
+        term.expect(b"lists the keys.", 5)
         term.send(b"?")
         term.pump(0.5)
         term.send(b"q")
@@ -459,7 +457,7 @@ def case_pipe_endless_input_in_flat_memory(binary):
     game, fd, _ = start_fed([binary, "--play", "--plain", "-n", "5"], plain_env(), feeder.stdout)
     feeder.stdout.close()
     try:
-        seen = read_until(fd, b"", b"Commands, one a line", 10)
+        seen = read_until(fd, b"", b"lists the commands.", 10)
         time.sleep(0.5)
         first = resident_kilobytes(game.pid)
         time.sleep(1.5)

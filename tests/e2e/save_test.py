@@ -163,7 +163,7 @@ class PipeGame:
         self.process = subprocess.Popen([binary, "--play", "--plain"] + args, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=test_environment())
         self.shown = b""
-        while b"Commands, one a line:" not in self.shown:
+        while b"lists the commands." not in self.shown:
             chunk = os.read(self.process.stdout.fileno(), 4096)
             check(chunk, "the game ended before its first lines: %r" % self.shown)
             self.shown += chunk
@@ -537,7 +537,7 @@ def case_terminal_game_replaces_after_its_notice(binary):
         env = dict(test_environment(), TERM="dumb")
         # Wide enough that the game in lines says each line on one line.
         with Terminal([binary, "--play", "-n", "3"] + extra, env=env, size=(200, 24)) as term:
-            term.expect(b"Keys: 1 to 3: move that ring;", 5)
+            term.expect(b"Question mark (?) or F1 lists the keys.", 5)
             term.expect((NO_SAVE_NOTICE if extra == ["--no-save"] else REPLACED_NOTICE).encode() + b"\r\n", 3)
             term.send(b"1")
             term.expect(b"Ring 1 off. Now rings 2 and 3 on. 4 to go.\r\n", 3)
