@@ -135,9 +135,10 @@ std::vector<std::string> openingLines(const Game &game, LineInput input)
 
 namespace {
 
-// What the keys still do at the goal, from the key table: "Keys that
-// still work: u undo, r restart, q leave." (from a pipe, the commands that
-// still work). Where the game cannot be left, no key that leaves.
+// What the keys still do at the goal, from the key table: "The keys u
+// undo, r restart and q leave still work." (from a pipe, the commands),
+// with no colon: the line may begin with "Redone:". Where the game cannot
+// be left, no key that leaves.
 std::string keysAtGoal(const Game &game, bool leavable, LineInput input)
 {
     std::vector<std::string> items;
@@ -150,15 +151,14 @@ std::string keysAtGoal(const Game &game, bool leavable, LineInput input)
                                  {{"key", names.substr(0, names.find(' '))}, {"label", tr(entry.label)}}));
         }
     }
-    std::string words;
-    for (const std::string &item : items) {
-        words = words.empty() ? item : fill(trIn("keys", "{list}, {item}"), {{"list", words}, {"item", item}});
-    }
-    if (words.empty()) {
+    if (items.empty()) {
         return "";
     }
-    return fill(input == LineInput::keys ? tr("Keys that still work: {list}.") : tr("Commands that still work: {list}."),
-                {{"list", words}});
+    return fill(input == LineInput::keys ? trCount("The key {list} still works.", "The keys {list} still work.",
+                                                   static_cast<long>(items.size()))
+                                         : trCount("The command {list} still works.",
+                                                   "The commands {list} still work.", static_cast<long>(items.size())),
+                {{"list", listWords(items)}});
 }
 
 }  // namespace

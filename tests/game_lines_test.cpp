@@ -179,8 +179,8 @@ TEST(GameLines, eachChangeSaysWhatHappenedAndWhereThingsStand)
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(
         linesAfter(newGame("11", "00", Rule::withDouble), "d"),
-        std::vector<std::string>{"Rings 1 and 2 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that "
-                                 "still work: u undo, r restart, q leave."});
+        std::vector<std::string>{"Rings 1 and 2 off. Solved 2 rings in 1 move; the shortest way takes 1. The keys u "
+                                 "undo, r restart and q leave still work."});
 }
 
 // Undo and redo end as a move ends, so that no one needs p after each:
@@ -202,7 +202,7 @@ TEST(GameLines, undoAndRedoSayWhereTheRingsAreAndHowFarIsLeft)
         {"1111", "0000", Rule::withDouble, "duU", "Redone: rings 1 and 2 off again. Now rings 3 and 4 on. 6 to go."},
         {"0000", "1111", Rule::single, "1u", "Undone: ring 1 is back off. Now all off. 10 to go."},
         {"1", "0", Rule::single, "1ru", "Undone: the restart; the moves before it are back. Solved 1 ring in 1 move; "
-                                       "the shortest way takes 1. Keys that still work: u undo, r restart, q leave."},
+                                       "the shortest way takes 1. The keys u undo, r restart and q leave still work."},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(linesAfter(newGame(c.from, c.to, c.rule), c.keys).back(), c.said) << c.from << " " << c.keys;
@@ -353,23 +353,23 @@ TEST(GameLines, theSolvedLineNamesTheKeysThatStillWork)
 {
     const Turn turn = takeOrder(newGame("10", "00"), {Command::moveRing, 1});
     EXPECT_EQ(outcomeLine(turn.game, turn.outcome),
-              "Ring 1 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u undo, r "
-              "restart, q leave.");
+              "Ring 1 off. Solved 2 rings in 1 move; the shortest way takes 1. The keys u undo, r restart and q leave "
+              "still work.");
     EXPECT_EQ(outcomeLine(turn.game, turn.outcome, false),
-              "Ring 1 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u undo, r "
-              "restart.");
+              "Ring 1 off. Solved 2 rings in 1 move; the shortest way takes 1. The keys u undo and r restart still "
+              "work.");
     const Turn back = takeOrder(turn.game, {Command::undo, 0});
     EXPECT_EQ(outcomeLine(back.game, back.outcome), "Undone: ring 1 is back on. Now ring 1 on. 1 to go.");
     const Turn again = takeOrder(back.game, {Command::redo, 0});
     EXPECT_EQ(outcomeLine(again.game, again.outcome),
-              "Redone: ring 1 off again. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u "
-              "undo, r restart, q leave.");
+              "Redone: ring 1 off again. Solved 2 rings in 1 move; the shortest way takes 1. The keys u undo, r "
+              "restart and q leave still work.");
     // A restart undone back at the goal says so before the solved line, which it says once.
     const Turn restarted = takeOrder(again.game, {Command::restart, 0});
     const Turn unrestarted = takeOrder(restarted.game, {Command::undo, 0});
     EXPECT_EQ(outcomeLine(unrestarted.game, unrestarted.outcome),
               "Undone: the restart; the moves before it are back. Solved 2 rings in 1 move; the shortest way takes "
-              "1. Keys that still work: u undo, r restart, q leave.");
+              "1. The keys u undo, r restart and q leave still work.");
 }
 
 // Redo is named Shift+U, which speech does not say as u; a line of
@@ -387,6 +387,45 @@ TEST(GameLines, redoIsShiftUAndTheRingKeysOfTwoRingsAreOneAndTwo)
     }
     EXPECT_EQ(keyOfCommand("shift+"), keyOther);
     EXPECT_EQ(keyOfCommand("shift+1"), keyOther);
+}
+
+// One colon a line: speech runs two of them into one ("h or hint: a
+// hint: the next move"). The lines of the game in lines, for games of
+// either rule, at the start, after moves, refusals, undo and redo, and at
+// the goal.
+TEST(GameLines, everyLineHasOneColonAtMost)
+{
+    const struct {
+        const char *from;
+        const char *to;
+        Rule rule;
+        const char *keys;
+    } cases[] = {
+        {"111", "000", Rule::single, "3h1uU23121"},
+        {"111111111111", "000000000000", Rule::withDouble, "d2dhuUr"},
+        {"10", "00", Rule::single, "1urU"},
+    };
+    for (const auto &c : cases) {
+        const Game game = newGame(c.from, c.to, c.rule);
+        std::vector<std::string> lines = linesAfter(game, c.keys);
+        for (const LineInput input : {LineInput::keys, LineInput::commands}) {
+            for (const bool kept : {true, false}) {
+                const std::vector<std::string> help = helpLines(game, input, kept);
+                lines.insert(lines.end(), help.begin(), help.end());
+            }
+            const std::vector<std::string> opening = openingLines(game, input);
+            lines.insert(lines.end(), opening.begin(), opening.end());
+            lines.push_back(refusalLine(input, "jump"));
+        }
+        lines.push_back(stateLine(game));
+        lines.push_back(tooLongLine());
+        const Session session = {game, SaveState::unsaved};
+        const Leaving leaving = leavingParts(session, KeyFront::lines, defaultDelay);
+        lines.push_back(leaving.where + " " + leaving.command);
+        for (const std::string &line : lines) {
+            EXPECT_LE(std::count(line.begin(), line.end(), ':'), 1) << line;
+        }
+    }
 }
 
 // Every line is plain ASCII without control characters: nothing that a

@@ -195,7 +195,7 @@ TEST(GameView, showsTheSessionAsItsFrontEndShowsIt)
          "S",
          "? u r",
          "",
-         "Ring 1 off. Solved 1 ring in 1 move; the shortest way takes 1. Keys that still work: u undo, r restart."},
+         "Ring 1 off. Solved 1 ring in 1 move; the shortest way takes 1. The keys u undo and r restart still work."},
         {"11",
          "00",
          Rule::single,

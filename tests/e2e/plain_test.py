@@ -55,8 +55,8 @@ def case_pipe_whole_game(binary):
         "Ring 3 off. Now ring 2 on. 3 to go.",
         "Ring 1 on. Now rings 1 and 2 on. 2 to go.",
         "Ring 2 off. Now ring 1 on. 1 to go.",
-        "Ring 1 off. Solved 3 rings in 5 moves; the shortest way takes 5. Commands that still work: u undo, r restart, "
-        "q leave.",
+        "Ring 1 off. Solved 3 rings in 5 moves; the shortest way takes 5. The commands u undo, r restart and q leave "
+        "still work.",
         "",
     ])
 
@@ -95,8 +95,8 @@ def case_pipe_commands(binary):
         "Ring 3 off. Now ring 2 on. 3 to go.",
         "Ring 1 on. Now rings 1 and 2 on. 2 to go.",
         "Ring 2 off. Now ring 1 on. 1 to go.",
-        "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. Commands that still work: "
-        "u undo, r restart, q leave.",
+        "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. The commands u undo, "
+        "r restart and q leave still work.",
         "",
     ])
     status, _, errors = run_plain([binary, "--continue", "--plain"], "", env)

@@ -369,11 +369,11 @@ def case_read_only_save_is_never_replaced(binary):
         (0o444, ["--play", "--plain", "-n", "3", "--save"], "1\nq\n", "This game is not saved: " + cannot,
          "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011"),
         (0o444, ["--continue", "--plain"], "s\nu\ns\nq\n", stays,
-         "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. Commands that still work: "
-         "u undo, r restart, q leave."),
+         "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. The commands u undo, "
+         "r restart and q leave still work."),
         (0o044, ["--continue", "--plain"], "s\nq\n", stays,
-         "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. Commands that still work: "
-         "u undo, r restart, q leave."),
+         "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. The commands u undo, "
+         "r restart and q leave still work."),
         (0o400, ["--play", "--plain", "-n", "3", "--save"], "1\nq\n", "This game is not saved: " + cannot,
          "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011"),
     )

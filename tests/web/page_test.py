@@ -176,12 +176,12 @@ def over_http(case):
 def on_page(line):
     """A line of the terminal's from a pipe as the page says it: of keys, not commands, and no key leaves a page,
     so the solved line names none."""
-    return line.replace("Commands that still work", "Keys that still work").replace(", q leave.", ".")
+    return line.replace("The commands ", "The keys ").replace(", r restart and q leave still", " and r restart still")
 
 
 def solved_of(line):
     """The solved line within the line of the move that solved the game."""
-    return line[line.index("Solved "):line.index(" Commands that still work")]
+    return line[line.index("Solved "):line.index(" The commands ")]
 
 
 def shortest_rings(binary, rings):
@@ -223,7 +223,7 @@ def play_to_goal(browser, binary, move):
     check(browser.text("message") == solved_of(terminal[-1]),
           "message %r, the terminal says %r" % (browser.text("message"), terminal[-1]))
     check(browser.live() == [on_page(terminal[-1])], "live %r, the terminal %r" % (browser.live(), terminal[-1]))
-    check(browser.live()[0].endswith("Keys that still work: u undo, r restart."), "solved: %r" % browser.live())
+    check(browser.live()[0].endswith("The keys u undo and r restart still work."), "solved: %r" % browser.live())
     check(browser.stored() is None, "a solved game stays stored")
 
 

@@ -42,7 +42,7 @@ def run(wine, exe, env, argv, given=b"", folder=None, stdin=None):
 
 def solved(by_key):
     line = "Solved 3 rings in 5 moves (%d by the solve key); the shortest way takes 5." % by_key
-    return "Ring 1 off. " + line + " Commands that still work: u undo, r restart, q leave.\n"  # said once, not on leaving
+    return "Ring 1 off. " + line + " The commands u undo, r restart and q leave still work.\n"  # once: not on leaving
 
 
 def check_solve_in_lines(w):
