@@ -21,13 +21,6 @@ constexpr struct {
     const char *names;
 } pageNames[] = {{Command::redo, "U Ctrl-Y"}};
 
-// The keys whose signs speech leaves unsaid (at many screen readers'
-// default punctuation), by their words.
-constexpr struct {
-    const char *name;
-    const char *word;
-} spokenSigns[] = {{"?", N_("question mark")}, {"-", N_("minus")}, {"=", N_("equals")}};
-
 }  // namespace
 
 // In the order the key line and the help list them; the first entry that
@@ -225,12 +218,12 @@ std::string ringKeysLegend(int rings, bool inWords)
 
 std::string spokenKeyName(const std::string &name)
 {
-    for (const auto &sign : spokenSigns) {
-        if (name == sign.name) {
-            return fill(trIn("keys", "{word} ({key})"), {{"word", tr(sign.word)}, {"key", name}});
-        }
-    }
-    return name;
+    // The signs that speech leaves unsaid at many screen readers' default punctuation.
+    const char *const word = name == "?"   ? N_("question mark")
+                             : name == "-" ? N_("minus")
+                             : name == "=" ? N_("equals")
+                                           : nullptr;
+    return word == nullptr ? name : fill(trIn("keys", "{word} ({key})"), {{"word", tr(word)}, {"key", name}});
 }
 
 std::string entryHelp(const Game &game, const KeyEntry &entry, bool kept)
@@ -307,6 +300,7 @@ std::string entryNames(const Game &game, const KeyEntry &entry, KeyFront front)
         return ringKeysLegend(ringCount(game));
     }
     for (const auto &named : pageNames) {
+        // cppcheck-suppress useStlAlgorithm ; find_if over this unnamed struct reads its members as unused
         if (front == KeyFront::page && entry.action == KeyAction::order && entry.command == named.command) {
             return named.names;
         }

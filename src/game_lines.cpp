@@ -48,7 +48,7 @@ std::string whereNow(const Game &game, const Outcome &outcome)
 std::string spokenName(const std::string &name)
 {
     return name.size() == 1 && isupper(static_cast<unsigned char>(name[0])) != 0 ? shiftName + name
-                                                                                  : spokenKeyName(name);
+                                                                                 : spokenKeyName(name);
 }
 
 // A key's names as words: "Left or Right", "1 to 5"; from a pipe only
@@ -156,8 +156,8 @@ std::string keysAtGoal(const Game &game, bool leavable, LineInput input)
     }
     return fill(input == LineInput::keys ? trCount("The key {list} still works.", "The keys {list} still work.",
                                                    static_cast<long>(items.size()))
-                                         : trCount("The command {list} still works.",
-                                                   "The commands {list} still work.", static_cast<long>(items.size())),
+                                         : trCount("The command {list} still works.", "The commands {list} still work.",
+                                                   static_cast<long>(items.size())),
                 {{"list", listWords(items)}});
 }
 

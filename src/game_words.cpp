@@ -124,7 +124,8 @@ Message noSuchRingWords(const Game &game, int ring, bool byKey)
                                        {"has", ringsNamed(allOn(rings).on)}};
     // The keys of rings 10 to 12 are not their numbers: the key typed is named, and the ring it stands for.
     if (byKey && ring >= 10) {
-        return {fill(tr("{key} is ring {ring}'s key; this game has {has}"), fields), fill(tr("No ring {ring}"), fields)};
+        return {fill(tr("{key} is ring {ring}'s key; this game has {has}"), fields),
+                fill(tr("No ring {ring}"), fields)};
     }
     return {fill(tr("There is no ring {ring} in a game of {rings}"), fields), fill(tr("No ring {ring}"), fields)};
 }

@@ -136,8 +136,8 @@ TEST(Catalogue, aTranslatedGameSaysNoEnglishSentence)
     const char *const english[] = {"ring", "move", "Moves", "goal", "Goal", " to go", "Keys", "Commands"};
     for (const char *language : {"fr", "zh_CN"}) {
         const InLanguage in(language);
-        std::vector<std::string> said = {stateLine(game),    solvedText(game),   leftAtText(game),
-                                         countForms(game)[0], titleForms(game)[0]};
+        std::vector<std::string> said = {stateLine(game), solvedText(game), leftAtText(game), countForms(game)[0],
+                                         titleForms(game)[0]};
         for (const LineInput input : {LineInput::keys, LineInput::commands}) {
             const std::vector<std::string> opening = openingLines(game, input);
             said.insert(said.end(), opening.begin(), opening.end());

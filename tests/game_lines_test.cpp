@@ -79,9 +79,9 @@ TEST(GameLines, theOpeningIsShortEnoughToHearBeforeTheFirstMove)
         const char *to;
         Rule rule;
     } cases[] = {
-        {"1111111", "0000000", Rule::single},           {"0000000", "1111111", Rule::single},
-        {"1111111", "0000000", Rule::withDouble},       {"111111111111", "000000000000", Rule::withDouble},
-        {"110110100", "000000000", Rule::single},       {"1", "0", Rule::single},
+        {"1111111", "0000000", Rule::single},     {"0000000", "1111111", Rule::single},
+        {"1111111", "0000000", Rule::withDouble}, {"111111111111", "000000000000", Rule::withDouble},
+        {"110110100", "000000000", Rule::single}, {"1", "0", Rule::single},
     };
     for (const auto &c : cases) {
         for (const LineInput input : {LineInput::keys, LineInput::commands}) {
@@ -201,8 +201,9 @@ TEST(GameLines, undoAndRedoSayWhereTheRingsAreAndHowFarIsLeft)
         {"1111", "0000", Rule::withDouble, "du", "Undone: rings 1 and 2 are back on. Now all on. 7 to go."},
         {"1111", "0000", Rule::withDouble, "duU", "Redone: rings 1 and 2 off again. Now rings 3 and 4 on. 6 to go."},
         {"0000", "1111", Rule::single, "1u", "Undone: ring 1 is back off. Now all off. 10 to go."},
-        {"1", "0", Rule::single, "1ru", "Undone: the restart; the moves before it are back. Solved 1 ring in 1 move; "
-                                       "the shortest way takes 1. The keys u undo, r restart and q leave still work."},
+        {"1", "0", Rule::single, "1ru",
+         "Undone: the restart; the moves before it are back. Solved 1 ring in 1 move; "
+         "the shortest way takes 1. The keys u undo, r restart and q leave still work."},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(linesAfter(newGame(c.from, c.to, c.rule), c.keys).back(), c.said) << c.from << " " << c.keys;
@@ -236,8 +237,9 @@ TEST(GameLines, aRingOutOfTheGameIsNamedAsTyped)
     for (const auto &c : cases) {
         Position start = {};
         readPosition(c.from, start);
-        const GameStart begun = {true, RunEnd::over, {gameOf(newRecord(start, allOff(start.rings), Rule::single)),
-                                                      SaveState::unsaved}, {}, "", ""};
+        const GameStart begun = {
+            true, RunEnd::over, {gameOf(newRecord(start, allOff(start.rings), Rule::single)), SaveState::unsaved},
+            {},   "",           ""};
         Session session = beginShowing(begun, KeyFront::lines, c.input);
         EXPECT_EQ(answerKey(session, c.key, c.command), KeyAsk::order) << c.from << " " << c.command;
         EXPECT_EQ(session.said, std::vector<std::string>{c.said}) << c.from << " " << c.command;
