@@ -90,7 +90,7 @@ const KeyEntry keyTable[] = {
      KeyFor::every,
      N_("hint"),
      N_("hint"),
-     N_("a hint: the next move of the shortest way"),
+     N_("a hint, the next move of the shortest way"),
      "hint",
      N_("Hint")},
     {{'p'},
@@ -156,7 +156,7 @@ const KeyEntry keyTable[] = {
      KeyFor::every,
      N_("solve"),
      N_("solve"),
-     N_("solve: the rest of the way, a move at a time; any key stops it"),
+     N_("play the rest of the way, a move at a time; any key stops it"),
      "solve",
      N_("Solve")},
     {{'q', 'Q', keyEscape},
@@ -178,7 +178,7 @@ const KeyEntry keyTable[] = {
      KeyFor::every,
      N_("leave"),
      N_("leave"),
-     N_("at the goal: leave"),
+     N_("at the goal, leave"),
      "quit",
      N_("Leave")},
 };
@@ -204,7 +204,8 @@ std::string ringKeysLegend(int rings, bool inWords)
         items = {"1"};
     }
     for (int ring = 10; ring <= rings; ++ring) {
-        items.emplace_back(1, ringKeys[ring - 1]);
+        const std::string key(1, ringKeys[ring - 1]);
+        items.push_back(inWords ? spokenKeyName(key) : key);
     }
     if (inWords) {
         return listWords(items);
@@ -214,6 +215,16 @@ std::string ringKeysLegend(int rings, bool inWords)
         legend += (legend.empty() ? "" : " ") + item;
     }
     return legend;
+}
+
+std::string spokenKeyName(const std::string &name)
+{
+    // The signs that speech leaves unsaid at many screen readers' default punctuation.
+    const char *const word = name == "?"   ? N_("question mark")
+                             : name == "-" ? N_("minus")
+                             : name == "=" ? N_("equals")
+                                           : nullptr;
+    return word == nullptr ? name : fill(trIn("keys", "{word} ({key})"), {{"word", tr(word)}, {"key", name}});
 }
 
 std::string entryHelp(const Game &game, const KeyEntry &entry, bool kept)

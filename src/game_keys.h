@@ -59,6 +59,11 @@ std::string ringKeysLegend(int rings, bool inWords = false);
 // on keeping the game as this game is kept or not.
 std::string entryHelp(const Game &game, const KeyEntry &entry, bool kept = true);
 
+// A key's name as the game in lines says it, where speech would drop a
+// sign: "question mark (?)", "minus (-)", "equals (=)"; other names as
+// they are.
+std::string spokenKeyName(const std::string &name);
+
 // The ring a key of the number row moves, or 0.
 int ringOfKey(int key);
 

@@ -43,10 +43,12 @@ std::string whereNow(const Game &game, const Outcome &outcome)
 }
 
 // A capital letter's key as "Shift+U", which speech does not take for the
-// small letter's; a line of commands takes that name too.
+// small letter's (a line of commands takes that name too); a sign in words
+// beside it: "question mark (?)".
 std::string spokenName(const std::string &name)
 {
-    return name.size() == 1 && isupper(static_cast<unsigned char>(name[0])) != 0 ? shiftName + name : name;
+    return name.size() == 1 && isupper(static_cast<unsigned char>(name[0])) != 0 ? shiftName + name
+                                                                                 : spokenKeyName(name);
 }
 
 // A key's names as words: "Left or Right", "1 to 5"; from a pipe only
@@ -78,12 +80,13 @@ std::string namesOf(const Game &game, const KeyEntry &entry, LineInput input)
     return words;
 }
 
-// A key line's label in words a speech synthesiser reads as words: "rings
-// 1+2" as "rings 1 and 2".
-std::string spokenLabel(const KeyEntry &entry)
+// A sentence that begins with a key's name in words: "Question mark (?)".
+std::string capitalized(std::string text)
 {
-    return entry.command == Command::moveBoth && entry.action == KeyAction::order ? tr("rings 1 and 2")
-                                                                                  : tr(entry.label);
+    if (!text.empty() && islower(static_cast<unsigned char>(text[0])) != 0) {
+        text[0] = static_cast<char>(toupper(static_cast<unsigned char>(text[0])));
+    }
+    return text;
 }
 
 }  // namespace
@@ -116,27 +119,27 @@ std::string ruleLine(const Game &game)
     return sentence(ruleForms(game)[0]);
 }
 
-std::string keysLine(const Game &game, LineInput input)
+std::vector<std::string> openingLines(const Game &game, LineInput input)
 {
-    std::string list;
-    for (size_t i = 0; i < keyTableSize; ++i) {
-        const KeyEntry &entry = keyTable[i];
-        const std::string names = namesOf(game, entry, input);
-        if (entryListed(game, entry, KeyFront::lines) && !names.empty()) {
-            const std::string item =
-                fill(trIn("keys", "{keys}: {label}"), {{"keys", names}, {"label", spokenLabel(entry)}});
-            list = list.empty() ? item : fill(trIn("keys", "{list}; {item}"), {{"list", list}, {"item", item}});
+    std::string names;
+    for (size_t i = 0; i < keyTableSize && names.empty(); ++i) {
+        if (keyTable[i].action == KeyAction::help) {
+            names = namesOf(game, keyTable[i], input);
         }
     }
-    return fill(input == LineInput::keys ? tr("Keys: {list}.") : tr("Commands, one a line: {list}."), {{"list", list}});
+    const std::string rule = sentence(ruleForms(game)[2]);  // the shortest: the help says it in full
+    return {puzzleLine(game), rule,
+            capitalized(fill(input == LineInput::keys ? tr("{keys} lists the keys.") : tr("{keys} lists the commands."),
+                             {{"keys", names}}))};
 }
 
 namespace {
 
-// What the keys still do at the goal, from the key table: "Keys that
-// still work: u undo, r restart, q leave." Where the game cannot be left,
-// no key that leaves.
-std::string keysAtGoal(const Game &game, bool leavable)
+// What the keys still do at the goal, from the key table: "The keys u
+// undo, r restart and q leave still work." (from a pipe, the commands),
+// with no colon: the line may begin with "Redone:". Where the game cannot
+// be left, no key that leaves.
+std::string keysAtGoal(const Game &game, bool leavable, LineInput input)
 {
     std::vector<std::string> items;
     for (size_t i = 0; i < keyTableSize; ++i) {
@@ -148,11 +151,14 @@ std::string keysAtGoal(const Game &game, bool leavable)
                                  {{"key", names.substr(0, names.find(' '))}, {"label", tr(entry.label)}}));
         }
     }
-    std::string words;
-    for (const std::string &item : items) {
-        words = words.empty() ? item : fill(trIn("keys", "{list}, {item}"), {{"list", words}, {"item", item}});
+    if (items.empty()) {
+        return "";
     }
-    return words.empty() ? "" : fill(tr("Keys that still work: {list}."), {{"list", words}});
+    return fill(input == LineInput::keys ? trCount("The key {list} still works.", "The keys {list} still work.",
+                                                   static_cast<long>(items.size()))
+                                         : trCount("The command {list} still works.", "The commands {list} still work.",
+                                                   static_cast<long>(items.size())),
+                {{"list", listWords(items)}});
 }
 
 }  // namespace
@@ -175,10 +181,10 @@ std::string stateLine(const Game &game)
     return joined(joined(ringsOnSentence(current(game)), fill(tr("Goal: {goal}."), fields)), fill(made, fields));
 }
 
-std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable)
+std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable, LineInput input)
 {
     const Message words = outcomeWords(game, outcome);
-    const std::string keys = solved(game) ? keysAtGoal(game, leavable) : "";
+    const std::string keys = solved(game) ? keysAtGoal(game, leavable, input) : "";
     const std::string solvedNow = !solved(game) ? "" : keys.empty() ? solvedText(game) : joined(solvedText(game), keys);
     switch (outcome.event) {
     case Event::moved:
@@ -186,14 +192,12 @@ std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable)
     case Event::solveStep:
         return joined(changeOnOff(game, outcome.change), solved(game) ? solvedNow : whereNow(game, outcome));
     case Event::undone:
-    case Event::redone: {
-        const std::string said = sentence(eventWords(game, outcome)[0]);
-        return solved(game) ? joined(said, solvedNow) : said;
-    }
+    case Event::redone:
     case Event::undoneRestart:
     case Event::redoneRestart:
     case Event::restarted:
-        // What was done first, then where it left the rings: the solved line where that is the goal.
+        // What was done first, then where it left the rings and how far is left, as a move ends: the
+        // solved line where that is the goal.
         return joined(sentence(eventWords(game, outcome)[0]), solved(game) ? solvedNow : whereNow(game, outcome));
     case Event::nothing:
         return stateLine(game);
@@ -209,8 +213,12 @@ std::vector<std::string> helpLines(const Game &game, LineInput input, bool gameK
         const KeyEntry &entry = keyTable[i];
         const std::string names = namesOf(game, entry, input);
         if (entryInHelp(game, entry, KeyFront::lines) && !names.empty()) {
-            // The ring keys are named in full before it: the help's own list of them is left out.
-            const std::string help = isRingEntry(entry) ? tr(entry.help) : entryHelp(game, entry, gameKept);
+            // The ring keys are named in full before it: the help's own list of them is left out. From a
+            // pipe no key stops the solve: it plays to the goal.
+            const std::string help = isRingEntry(entry) ? tr(entry.help)
+                                     : entry.action == KeyAction::solve && input == LineInput::commands
+                                         ? tr("play the rest of the way to the goal, a move at a time")
+                                         : entryHelp(game, entry, gameKept);
             lines.push_back(fill(trIn("keys", "{keys}: {help}"), {{"keys", names}, {"help", sentence(help)}}));
         }
     }
@@ -237,17 +245,40 @@ std::string tooLongLine()
                 {{"count", std::to_string(longestCommandLine)}});
 }
 
-int keyOfCommand(const std::string &line)
+namespace {
+
+// The command of a line: without its blanks, empty for a blank line or a comment.
+std::string commandOf(const std::string &line)
 {
     const size_t from = line.find_first_not_of(" \t\r");
     if (from == std::string::npos || line[from] == '#') {
+        return "";
+    }
+    return line.substr(from, line.find_last_not_of(" \t\r") + 1 - from);
+}
+
+bool isNumber(const std::string &command)
+{
+    return command.size() == 2 && std::all_of(command.begin(), command.end(), [](char c) { return isdigit(c) != 0; });
+}
+
+}  // namespace
+
+bool commandIsNumber(const std::string &line)
+{
+    return isNumber(commandOf(line));
+}
+
+int keyOfCommand(const std::string &line)
+{
+    const std::string command = commandOf(line);
+    if (command.empty()) {
         return 0;
     }
-    const std::string command = line.substr(from, line.find_last_not_of(" \t\r") + 1 - from);
     if (command.size() == 1) {
         return static_cast<unsigned char>(command[0]);
     }
-    if (command.size() == 2 && std::all_of(command.begin(), command.end(), [](char c) { return isdigit(c) != 0; })) {
+    if (isNumber(command)) {
         const int ring = std::stoi(command);
         return ring >= 1 && ring <= maxItems ? ringKeys[ring - 1] : keyOther;
     }

@@ -17,15 +17,19 @@ enum class LineInput { keys, commands };
 // "5 rings, all on; goal: all off; 21 moves to go."
 std::string puzzleLine(const Game &game);
 std::string ruleLine(const Game &game);
-// The keys (or the commands) of the key table that work now, in one line.
-std::string keysLine(const Game &game, LineInput input);
+// What a game in lines says first, short enough to hear before the first
+// move: the puzzle, the rule in short, and the key (or the command) that
+// lists the others.
+std::vector<std::string> openingLines(const Game &game, LineInput input);
 // Where things stand: "Rings 1, 2, 4 and 5 on. Goal: all off. 1 move made,
 // 20 to go."
 std::string stateLine(const Game &game);
 // What a command did: "Ring 3 off. Now rings 1, 2, 4 and 5 on. 20 to go.";
-// the move that solves the game names the keys that still work, those
-// that leave only where the game can be left (leavable).
-std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable = true);
+// the move that solves the game names the keys (from a pipe, the commands)
+// that still work, those that leave only where the game can be left
+// (leavable).
+std::string outcomeLine(const Game &game, const Outcome &outcome, bool leavable = true,
+                        LineInput input = LineInput::keys);
 // The rule, then one line for each key of the key table.
 std::vector<std::string> helpLines(const Game &game, LineInput input, bool gameKept = true);
 // To a key, or a command, that does nothing: command is the line as read.
@@ -40,3 +44,6 @@ std::string sentence(const std::string &text);
 // key of the key table, or a word of it; 0 for a blank line or a comment
 // (#), keyOther for one that is no command.
 int keyOfCommand(const std::string &line);
+// Whether a line of commands names a ring by its number of two digits
+// ("10"), which keyOfCommand gives as that ring's key.
+bool commandIsNumber(const std::string &line);

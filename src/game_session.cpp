@@ -82,7 +82,7 @@ Session beginShowing(const GameStart &start, KeyFront front, LineInput input)
     session.message = start.said;
     const Game &game = session.game;
     if (front == KeyFront::lines) {
-        std::vector<std::string> lines = {puzzleLine(game), ruleLine(game), keysLine(game, input)};
+        std::vector<std::string> lines = openingLines(game, input);
         if (!start.said.empty()) {
             lines.push_back(sentence(start.said[0]));
         }
@@ -167,7 +167,7 @@ void show(Session &session, const Taken &taken)
     }
     std::vector<std::string> lines;
     if (session.front == KeyFront::lines) {
-        lines.push_back(outcomeLine(game, taken.outcome));
+        lines.push_back(outcomeLine(game, taken.outcome, true, session.input));
     } else if (!session.solving || solved(game)) {
         lines.push_back(outcomeLine(game, taken.outcome, false));  // a page is not left by a key
     }
@@ -256,7 +256,12 @@ KeyAsk answerKey(Session &session, int key, const std::string &command)
     case KeyAction::order:
         break;
     }
-    show(session, takeAndSave(session, {entry->command, ringOfKey(key)}));
+    const Taken taken = takeAndSave(session, {entry->command, ringOfKey(key)});
+    show(session, taken);
+    if (taken.outcome.event == Event::noSuchRing && lines && session.input == LineInput::commands &&
+        commandIsNumber(command)) {
+        say(session, {sentence(noSuchRingWords(session.game, taken.outcome.ring, false)[0])});  // "10" typed, not 0
+    }
     return KeyAsk::order;
 }
 
@@ -274,7 +279,8 @@ SolveTurn solveTurn(int key)
 Leaving leavingParts(const Session &session, KeyFront front, int delay)
 {
     if (solved(session.game)) {
-        return {solvedText(session.game), ""};
+        // The lines said the solved line as the game was solved: it is not said again.
+        return {front == KeyFront::lines ? "" : solvedText(session.game), ""};
     }
     return {front == KeyFront::lines ? leftWithText(session.game) : leftAtText(session.game),
             resumeCommand(session.game, session.save == SaveState::saved, delay)};

@@ -135,7 +135,8 @@ enum class SolveTurn { move, leave, wait, stop };
 SolveTurn solveTurn(int key);
 
 // The leaving line's parts: where the game was left and the command that
-// takes it up (empty for a solved game, whose where is its solved line).
+// takes it up (empty for a solved game, whose where is its solved line on
+// the full screen, and empty too in lines, which said it as it was solved).
 // The game in lines says where as the rings that are on, the full screen
 // as the position's digits.
 struct Leaving {

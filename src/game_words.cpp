@@ -72,7 +72,7 @@ Message eventWords(const Game &game, const Outcome &outcome)
         return {fill(tr("That takes you further from the goal: {togo} to go"), fields),
                 fill(tr("Further from the goal: {togo} to go"), fields), tr("Further away")};
     case Event::noSuchRing:
-        return {fill(tr("There is no ring {ring} in a game of {rings}"), fields), fill(tr("No ring {ring}"), fields)};
+        return noSuchRingWords(game, outcome.ring, true);
     case Event::ringRefused:
         return {fill(tr("Ring {ring} cannot move: {refusal}"), fields), fill(tr("Ring {ring} cannot move"), fields),
                 fill(tr("Not ring {ring}"), fields)};
@@ -113,6 +113,21 @@ Message eventWords(const Game &game, const Outcome &outcome)
         return solvingWords();
     }
     return {};
+}
+
+Message noSuchRingWords(const Game &game, int ring, bool byKey)
+{
+    const int rings = ringCount(game);
+    const std::vector<Field> fields = {{"ring", number(ring)},
+                                       {"key", std::string(1, ringKeys[ring - 1])},
+                                       {"rings", ringsCounted(rings)},
+                                       {"has", ringsNamed(allOn(rings).on)}};
+    // The keys of rings 10 to 12 are not their numbers: the key typed is named, and the ring it stands for.
+    if (byKey && ring >= 10) {
+        return {fill(tr("{key} is ring {ring}'s key; this game has {has}"), fields),
+                fill(tr("No ring {ring}"), fields)};
+    }
+    return {fill(tr("There is no ring {ring} in a game of {rings}"), fields), fill(tr("No ring {ring}"), fields)};
 }
 
 Message pageReplacesWords()

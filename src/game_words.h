@@ -40,6 +40,9 @@ Message countForms(const Game &game);
 // says what happened all the same.
 Message outcomeWords(const Game &game, const Outcome &outcome);
 Message eventWords(const Game &game, const Outcome &outcome);
+// A ring the game does not have, named as it was typed: by its key ("0 is
+// ring 10's key; this game has rings 1 to 5") or by its number.
+Message noSuchRingWords(const Game &game, int ring, bool byKey);
 
 // "Solved 7 rings in 85 moves (83 by the solve key); the shortest way takes 85."
 std::string solvedText(const Game &game);

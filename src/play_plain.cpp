@@ -118,7 +118,9 @@ RunEnd playInLines(const GameStart &start, GameLook look)
     closeGameScreen();
     const RunEnd end = endGame(lines.lastKey);
     const Leaving leaving = leavingParts(lines.session, KeyFront::lines, lines.look.delay);
-    const int width = outputWidth();
-    sayLines(linesBeforeCommand(leaving.where, leaving.command, width > 0 ? leavingLineWidth(width) : 0));
+    if (!leaving.where.empty()) {
+        const int width = outputWidth();
+        sayLines(linesBeforeCommand(leaving.where, leaving.command, width > 0 ? leavingLineWidth(width) : 0));
+    }
     return end;
 }

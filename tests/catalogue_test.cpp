@@ -138,9 +138,12 @@ TEST(Catalogue, aTranslatedGameSaysNoEnglishSentence)
     const char *const english[] = {"ring", "move", "Moves", "goal", "Goal", " to go", "Keys", "Commands"};
     for (const char *language : {"fr", "zh_CN"}) {
         const InLanguage in(language);
-        std::vector<std::string> said = {puzzleLine(game),   stateLine(game),  keysLine(game, LineInput::commands),
-                                         solvedText(game),   leftAtText(game), countForms(game)[0],
+        std::vector<std::string> said = {stateLine(game), solvedText(game), leftAtText(game), countForms(game)[0],
                                          titleForms(game)[0]};
+        for (const LineInput input : {LineInput::keys, LineInput::commands}) {
+            const std::vector<std::string> opening = openingLines(game, input);
+            said.insert(said.end(), opening.begin(), opening.end());
+        }
         const std::vector<std::string> help = helpLines(game, LineInput::keys, true);
         said.insert(said.end(), help.begin(), help.end());
         for (const std::string &line : said) {

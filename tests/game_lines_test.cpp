@@ -57,14 +57,107 @@ TEST(GameLines, theStartSaysThePuzzleTheRuleAndTheKeys)
     EXPECT_EQ(ruleLine(newGame("111", "000")),
               "Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring "
               "before that is off.");
-    EXPECT_EQ(keysLine(newGame("111", "000"), LineInput::keys),
-              "Keys: 1 to 3: move that ring; Left or Right: choose one; Space or Enter: move it; h: hint; p: where "
-              "things stand; ? or F1: help; u: undo; Shift+U or Ctrl-R: redo; r: restart; s: solve; q or Esc: leave.");
-    EXPECT_EQ(
-        keysLine(newGame("111111111111", "000000000000", Rule::withDouble), LineInput::commands),
-        "Commands, one a line: 1 to 9, 0, - and =, or a ring's number: move that ring; d: rings 1 and 2; h or "
-        "hint: hint; p: where things stand; ? or help: help; u or undo: undo; Shift+U or redo: redo; r or restart: "
-        "restart; s or solve: solve; q or quit: leave.");
+    EXPECT_EQ(openingLines(newGame("111", "000"), LineInput::keys),
+              (std::vector<std::string>{"3 rings, all on; goal: all off; 5 moves to go.",
+                                        "Ring 1 moves freely; others need the ring before on and all before that "
+                                        "off.",
+                                        "Question mark (?) or F1 lists the keys."}));
+    EXPECT_EQ(openingLines(newGame("111111111111", "000000000000", Rule::withDouble), LineInput::commands),
+              (std::vector<std::string>{"12 rings with the double move, all on; goal: all off; 2047 moves to go.",
+                                        "Ring 1 moves freely; others need the ring before on and all before that "
+                                        "off. Rings 1 and 2 may also move together.",
+                                        "Question mark (?) or help lists the commands."}));
+}
+
+// The opening is heard before the first move: no more than about 45 words
+// that speech says (a sign such as "(?)" is not one), the whole list of
+// keys left to the help.
+TEST(GameLines, theOpeningIsShortEnoughToHearBeforeTheFirstMove)
+{
+    const struct {
+        const char *from;
+        const char *to;
+        Rule rule;
+    } cases[] = {
+        {"1111111", "0000000", Rule::single},     {"0000000", "1111111", Rule::single},
+        {"1111111", "0000000", Rule::withDouble}, {"111111111111", "000000000000", Rule::withDouble},
+        {"110110100", "000000000", Rule::single}, {"1", "0", Rule::single},
+    };
+    for (const auto &c : cases) {
+        for (const LineInput input : {LineInput::keys, LineInput::commands}) {
+            size_t words = 0;
+            for (const std::string &line : openingLines(newGame(c.from, c.to, c.rule), input)) {
+                size_t from = 0;
+                while ((from = line.find_first_not_of(' ', from)) != std::string::npos) {
+                    const size_t end = std::min(line.find(' ', from), line.size());
+                    words += std::any_of(line.begin() + static_cast<long>(from), line.begin() + static_cast<long>(end),
+                                         [](char ch) { return isalnum(static_cast<unsigned char>(ch)) != 0; });
+                    from = end;
+                }
+            }
+            EXPECT_LE(words, 45u) << c.from << (c.rule == Rule::withDouble ? " double" : "");
+            EXPECT_GE(words, 25u) << "the puzzle, the rule and the help's key: " << c.from;
+        }
+    }
+}
+
+// The full list is the help's, a key (or a command) a line, each named in
+// words that speech says: "question mark (?)", "minus (-)", "equals (=)",
+// "Shift+U"; the double move's key only in a game of the double rule.
+TEST(GameLines, theHelpNamesEveryKeyInWordsThatAreHeard)
+{
+    EXPECT_EQ(helpLines(newGame("111", "000"), LineInput::keys),
+              (std::vector<std::string>{
+                  "Help. Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every "
+                  "ring before that is off.",
+                  "1 to 3: move that ring on or off.",
+                  "Left or Right: choose the ring before or after the chosen one.",
+                  "Space or Enter: move the chosen ring.",
+                  "h: a hint, the next move of the shortest way.",
+                  "p: say again where the rings are and how far the goal is.",
+                  "question mark (?) or F1: this help.",
+                  "u: undo a move or a restart.",
+                  "Shift+U or Ctrl-R: redo what was undone.",
+                  "r: back to the start; u undoes it.",
+                  "s: play the rest of the way, a move at a time; any key stops it.",
+                  "q or Esc: leave; the game is kept.",
+                  "q or Esc or Enter: at the goal, leave.",
+              }));
+    EXPECT_EQ(helpLines(newGame("111111111111", "000000000000", Rule::withDouble), LineInput::commands, false),
+              (std::vector<std::string>{
+                  "Help. Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every "
+                  "ring before that is off. Rings 1 and 2 may also move together, both on or both off.",
+                  "1 to 9, 0, minus (-) and equals (=), or a ring's number: move that ring on or off.",
+                  "d: move rings 1 and 2 together, both on or both off (with --double).",
+                  "h or hint: a hint, the next move of the shortest way.",
+                  "p: say again where the rings are and how far the goal is.",
+                  "question mark (?) or help: this help.",
+                  "u or undo: undo a move or a restart.",
+                  "Shift+U or redo: redo what was undone.",
+                  "r or restart: back to the start; u undoes it.",
+                  "s or solve: play the rest of the way to the goal, a move at a time.",
+                  "q or quit: leave; this game is not saved.",
+                  "q or quit: at the goal, leave.",
+              }));
+    const struct {
+        int rings;
+        const char *keys;
+        const char *commands;
+    } ringCases[] = {
+        {1, "1: move that ring on or off.", "1, or a ring's number: move that ring on or off."},
+        {2, "1 and 2: move that ring on or off.", "1 and 2, or a ring's number: move that ring on or off."},
+        {9, "1 to 9: move that ring on or off.", "1 to 9, or a ring's number: move that ring on or off."},
+        {10, "1 to 9 and 0: move that ring on or off.", "1 to 9 and 0, or a ring's number: move that ring on or off."},
+        {11, "1 to 9, 0 and minus (-): move that ring on or off.",
+         "1 to 9, 0 and minus (-), or a ring's number: move that ring on or off."},
+        {12, "1 to 9, 0, minus (-) and equals (=): move that ring on or off.",
+         "1 to 9, 0, minus (-) and equals (=), or a ring's number: move that ring on or off."},
+    };
+    for (const auto &c : ringCases) {
+        const Game game = gameOf(newRecord(allOn(c.rings), allOff(c.rings), Rule::single));
+        EXPECT_EQ(helpLines(game, LineInput::keys)[1], c.keys) << c.rings;
+        EXPECT_EQ(helpLines(game, LineInput::commands)[1], c.commands) << c.rings;
+    }
 }
 
 TEST(GameLines, eachChangeSaysWhatHappenedAndWhereThingsStand)
@@ -78,16 +171,83 @@ TEST(GameLines, eachChangeSaysWhatHappenedAndWhereThingsStand)
         "Ring 2 off. Now rings 1 and 3 to 5 on. 22 to go.",
         "Ring 3 cannot move: ring 2 must be on and ring 1 must be off.",
         "Ring 2 on. Now all on. 21 to go.",
-        "Undone: ring 2 is back off.",
-        "Redone: ring 2 on again.",
+        "Undone: ring 2 is back off. Now rings 1 and 3 to 5 on. 22 to go.",
+        "Redone: ring 2 on again. Now all on. 21 to go.",
         "Ring 1 off. Now rings 2 to 5 on. 20 to go.",
         "Back at the start: u undoes the restart. Now all on. 21 to go.",
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(
         linesAfter(newGame("11", "00", Rule::withDouble), "d"),
-        std::vector<std::string>{"Rings 1 and 2 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that "
-                                 "still work: u undo, r restart, q leave."});
+        std::vector<std::string>{"Rings 1 and 2 off. Solved 2 rings in 1 move; the shortest way takes 1. The keys u "
+                                 "undo, r restart and q leave still work."});
+}
+
+// Undo and redo end as a move ends, so that no one needs p after each:
+// where the rings are now and how far is left (a step away from the goal
+// undone is said as any other).
+TEST(GameLines, undoAndRedoSayWhereTheRingsAreAndHowFarIsLeft)
+{
+    const struct {
+        const char *from;
+        const char *to;
+        Rule rule;
+        const char *keys;
+        const char *said;
+    } cases[] = {
+        {"111", "000", Rule::single, "1u", "Undone: ring 1 is back on. Now all on. 5 to go."},
+        {"111", "000", Rule::single, "1uU", "Redone: ring 1 off again. Now rings 2 and 3 on. 4 to go."},
+        {"011", "000", Rule::single, "1u", "Undone: ring 1 is back off. Now rings 2 and 3 on. 4 to go."},
+        {"1111", "0000", Rule::withDouble, "du", "Undone: rings 1 and 2 are back on. Now all on. 7 to go."},
+        {"1111", "0000", Rule::withDouble, "duU", "Redone: rings 1 and 2 off again. Now rings 3 and 4 on. 6 to go."},
+        {"0000", "1111", Rule::single, "1u", "Undone: ring 1 is back off. Now all off. 10 to go."},
+        {"1", "0", Rule::single, "1ru",
+         "Undone: the restart; the moves before it are back. Solved 1 ring in 1 move; "
+         "the shortest way takes 1. The keys u undo, r restart and q leave still work."},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(linesAfter(newGame(c.from, c.to, c.rule), c.keys).back(), c.said) << c.from << " " << c.keys;
+    }
+}
+
+// A ring the game does not have is named as it was typed: the keys of
+// rings 10 to 12 are not their numbers, so 0 is named as ring 10's key; a
+// number from a pipe ("10"), or a key that is its ring's number, names the
+// ring.
+TEST(GameLines, aRingOutOfTheGameIsNamedAsTyped)
+{
+    const struct {
+        const char *from;
+        LineInput input;
+        int key;
+        const char *command;
+        const char *said;
+    } cases[] = {
+        {"11111", LineInput::keys, '0', "", "0 is ring 10's key; this game has rings 1 to 5."},
+        {"11111", LineInput::keys, '=', "", "= is ring 12's key; this game has rings 1 to 5."},
+        {"11111", LineInput::commands, '-', "-", "- is ring 11's key; this game has rings 1 to 5."},
+        {"11111", LineInput::commands, '0', " 0 ", "0 is ring 10's key; this game has rings 1 to 5."},
+        {"11111", LineInput::commands, '0', "10", "There is no ring 10 in a game of 5 rings."},
+        {"11111", LineInput::commands, '=', " 12", "There is no ring 12 in a game of 5 rings."},
+        {"11111", LineInput::keys, '7', "", "There is no ring 7 in a game of 5 rings."},
+        {"11111", LineInput::commands, '7', "7", "There is no ring 7 in a game of 5 rings."},
+        {"1", LineInput::keys, '0', "", "0 is ring 10's key; this game has ring 1."},
+        {"11", LineInput::keys, '-', "", "- is ring 11's key; this game has rings 1 and 2."},
+    };
+    for (const auto &c : cases) {
+        Position start = {};
+        readPosition(c.from, start);
+        const GameStart begun = {
+            true, RunEnd::over, {gameOf(newRecord(start, allOff(start.rings), Rule::single)), SaveState::unsaved},
+            {},   "",           ""};
+        Session session = beginShowing(begun, KeyFront::lines, c.input);
+        EXPECT_EQ(answerKey(session, c.key, c.command), KeyAsk::order) << c.from << " " << c.command;
+        EXPECT_EQ(session.said, std::vector<std::string>{c.said}) << c.from << " " << c.command;
+        EXPECT_EQ(current(session.game), start) << "nothing moved";
+    }
+    // The full screen's message names the key typed too, and says it short where there is less room.
+    const Message words = noSuchRingWords(newGame("111", "000"), 10, true);
+    EXPECT_EQ(words, (Message{"0 is ring 10's key; this game has rings 1 to 3", "No ring 10"}));
 }
 
 TEST(GameLines, pSaysWhereThingsStand)
@@ -132,7 +292,7 @@ TEST(GameLines, theRingKeysHelpNamesThisGamesKeysOnly)
     ASSERT_GE(small.size(), 2u);
     ASSERT_GE(large.size(), 2u);
     EXPECT_EQ(small[1], "1 to 3: move that ring on or off.");
-    EXPECT_EQ(large[1], "1 to 9, 0, - and =: move that ring on or off.");
+    EXPECT_EQ(large[1], "1 to 9, 0, minus (-) and equals (=): move that ring on or off.");
 }
 
 // Every position the lines say is said as the rings that are on, a run of
@@ -195,23 +355,23 @@ TEST(GameLines, theSolvedLineNamesTheKeysThatStillWork)
 {
     const Turn turn = takeOrder(newGame("10", "00"), {Command::moveRing, 1});
     EXPECT_EQ(outcomeLine(turn.game, turn.outcome),
-              "Ring 1 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u undo, r "
-              "restart, q leave.");
+              "Ring 1 off. Solved 2 rings in 1 move; the shortest way takes 1. The keys u undo, r restart and q leave "
+              "still work.");
     EXPECT_EQ(outcomeLine(turn.game, turn.outcome, false),
-              "Ring 1 off. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u undo, r "
-              "restart.");
+              "Ring 1 off. Solved 2 rings in 1 move; the shortest way takes 1. The keys u undo and r restart still "
+              "work.");
     const Turn back = takeOrder(turn.game, {Command::undo, 0});
-    EXPECT_EQ(outcomeLine(back.game, back.outcome), "Undone: ring 1 is back on.");
+    EXPECT_EQ(outcomeLine(back.game, back.outcome), "Undone: ring 1 is back on. Now ring 1 on. 1 to go.");
     const Turn again = takeOrder(back.game, {Command::redo, 0});
     EXPECT_EQ(outcomeLine(again.game, again.outcome),
-              "Redone: ring 1 off again. Solved 2 rings in 1 move; the shortest way takes 1. Keys that still work: u "
-              "undo, r restart, q leave.");
+              "Redone: ring 1 off again. Solved 2 rings in 1 move; the shortest way takes 1. The keys u undo, r "
+              "restart and q leave still work.");
     // A restart undone back at the goal says so before the solved line, which it says once.
     const Turn restarted = takeOrder(again.game, {Command::restart, 0});
     const Turn unrestarted = takeOrder(restarted.game, {Command::undo, 0});
     EXPECT_EQ(outcomeLine(unrestarted.game, unrestarted.outcome),
               "Undone: the restart; the moves before it are back. Solved 2 rings in 1 move; the shortest way takes "
-              "1. Keys that still work: u undo, r restart, q leave.");
+              "1. The keys u undo, r restart and q leave still work.");
 }
 
 // Redo is named Shift+U, which speech does not say as u; a line of
@@ -229,7 +389,45 @@ TEST(GameLines, redoIsShiftUAndTheRingKeysOfTwoRingsAreOneAndTwo)
     }
     EXPECT_EQ(keyOfCommand("shift+"), keyOther);
     EXPECT_EQ(keyOfCommand("shift+1"), keyOther);
-    EXPECT_EQ(keysLine(newGame("11", "00"), LineInput::keys).rfind("Keys: 1 and 2: move that ring;", 0), 0u);
+}
+
+// One colon a line: speech runs two of them into one ("h or hint: a
+// hint: the next move"). The lines of the game in lines, for games of
+// either rule, at the start, after moves, refusals, undo and redo, and at
+// the goal.
+TEST(GameLines, everyLineHasOneColonAtMost)
+{
+    const struct {
+        const char *from;
+        const char *to;
+        Rule rule;
+        const char *keys;
+    } cases[] = {
+        {"111", "000", Rule::single, "3h1uU23121"},
+        {"111111111111", "000000000000", Rule::withDouble, "d2dhuUr"},
+        {"10", "00", Rule::single, "1urU"},
+    };
+    for (const auto &c : cases) {
+        const Game game = newGame(c.from, c.to, c.rule);
+        std::vector<std::string> lines = linesAfter(game, c.keys);
+        for (const LineInput input : {LineInput::keys, LineInput::commands}) {
+            for (const bool kept : {true, false}) {
+                const std::vector<std::string> help = helpLines(game, input, kept);
+                lines.insert(lines.end(), help.begin(), help.end());
+            }
+            const std::vector<std::string> opening = openingLines(game, input);
+            lines.insert(lines.end(), opening.begin(), opening.end());
+            lines.push_back(refusalLine(input, "jump"));
+        }
+        lines.push_back(stateLine(game));
+        lines.push_back(tooLongLine());
+        const Session session = {game, SaveState::unsaved};
+        const Leaving leaving = leavingParts(session, KeyFront::lines, defaultDelay);
+        lines.push_back(leaving.where + " " + leaving.command);
+        for (const std::string &line : lines) {
+            EXPECT_LE(std::count(line.begin(), line.end(), ':'), 1) << line;
+        }
+    }
 }
 
 // Every line is plain ASCII without control characters: nothing that a
@@ -240,9 +438,10 @@ TEST(GameLines, everyLineIsPlainText)
     std::vector<std::string> lines = helpLines(game, LineInput::keys);
     const std::vector<std::string> more = helpLines(game, LineInput::commands);
     lines.insert(lines.end(), more.begin(), more.end());
-    lines.push_back(keysLine(game, LineInput::keys));
-    lines.push_back(keysLine(game, LineInput::commands));
-    lines.push_back(puzzleLine(game));
+    for (const LineInput input : {LineInput::keys, LineInput::commands}) {
+        const std::vector<std::string> opening = openingLines(game, input);
+        lines.insert(lines.end(), opening.begin(), opening.end());
+    }
     lines.push_back(tooLongLine());
     for (const std::string &line : lines) {
         for (const char c : line) {

@@ -195,7 +195,7 @@ TEST(GameView, showsTheSessionAsItsFrontEndShowsIt)
          "S",
          "? u r",
          "",
-         "Ring 1 off. Solved 1 ring in 1 move; the shortest way takes 1. Keys that still work: u undo, r restart."},
+         "Ring 1 off. Solved 1 ring in 1 move; the shortest way takes 1. The keys u undo and r restart still work."},
         {"11",
          "00",
          Rule::single,
@@ -272,7 +272,7 @@ TEST(GameView, namesTheRingsTheRoadAndTheHelpsKeys)
     answerKey(page, 'x');  // stops the solve
     answerKey(page, '?');
     const GameView help = gameView(page);
-    EXPECT_EQ(help.helpKeys.back(), "s: solve: the rest of the way, a move at a time; any key stops it");
+    EXPECT_EQ(help.helpKeys.back(), "s: play the rest of the way, a move at a time; any key stops it");
 
     start.session.save = SaveState::unsaved;
     Session shown = beginShowing(start, KeyFront::screen);

@@ -326,7 +326,7 @@ TEST(Play, aRefusedMoveNamesTheRuleAndChangesNothingElse)
         {"1010000", '3', "Ring 3 cannot move: ring 2 must be on and ring 1 must be off"},
         {"0000001", '7', "Ring 7 cannot move: ring 6 must be on"},
         {"1111111", '9', "There is no ring 9 in a game of 7 rings"},
-        {"11", '-', "There is no ring 11 in a game of 2 rings"},
+        {"11", '-', "- is ring 11's key; this game has rings 1 and 2"},
         {"1111111", 'x', allKeys},
         {"1111111", keyOther, allKeys},
         {"1111111", keyUp, allKeys},

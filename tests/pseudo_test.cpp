@@ -172,8 +172,9 @@ TEST(Pseudo, theLinesKeepToTheWidthAndSayEveryWord)
 {
     const InPseudo pseudo;
     const Session session = sessionOf("11111", Rule::withDouble);
-    std::vector<std::string> texts = {puzzleLine(session.game), ruleLine(session.game),
-                                      keysLine(session.game, LineInput::commands), stateLine(session.game)};
+    std::vector<std::string> texts = openingLines(session.game, LineInput::commands);
+    texts.push_back(ruleLine(session.game));
+    texts.push_back(stateLine(session.game));
     const std::vector<std::string> help = helpLines(session.game, LineInput::commands);
     texts.insert(texts.end(), help.begin(), help.end());
     for (const ScreenSize size : sizes) {

@@ -22,10 +22,8 @@ from terminal_test import (GAME_DRAWN, counts_of, expect_game_left, expect_resto
 
 HEADER_3 = [
     "3 rings, all on; goal: all off; 5 moves to go.",
-    "Ring 1 moves freely. Any other ring moves only when the ring just before it is on and every ring before that"
-    " is off.",
-    "Commands, one a line: 1 to 3, or a ring's number: move that ring; h or hint: hint; p: where things stand;"
-    " ? or help: help; u or undo: undo; Shift+U or redo: redo; r or restart: restart; s or solve: solve; q or quit: leave.",
+    "Ring 1 moves freely; others need the ring before on and all before that off.",
+    "Question mark (?) or help lists the commands.",
 ]
 
 
@@ -57,8 +55,8 @@ def case_pipe_whole_game(binary):
         "Ring 3 off. Now ring 2 on. 3 to go.",
         "Ring 1 on. Now rings 1 and 2 on. 2 to go.",
         "Ring 2 off. Now ring 1 on. 1 to go.",
-        "Ring 1 off. Solved 3 rings in 5 moves; the shortest way takes 5. Keys that still work: u undo, r restart, q leave.",
-        "Solved 3 rings in 5 moves; the shortest way takes 5.",
+        "Ring 1 off. Solved 3 rings in 5 moves; the shortest way takes 5. The commands u undo, r restart and q leave "
+        "still work.",
         "",
     ])
 
@@ -75,9 +73,9 @@ def case_pipe_commands(binary):
         "Hint: take ring 1 off.",
         "Ring 1 off. Now rings 2 and 3 on. 4 to go.",
         "Not a command here: jump. ? or help lists the commands.",
-        "Undone: ring 1 is back on.",
+        "Undone: ring 1 is back on. Now all on. 5 to go.",
         "Nothing to undo.",
-        "Redone: ring 1 off again.",
+        "Redone: ring 1 off again. Now rings 2 and 3 on. 4 to go.",
         "Nothing to redo.",
         "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go.",
         "There is no ring 4 in a game of 3 rings.",
@@ -97,9 +95,8 @@ def case_pipe_commands(binary):
         "Ring 3 off. Now ring 2 on. 3 to go.",
         "Ring 1 on. Now rings 1 and 2 on. 2 to go.",
         "Ring 2 off. Now ring 1 on. 1 to go.",
-        "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. Keys that still work: "
-        "u undo, r restart, q leave.",
-        "Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5.",
+        "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. The commands u undo, "
+        "r restart and q leave still work.",
         "",
     ])
     status, _, errors = run_plain([binary, "--continue", "--plain"], "", env)
@@ -156,7 +153,7 @@ def case_dumb_terminal_plays_in_lines(binary):
     """TERM dumb or unset: the game in lines by itself, keys without echo, not one ESC byte, the terminal as before."""
     for env in dumb_envs():
         with Terminal([binary, "--play", "-n", "3"], env=env) as term:
-            term.expect(b"Keys: 1 to 3: move that ring;", 5)
+            term.expect(b"Question mark (?) or F1 lists the keys.", 5)
             check(not (term.settings()[3] & termios.ECHO), "echo is on during the game")
             term.send(b"3")
             term.expect(b"Ring 3 cannot move: ring 1 must be off.\r\n", 5)
@@ -167,7 +164,7 @@ def case_dumb_terminal_plays_in_lines(binary):
             term.send(b"x")
             term.expect(b"That key does nothing here: ? or F1 shows the keys.\r\n", 3)
             term.send(b"?")
-            term.expect(b"q or Esc or Enter: at the goal: leave.\r\n", 3)
+            term.expect(b"q or Esc or Enter: at the goal, leave.\r\n", 3)
             term.send(b"q")
             check(term.wait(3) == 0, "exit status %r" % term.status)
             check(screen_text(term.output).endswith(b"Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue\n"),
@@ -179,7 +176,7 @@ def case_dumb_terminal_plays_in_lines(binary):
 def case_terminal_solve_stopped_and_interrupted(binary):
     """At a terminal the solve key plays a line a move until a key stops it; Ctrl-C leaves with the leaving line."""
     with Terminal([binary, "--play", "--plain", "-n", "5", "-d", "100"]) as term:
-        term.expect(b"Keys: ", 5)
+        term.expect(b"lists the keys.", 5)
         term.send(b"s")
         term.expect(b"Solving: any key stops.\r\n", 3)
         term.expect(b"Ring 2 on.", 5)
@@ -213,10 +210,52 @@ def case_left_in_lines_continued_on_the_screen(binary):
     expect_lines(lines[3:], [
         "Taken up where it was left: 2 moves made.",
         "All on. Goal: all off. 2 moves made, 5 to go.",
-        "Undone: ring 1 is back off.",
+        "Undone: ring 1 is back off. Now rings 2 and 3 on. 4 to go.",
         "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --continue",
         "",
     ])
+
+def case_solved_said_once(binary):
+    """The solved line is said once, as the game is solved, and not again on leaving: from a pipe and at a
+    terminal, solved by hand, by the solve key and by a redo (solved twice: once a time)."""
+    solved = "Solved 2 rings in 2 moves"
+    for how, commands, times in (("by hand", "2 1 q", 1), ("by the solve key", "s q", 1),
+                                 ("by a redo", "2 1 u U q", 2)):
+        status, lines, _ = run_plain([binary, "--play", "--plain", "-n", "2", "--no-save", "-d", "0"],
+                                     "\n".join(commands.split()) + "\n")
+        check(status == 0, "from a pipe, %s: status %r" % (how, status))
+        check(sum(line.count(solved) for line in lines) == times, "from a pipe, %s: %r" % (how, lines))
+        check(solved in lines[-2], "from a pipe, %s: ends %r" % (how, lines[-2:]))
+        with Terminal([binary, "--play", "--plain", "-n", "2", "--no-save", "-d", "0"]) as term:
+            term.expect(b"lists the keys.", 5)
+            for key in commands.split()[:-1]:
+                term.send(key.encode())
+                term.pump(0.2)
+            term.expect(solved.encode(), 3)
+            term.send(b"q")
+            check(term.wait(3) == 0, "at a terminal, %s: exit status %r" % (how, term.status))
+            check(term.output.count(solved.encode()) == times, "at a terminal, %s: %r" % (how, term.output[-400:]))
+            expect_restored(term)
+
+def case_ring_out_of_the_game(binary):
+    """A ring the game does not have is named as typed: 0, - and = as the keys of rings 10 to 12, a number as
+    the ring; from a pipe and at a terminal."""
+    rows = (("0", "0 is ring 10's key; this game has rings 1 to 5."),
+            ("-", "- is ring 11's key; this game has rings 1 to 5."),
+            ("=", "= is ring 12's key; this game has rings 1 to 5."),
+            ("10", "There is no ring 10 in a game of 5 rings."),
+            ("7", "There is no ring 7 in a game of 5 rings."))
+    for typed, said in rows:
+        status, lines, _ = run_plain([binary, "--play", "--plain", "-n", "5", "--no-save"], typed + "\n")
+        check(status == 0 and lines[4] == said, "from a pipe, %s: %r" % (typed, lines[4:]))
+    with Terminal([binary, "--play", "--plain", "-n", "5", "--no-save"]) as term:
+        term.expect(b"lists the keys.", 5)
+        for typed, said in rows:
+            if len(typed) == 1:
+                term.send(typed.encode())
+                term.expect(said.encode() + b"\r\n", 3)
+        term.send(b"q")
+        check(term.wait(3) == 0, "exit status %r" % term.status)
 
 
 TOO_LONG = "Too long for a command: a line of more than 256 characters. ? or help lists the commands."
@@ -289,9 +328,9 @@ def case_terminal_lines_wrap_between_words(binary):
     as a braille display or a review of the screen wants them, and the leaving line before its command,
     which stays whole; with standard output a file, at the same terminal, one line stays one line."""
     status, piped, _ = run_plain([binary, "--play", "--plain", "-n", "5"], "q\n")
-    check(status == 0 and len(piped[1]) > 80, "from a pipe: %r" % piped[:2])
+    check(status == 0 and len(piped[1]) > 40, "from a pipe: %r" % piped[:2])  # the rule, broken at 40 columns
     with Terminal([binary, "--play", "--plain", "-n", "5"], env=plain_env(TERM="dumb"), size=(40, 24)) as term:
-        term.expect(b"Keys: ", 5)
+        term.expect(b"lists the keys.", 5)
         term.send(b"?")
         term.pump(0.5)
         term.send(b"q")
@@ -418,7 +457,7 @@ def case_pipe_endless_input_in_flat_memory(binary):
     game, fd, _ = start_fed([binary, "--play", "--plain", "-n", "5"], plain_env(), feeder.stdout)
     feeder.stdout.close()
     try:
-        seen = read_until(fd, b"", b"Commands, one a line", 10)
+        seen = read_until(fd, b"", b"lists the commands.", 10)
         time.sleep(0.5)
         first = resident_kilobytes(game.pid)
         time.sleep(1.5)

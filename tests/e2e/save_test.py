@@ -163,7 +163,7 @@ class PipeGame:
         self.process = subprocess.Popen([binary, "--play", "--plain"] + args, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=test_environment())
         self.shown = b""
-        while b"Commands, one a line:" not in self.shown:
+        while b"lists the commands." not in self.shown:
             chunk = os.read(self.process.stdout.fileno(), 4096)
             check(chunk, "the game ended before its first lines: %r" % self.shown)
             self.shown += chunk
@@ -360,7 +360,8 @@ def case_read_only_save_is_never_replaced(binary):
     byte, and read-only."""
     cannot = "cannot write %s: Permission denied." % save_file()
     stays = "The solved game stays in its save: cannot remove %s: Permission denied." % save_file()
-    rows = (  # mode, the command line, its commands, the line said once, the last line
+    rows = (  # mode, the command line, its commands, the line said once, the last line on the rings (a solved game's
+        # said with its last move, before what the save says of it)
         (0o444, ["--continue", "--plain"], "1\nq\n", "Cannot save the game: " + cannot,
          "Left with all on, after 2 moves, 5 to go: chinese-rings --play -n 3"),
         (0o444, ["--play", "--plain", "-n", "3"], "1\nq\n", "This game is not saved: " + cannot,
@@ -368,9 +369,11 @@ def case_read_only_save_is_never_replaced(binary):
         (0o444, ["--play", "--plain", "-n", "3", "--save"], "1\nq\n", "This game is not saved: " + cannot,
          "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011"),
         (0o444, ["--continue", "--plain"], "s\nu\ns\nq\n", stays,
-         "Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5."),
+         "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. The commands u undo, "
+         "r restart and q leave still work."),
         (0o044, ["--continue", "--plain"], "s\nq\n", stays,
-         "Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5."),
+         "Ring 1 off. Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5. The commands u undo, "
+         "r restart and q leave still work."),
         (0o400, ["--play", "--plain", "-n", "3", "--save"], "1\nq\n", "This game is not saved: " + cannot,
          "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011"),
     )
@@ -386,7 +389,7 @@ def case_read_only_save_is_never_replaced(binary):
         row = "%o %s" % (mode, " ".join(args))
         check(status == 0 and errors == "", "%s: status %r, %r" % (row, status, errors))
         check(sum(line.count(said) for line in lines) == 1, "%s: %r not said once: %r" % (row, said, lines))
-        check(lines[-2] == last, "%s: %r" % (row, lines[-2]))
+        check(last in lines[-3:-1], "%s: %r" % (row, lines[-3:]))
         check(saved_bytes() == before and os.stat(save_file()).st_mode & 0o777 == mode,
               "%s: the save is now %r, mode %o" % (row, saved_bytes(), os.stat(save_file()).st_mode & 0o777))
         check(position_saved(binary) == (0, "Rings 2 and 3 on. Goal: all off. 1 move made, 4 to go."),
@@ -413,7 +416,7 @@ def case_written_through(binary):
     status, lines, errors = run_game(binary, ["--continue", "--plain"], "3\n1\n2\n1\nq\n", env)
     said = "The solved game stays in its save: cannot remove %s: Permission denied." % save_file()
     check(status == 0 and lines.count(said) == 1, "%r %r" % (status, lines))
-    check(lines[-2].startswith("Solved 3 rings in 5 moves"), "%r" % lines[-2])
+    check(lines[-3].startswith("Ring 1 off. Solved 3 rings in 5 moves") and lines[-2] == said, "%r" % lines[-3:])
     status, lines, errors = run_game(binary, ["--continue", "--plain"], "q\n")
     check((status, errors) == (1, "chinese-rings: no game to continue\n"), "-c: %r %r" % (status, errors))
 
@@ -534,7 +537,7 @@ def case_terminal_game_replaces_after_its_notice(binary):
         env = dict(test_environment(), TERM="dumb")
         # Wide enough that the game in lines says each line on one line.
         with Terminal([binary, "--play", "-n", "3"] + extra, env=env, size=(200, 24)) as term:
-            term.expect(b"Keys: 1 to 3: move that ring;", 5)
+            term.expect(b"Question mark (?) or F1 lists the keys.", 5)
             term.expect((NO_SAVE_NOTICE if extra == ["--no-save"] else REPLACED_NOTICE).encode() + b"\r\n", 3)
             term.send(b"1")
             term.expect(b"Ring 1 off. Now rings 2 and 3 on. 4 to go.\r\n", 3)

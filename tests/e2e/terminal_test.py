@@ -1606,7 +1606,7 @@ def case_lines_start_at_the_left_whatever_the_modes(binary):
     the left margin: the game in lines from its first line, both games' leaving lines after the terminal is
     given back, --version, a usage error on standard error, a run and its prompt; the modes are given back."""
     runs = (
-        (["--play", "--plain", "-n", "3"], b"leave", (b"1", b"q")),
+        (["--play", "--plain", "-n", "3"], b"lists the keys.", (b"1", b"q")),
         (["--play", "-n", "3"], GAME_DRAWN, (b"q",)),
         (["--version"], None, ()),
         (["--bogus"], None, ()),
@@ -1631,7 +1631,7 @@ def case_lines_start_at_the_left_whatever_the_modes(binary):
     # Commands typed through cat, whose Enter the terminal echoes as a line feed alone: each line the game
     # says still starts at the left margin.
     with Terminal(["/bin/sh", "-c", "stty -onlcr; cat | \"$0\" --play --plain -n 3", binary]) as term:
-        term.expect(b"q or quit: leave.", 5)
+        term.expect(b"lists the commands.", 5)
         term.send(b"1\r")
         term.expect(b"4 to go.", 5)
         at = term.output.index(b"Ring 1 off.")

@@ -174,8 +174,14 @@ def over_http(case):
 
 
 def on_page(line):
-    """A line of the terminal's as the page says it: no key leaves a page, so the solved line names none."""
-    return line.replace(", q leave.", ".")
+    """A line of the terminal's from a pipe as the page says it: of keys, not commands, and no key leaves a page,
+    so the solved line names none."""
+    return line.replace("The commands ", "The keys ").replace(", r restart and q leave still", " and r restart still")
+
+
+def solved_of(line):
+    """The solved line within the line of the move that solved the game."""
+    return line[line.index("Solved "):line.index(" The commands ")]
 
 
 def shortest_rings(binary, rings):
@@ -214,9 +220,10 @@ def play_to_goal(browser, binary, move):
         move(ring)
     check(browser.js(chosen) == 0, "a ring marked chosen at the goal, where Space moves nothing")
     check(browser.text("counts") == "Moves: 10   To go: 0", "counts: " + browser.text("counts"))
-    check(browser.text("message") == terminal[-1], "message %r, the terminal says %r" % (browser.text("message"), terminal[-1]))
-    check(browser.live() == [on_page(terminal[-2])], "live %r, the terminal %r" % (browser.live(), terminal[-2]))
-    check(browser.live()[0].endswith("Keys that still work: u undo, r restart."), "solved: %r" % browser.live())
+    check(browser.text("message") == solved_of(terminal[-1]),
+          "message %r, the terminal says %r" % (browser.text("message"), terminal[-1]))
+    check(browser.live() == [on_page(terminal[-1])], "live %r, the terminal %r" % (browser.live(), terminal[-1]))
+    check(browser.live()[0].endswith("The keys u undo and r restart still work."), "solved: %r" % browser.live())
     check(browser.stored() is None, "a solved game stays stored")
 
 
@@ -264,9 +271,10 @@ def case_hint_and_solve(browser, binary):
             .map((p) => p.textContent).join(' | '))).observe(document.getElementById('live'), {childList: true});""")
     browser.click_button("solve")
     browser.wait(lambda: browser.text("counts").endswith("To go: 0"), "the solve never reached the goal")
-    check(browser.text("message") == terminal[-1], "solved: %r, terminal %r" % (browser.text("message"), terminal[-1]))
+    check(browser.text("message") == solved_of(terminal[-1]),
+          "solved: %r, terminal %r" % (browser.text("message"), terminal[-1]))
     heard = browser.js("return window.heard")
-    check(heard == ["Solving: any key stops.", on_page(terminal[-2])], "heard during the solve: %r" % heard)
+    check(heard == ["Solving: any key stops.", on_page(terminal[-1])], "heard during the solve: %r" % heard)
     check(browser.text("counts") == "Moves: 10 (10 by the solve key)   To go: 0", browser.text("counts"))
 
 
@@ -569,14 +577,15 @@ def case_live_as_plain(browser, binary):
     for command in commands:
         browser.keys(command)
         heard.append(browser.live())
-    wanted = [[terminal[0]]] + [[on_page(line)] for line in terminal[3:-1]]
+    wanted = [[terminal[0]]] + [[on_page(line)] for line in terminal[3:]]  # solved: no leaving line
     wanted.insert(8, ["That key does nothing here: ? or F1 shows the keys."])
     check(heard == wanted, "heard %s\nwanted %s" % (json.dumps(heard, indent=1), json.dumps(wanted, indent=1)))
-    said = {  # positions as the rings that are on, undo and redo on or off, two rings as "1 and 2"
+    said = {  # positions as the rings that are on, undo and redo on or off and where they leave the rings, two
+        # rings as "1 and 2"
         1: "Ring 4 cannot move: rings 1 and 2 must be off.",
         3: "Ring 2 off. Now rings 1, 3 and 4 on. 9 to go.",
-        4: "Undone: ring 2 is back on.",
-        5: "Redone: ring 2 off again.",
+        4: "Undone: ring 2 is back on. Now all on. 10 to go.",
+        5: "Redone: ring 2 off again. Now rings 1, 3 and 4 on. 9 to go.",
         6: "Back at the start: u undoes the restart. Now all on. 10 to go.",
         12: "Ring 2 on. Now rings 1 to 3 on. 5 to go.",
     }

@@ -42,7 +42,7 @@ def run(wine, exe, env, argv, given=b"", folder=None, stdin=None):
 
 def solved(by_key):
     line = "Solved 3 rings in 5 moves (%d by the solve key); the shortest way takes 5." % by_key
-    return "Ring 1 off. " + line + " Keys that still work: u undo, r restart, q leave.\n" + line + "\n"
+    return "Ring 1 off. " + line + " The commands u undo, r restart and q leave still work.\n"  # once: not on leaving
 
 
 def check_solve_in_lines(w):
@@ -103,15 +103,14 @@ def check_read_only_save(w):
     save = os.path.join(folder, "chinese-rings", "game")
     shown = "C:\\read-only-case\\chinese-rings\\game"
     stays = "The solved game stays in its save: cannot remove %s: " % shown
-    rows = (  # the command line, its commands, what is said once, the last line
+    rows = (  # the command line, its commands, what is said once, the last line (a solved game's with its move)
         (["--continue", "--plain"], b"1\r\nq\r\n", "Cannot save the game: cannot write %s: " % shown,
          "Left with all on, after 2 moves, 5 to go: chinese-rings --play -n 3"),
         (["--play", "--plain", "-n", "3", "--save"], b"1\r\nq\r\n", "This game is not saved: cannot write %s: " % shown,
          "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011"),
         (["--play", "--plain", "-n", "3"], b"1\r\nq\r\n", "This game is not saved: cannot write %s: " % shown,
          "Left with rings 2 and 3 on, after 1 move, 4 to go: chinese-rings --play --from 011"),
-        (["--continue", "--plain"], b"s\r\nu\r\ns\r\nq\r\n", stays,
-         "Solved 3 rings in 5 moves (4 by the solve key); the shortest way takes 5."))
+        (["--continue", "--plain"], b"s\r\nu\r\ns\r\nq\r\n", stays, solved(4).rstrip("\n")))
     for argv, commands, said, last in rows:
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)

@@ -73,8 +73,9 @@ class Pane:
 
     def given_back(self, before, what):
         """Waits until the cursor shows and the settings are as before: Wine's console draws the
-        last of the program's screen on its own, so that may come after the shell's next line."""
-        deadline = time.monotonic() + 5
+        last of the program's screen on its own, so that may come after the shell's next line, and on a
+        loaded machine the shell takes its terminal back seconds after."""
+        deadline = time.monotonic() + 15
         while not (self.sample()[1] and self.settings() == before):
             check(time.monotonic() < deadline, "cursor or settings not given back after %s: cursor %s, settings %s"
                   % (what, "shown" if self.sample()[1] else "hidden",
@@ -452,7 +453,9 @@ def check_solve_typed_output_piped(w):
     pane.type("q", enter=True)
     screen = pane.wait_for(lambda s: any(l.startswith("status=") for l in s), 30, "the solve typed did not end")
     solved = "Solved 3 rings in 5 moves (5 by the solve key); the shortest way takes 5."
-    check(status_of(screen) == "status=0" and solved in screen, "the solve typed, output piped: %r" % screen[:6])
+    said = "".join(screen).replace(" ", "")  # the solved line, said with the last move, wraps in the pane
+    check(status_of(screen) == "status=0" and solved.replace(" ", "") in said,
+          "the solve typed, output piped: %r" % screen[:6])
     return "the solve typed with the output piped"
 
 
