@@ -365,6 +365,7 @@ TEST(Driver, stepByStepGoesBackAndLeavesSayingWhere)
          {start, first, second, first},
          "Left at move 1 of 4 (rings 0100): chinese-rings --from 0100 --step\n"},
     };
+    gameConsole() = GameConsole{};  // the leaving lines at 80 columns, whatever a test before left
     for (const Case &c : cases) {
         gameConsole().keys = c.keys;
         const CapturedRun run =
