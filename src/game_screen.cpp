@@ -128,7 +128,7 @@ int chosenRing(const GameView &view)
 
 char markOf(const RingView &ring)
 {
-    return ring.mayMove ? '+' : ring.onlyWithRingOne ? 'd' : ' ';
+    return ring.mayMove ? movableMark[0] : ring.onlyWithRingOne ? togetherMark[0] : ' ';
 }
 
 std::string ringKeysOf(const GameView &view)
@@ -157,7 +157,7 @@ std::vector<std::string> ringBlock(const GameView &view, bool markLines, bool le
     }
     const int choosing = chosenRing(view);
     if (choosing != 0) {
-        chosen[static_cast<size_t>(choosing - 1)] = '*';
+        chosen[static_cast<size_t>(choosing - 1)] = chosenRingMark[0];
     }
     std::vector<std::string> block = {top + gap + goalTop, bottom + gap + goalBottom,
                                       ringKeysOf(view) + gap + goalLabel()};
@@ -166,7 +166,7 @@ std::vector<std::string> ringBlock(const GameView &view, bool markLines, bool le
         block.push_back(chosen + (legend && choosing != 0 ? gap + chosenLegend() : ""));
     } else {
         if (choosing != 0) {
-            movable[static_cast<size_t>(choosing - 1)] = '*';
+            movable[static_cast<size_t>(choosing - 1)] = chosenRingMark[0];
         }
         block.push_back(movable);
     }
@@ -208,7 +208,7 @@ void addBigRing(std::vector<std::string> &block, const GameView &view, const Box
     }
     block[7] += centred(ring.key) + space;
     block[8] += centred(markOf(ring)) + space;
-    block[9] += centred(ring.chosen ? '*' : ' ') + space;
+    block[9] += centred(ring.chosen ? chosenRingMark[0] : ' ') + space;
 }
 
 // The large rings: a box for each, above the bar when it is on and below
